@@ -1,0 +1,62 @@
+#include "cli/Command.h"
+
+// lib
+#include "model/ProjectFile.h"
+#include "model/ProjectStore.h"
+
+namespace {
+
+std::vector<CliCommand>& Registry()
+{
+    static std::vector<CliCommand> commands;
+    return commands;
+}
+
+QString OneLine(QString text)
+{
+    return text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
+} // namespace
+
+const std::vector<CliCommand>& RegisteredCommands()
+{
+    return Registry();
+}
+
+CommandRegistration::CommandRegistration(const CliCommand& command)
+{
+    Registry().push_back(command);
+}
+
+int UsageError(const CliCommand& command, QTextStream& err)
+{
+    err << "configvirm-cli: usage: configvirm-cli " << command.name << ' ' << command.usage << Qt::endl;
+    return kExitUsage;
+}
+
+int OpenProjectForCli(ProjectStore& store, const QString& path, QTextStream& err)
+{
+    QString error;
+    const auto rings = OpenProjectFile(store, path, &error);
+    if (!rings) {
+        err << "configvirm-cli: " << OneLine(error) << Qt::endl;
+        return kExitFileError;
+    }
+    if (*rings == 0) {
+        err << "configvirm-cli: " << path << ": the file holds no complete ring image" << Qt::endl;
+        return kExitFileError;
+    }
+    return kExitOk;
+}
+
+int SaveProjectForCli(ProjectStore& store, const QString& path, QTextStream& err)
+{
+    store.StoreCurrentRing();
+    QString error;
+    if (!SaveProjectFile(store, path, &error)) {
+        err << "configvirm-cli: " << OneLine(error) << Qt::endl;
+        return kExitFileError;
+    }
+    return kExitOk;
+}

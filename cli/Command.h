@@ -1,0 +1,42 @@
+#pragma once
+
+// Qt
+#include <QStringList>
+#include <QTextStream>
+
+// Std
+#include <vector>
+
+class ProjectStore;
+
+// Exit status of the command-line tool.
+enum ExitStatus : int {
+    kExitOk = 0,
+    kExitFileError = 1,
+    kExitUsage = 2,
+};
+
+// One subcommand of configvirm-cli. Each command's file registers it with a static
+// CommandRegistration, so adding a command touches no other file.
+struct CliCommand {
+    const char* name;
+    const char* usage;   // one line: arguments after the command name
+    const char* summary; // one line: what it does
+    int (*run)(const QStringList& args, QTextStream& out, QTextStream& err);
+};
+
+[[nodiscard]] const std::vector<CliCommand>& RegisteredCommands();
+
+struct CommandRegistration {
+    explicit CommandRegistration(const CliCommand& command);
+};
+
+// Prints "configvirm-cli: usage: configvirm-cli NAME USAGE" and returns kExitUsage.
+int UsageError(const CliCommand& command, QTextStream& err);
+
+// Opens a project file as the configurator's "Открыть проект" does. Returns kExitOk, or
+// kExitFileError after printing one line that names the file and the reason.
+int OpenProjectForCli(ProjectStore& store, const QString& path, QTextStream& err);
+// Saves as "Сохранить проект" does (the current ring stored first). Returns kExitOk or
+// kExitFileError after printing the reason.
+int SaveProjectForCli(ProjectStore& store, const QString& path, QTextStream& err);

@@ -1,0 +1,409 @@
+#include "editor/Unit1.h"
+
+// lib
+#include "Version.h"
+#include "app/Help_form.h"
+#include "link/Unit10.h"
+#include "model/ProjectDocument.h"
+#include "model/ProjectFile.h"
+#include "model/Programs.h"
+#include "params/Fazas.h"
+#include "params/Guard.h"
+#include "params/Napr.h"
+#include "params/TemplateCheck.h"
+#include "plans/Dayplans.h"
+#include "plans/Project.h"
+#include "plans/Weeksplans.h"
+#include "plans/Year.h"
+#include "service/Unit12.h"
+#include "ui/AppWindows.h"
+#include "ui/Dialogs.h"
+
+// Qt
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+// Std
+#include <functional>
+
+namespace {
+
+const QString kFileFilter = QStringLiteral("VIRM Binary files (*.virm *.VIRM)");
+const QString kDefaultSuffix = QStringLiteral("ziri");
+
+QString PhaseTypeText(std::uint8_t type)
+{
+    switch (type) {
+    case 0: return QStringLiteral("Фиксированная");
+    case 1: return QStringLiteral("Комбинированная");
+    case 2: return QStringLiteral("ТВП");
+    default: return {};
+    }
+}
+
+QLabel* AddValuePanel(QToolBar* bar, const char* objectName, int width)
+{
+    auto* panel = new QLabel(bar);
+    panel->setObjectName(QString::fromLatin1(objectName));
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    panel->setMinimumWidth(width);
+    panel->setAlignment(Qt::AlignCenter);
+    bar->addWidget(panel);
+    return panel;
+}
+
+} // namespace
+
+TForm1::TForm1(AppContext& context, AppWindows& windows)
+    : m_context(context)
+    , m_windows(windows)
+{
+    setObjectName(QStringLiteral("Form1"));
+    resize(803, 508 + 100);
+    setStyleSheet(QStringLiteral("TForm1 { background: #87ceeb; } QToolBar { background: #ccffcc; }"));
+
+    BuildMenus();
+    BuildToolBars();
+
+    m_scrollBox = new QScrollArea(this);
+    m_scrollBox->setObjectName(QStringLiteral("ScrollBox1"));
+    m_scrollBox->setStyleSheet(QStringLiteral("QScrollArea#ScrollBox1, QScrollArea#ScrollBox1 > QWidget > QWidget"
+                                              " { background: #008080; }"));
+    auto* area = new QWidget;
+    area->setObjectName(QStringLiteral("ClientArea"));
+    m_scrollBox->setWidget(area);
+    m_scrollBox->setWidgetResizable(true);
+    setCentralWidget(m_scrollBox);
+
+    auto* status = new QStatusBar(this);
+    status->setObjectName(QStringLiteral("StatusBar1"));
+    setStatusBar(status);
+
+    auto& store = m_context.document.store();
+    store.setFileName({});
+    SetTitle();
+    store.NewProject();
+    m_diagram = DiagramState{};
+    store.setModified(false);
+    RefreshMainWindow();
+    RefreshPhaseInfo();
+
+    connect(&m_context.document, &ProjectDocument::refreshRequested, this, &TForm1::RefreshMainWindow);
+}
+
+QWidget* TForm1::clientArea() const
+{
+    return m_scrollBox->widget();
+}
+
+QString TForm1::ProjectFileFilter()
+{
+    return kFileFilter;
+}
+
+void TForm1::BuildMenus()
+{
+    auto addAction = [this](QMenu* menu, const char* objectName, const QString& text, auto handler) {
+        auto* action = menu->addAction(text);
+        action->setObjectName(QString::fromLatin1(objectName));
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    auto* file = menuBar()->addMenu(QStringLiteral("Файл"));
+    addAction(file, "N12", QStringLiteral("Новый"), [this] { N12Click(); });
+    addAction(file, "N16", QStringLiteral("Открыть проект"), [this] { N16Click(); });
+    addAction(file, "N17", QStringLiteral("Сохранить проект"), [this] { N17Click(); });
+
+    auto* params = menuBar()->addMenu(QStringLiteral("Параметры"));
+    const auto& w = m_windows;
+    // The other windows are created after this one; the handlers look them up when triggered.
+    addAction(params, "N3", QStringLiteral("Настройки"), [&w] { w.settings()->OpenWindow(); });
+    addAction(params, "N18", QStringLiteral("Направления"), [&w] { w.directions()->OpenWindow(); });
+    addAction(params, "N9", QStringLiteral("Безопасность"), [&w] { w.safety()->OpenWindow(); });
+    addAction(params, "N4", QStringLiteral("Фазы"), [&w] { w.templates()->OpenWindow(); });
+    addAction(params, "N5", QStringLiteral("Cуточные планы"), [&w] { w.dayPlans()->OpenWindow(); });
+    addAction(params, "N6", QStringLiteral("Недельные планы"), [&w] { w.weekPlans()->OpenWindow(); });
+    addAction(params, "N7", QStringLiteral("Годовой план"), [&w] { w.yearPlan()->OpenWindow(); });
+    addAction(params, "N21", QStringLiteral("ДК"), [&w] { w.controller()->OpenWindow(); });
+
+    auto* help = menuBar()->addMenu(QStringLiteral("Помощь"));
+    addAction(help, "N11", QStringLiteral("О программе"), [&w] { w.about()->OpenWindow(); });
+    addAction(help, "N22", QStringLiteral("Консоль"), [&w] { w.console()->OpenWindow(); });
+}
+
+QToolButton* TForm1::AddToolButton(QToolBar* bar, const char* objectName, const QString& text, const QString& hint)
+{
+    auto* button = new QToolButton(bar);
+    button->setText(text);
+    button->setObjectName(QString::fromLatin1(objectName));
+    button->setToolTip(hint);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setMinimumWidth(28);
+    bar->addWidget(button);
+    return button;
+}
+
+void TForm1::BuildToolBars()
+{
+    auto makeBar = [this](const char* objectName) {
+        auto* bar = new QToolBar(this);
+        bar->setObjectName(QString::fromLatin1(objectName));
+        bar->setMovable(false);
+        addToolBar(Qt::TopToolBarArea, bar);
+        return bar;
+    };
+
+    auto* editors = makeBar("ToolBar3");
+    const auto& w = m_windows;
+    const std::pair<const char*, QString> editorButtons[] = {
+        {"BitBtn5", QStringLiteral("Настройки")},   {"BitBtn6", QStringLiteral("Направления")},
+        {"BitBtn7", QStringLiteral("Безопасность")}, {"BitBtn12", QStringLiteral("Шаблоны фаз")},
+        {"BitBtn8", QStringLiteral("Сут. планы")},  {"BitBtn9", QStringLiteral("Нед. планы")},
+        {"BitBtn10", QStringLiteral("Год. план")},  {"BitBtn11", QStringLiteral("ДК")},
+    };
+    const std::function<EditorWindow*()> targets[] = {
+        [&w] { return static_cast<EditorWindow*>(w.settings()); },
+        [&w] { return static_cast<EditorWindow*>(w.directions()); },
+        [&w] { return static_cast<EditorWindow*>(w.safety()); },
+        [&w] { return static_cast<EditorWindow*>(w.templates()); },
+        [&w] { return static_cast<EditorWindow*>(w.dayPlans()); },
+        [&w] { return static_cast<EditorWindow*>(w.weekPlans()); },
+        [&w] { return static_cast<EditorWindow*>(w.yearPlan()); },
+        [&w] { return static_cast<EditorWindow*>(w.controller()); },
+    };
+    for (std::size_t i = 0; i < std::size(editorButtons); ++i) {
+        auto* button = AddToolButton(editors, editorButtons[i].first, editorButtons[i].second);
+        connect(button, &QToolButton::clicked, this, [this, target = targets[i]] { OpenEditorExclusively(target()); });
+    }
+
+    addToolBarBreak();
+    auto* program = makeBar("ToolBar1");
+    connect(AddToolButton(program, "BitBtn1", QStringLiteral("+"), QStringLiteral("Добавить фазу")),
+            &QToolButton::clicked, this, &TForm1::BitBtn1Click);
+    connect(AddToolButton(program, "BitBtn2", QStringLiteral("-"), QStringLiteral("Уменьшить кол-во фаз")),
+            &QToolButton::clicked, this, &TForm1::BitBtn2Click);
+    connect(AddToolButton(program, "BitBtn3", QStringLiteral("Крупнее"), QStringLiteral("Увеличить масштаб")),
+            &QToolButton::clicked, this, &TForm1::BitBtn3Click);
+    connect(AddToolButton(program, "BitBtn4", QStringLiteral("Мельче"), QStringLiteral("Уменьшить масштаб")),
+            &QToolButton::clicked, this, &TForm1::BitBtn4Click);
+    program->addSeparator();
+    program->addWidget(new QLabel(QStringLiteral(" Программа "), program));
+    connect(AddToolButton(program, "Button7", QStringLiteral("<"), QStringLiteral("Предыдущая программа")),
+            &QToolButton::clicked, this, &TForm1::Button7Click);
+    m_programList = new QComboBox(program);
+    m_programList->setObjectName(QStringLiteral("ComboBoxProgs"));
+    m_programList->setToolTip(QStringLiteral("Перейти на программу"));
+    for (int p = 1; p <= layout::kMaxPrograms; ++p)
+        m_programList->addItem(QString::number(p));
+    program->addWidget(m_programList);
+    connect(m_programList, &QComboBox::activated, this, &TForm1::ComboBoxProgsChange);
+    connect(AddToolButton(program, "Button6", QStringLiteral(">"), QStringLiteral("Следующая программа")),
+            &QToolButton::clicked, this, &TForm1::Button6Click);
+
+    addToolBarBreak();
+    auto* ring = makeBar("ToolBar2");
+    ring->addWidget(new QLabel(QStringLiteral(" Кольцо "), ring));
+    m_ringList = new QComboBox(ring);
+    m_ringList->setObjectName(QStringLiteral("ComboBox2"));
+    m_ringList->setToolTip(QStringLiteral("Текущее кольцо"));
+    ring->addWidget(m_ringList);
+    connect(m_ringList, &QComboBox::activated, this, &TForm1::ComboBox2Change);
+    const QString phaseHint = QStringLiteral("Порядковый номер фазы в проекте");
+    auto* phaseLabel = new QLabel(QStringLiteral("  № Фазы "), ring);
+    phaseLabel->setToolTip(phaseHint);
+    ring->addWidget(phaseLabel);
+    m_phaseNumber = AddValuePanel(ring, "Panel5", 40);
+    m_phaseNumber->setToolTip(phaseHint);
+    auto* typeLabel = new QLabel(QStringLiteral("  Тип "), ring);
+    typeLabel->setToolTip(phaseHint);
+    ring->addWidget(typeLabel);
+    m_phaseType = AddValuePanel(ring, "Panel6", 130);
+    ring->addWidget(new QLabel(QStringLiteral("  Длит. цикла "), ring));
+    m_cycleLength = AddValuePanel(ring, "Panel3", 70);
+}
+
+void TForm1::SetTitle()
+{
+    setWindowTitle(QStringLiteral("Конфигуратор ВИРМ   v.%1.%2.%3 %4")
+                       .arg(configvirm::kVersionMajor)
+                       .arg(configvirm::kVersionMinor)
+                       .arg(configvirm::kVersionRelease)
+                       .arg(QString::fromStdString(m_context.document.store().fileName())));
+}
+
+void TForm1::RefreshMainWindow()
+{
+    auto& store = m_context.document.store();
+    m_diagram.KeepCurrentPhaseWithin(PhaseCount(store.selectedProgramBytes()));
+
+    const QSignalBlocker programBlocker(m_programList);
+    m_programList->setCurrentIndex(store.selectedProgram());
+
+    const QSignalBlocker ringBlocker(m_ringList);
+    m_ringList->clear();
+    for (int r = 1; r <= store.ringCount(); ++r)
+        m_ringList->addItem(QString::number(r));
+    m_ringList->setCurrentIndex(store.currentRing());
+}
+
+void TForm1::RefreshPhaseInfo()
+{
+    const auto& store = m_context.document.store();
+    const int phase = std::clamp(m_diagram.currentPhase, 0, layout::kMaxPhases - 1);
+    m_phaseNumber->setText(QString::number(phase + 1));
+    const auto record = PhaseRecord(store.selectedProgramBytes(), phase);
+    m_phaseType->setText(PhaseTypeText(record[layout::phase::kType]));
+}
+
+void TForm1::N12Click()
+{
+    m_context.document.store().NewProject();
+    m_context.document.announceCurrentRingReplaced();
+    RefreshMainWindow();
+}
+
+void TForm1::N16Click()
+{
+    auto& store = m_context.document.store();
+    const QString path = m_context.dialogs.openFileName(this, kFileFilter);
+    if (!path.isEmpty()) {
+        QString error;
+        const auto rings = OpenProjectFile(store, path, &error);
+        if (!rings) {
+            m_context.dialogs.message(this, QMessageBox::Critical, QStringLiteral("Ошибка"), error,
+                                      QMessageBox::Ok);
+        } else {
+            if (*rings > 0)
+                m_context.document.announceCurrentRingReplaced();
+            RefreshMainWindow();
+        }
+    }
+    SetTitle();
+    CheckTemplatesAfterOpen();
+}
+
+void TForm1::CheckTemplatesAfterOpen()
+{
+    if (TemplatesConflict(m_context.document.store().current().project))
+        m_context.dialogs.message(this, QMessageBox::Warning, QStringLiteral("Отмена!!!"),
+                                  QString::fromUtf8(kTemplatesConflictText), QMessageBox::Yes | QMessageBox::No);
+}
+
+bool TForm1::N17Click()
+{
+    auto& store = m_context.document.store();
+    // The current ring is stored before the user chooses a file, so a cancelled save has
+    // still stored it.
+    store.StoreCurrentRing();
+    const QString path = m_context.dialogs.saveFileName(this, kFileFilter, kDefaultSuffix);
+    bool saved = false;
+    if (!path.isEmpty()) {
+        QString error;
+        saved = SaveProjectFile(store, path, &error);
+        if (saved)
+            RefreshMainWindow();
+        else
+            m_context.dialogs.message(this, QMessageBox::Critical, QStringLiteral("Ошибка"), error,
+                                      QMessageBox::Ok);
+    }
+    SetTitle();
+    return saved;
+}
+
+void TForm1::ComboBox2Change(int index)
+{
+    auto& store = m_context.document.store();
+    if (index < 0 || index == store.currentRing())
+        return;
+    store.SelectRing(index, true);
+    m_context.document.announceCurrentRingReplaced();
+    RefreshMainWindow();
+}
+
+void TForm1::ComboBoxProgsChange(int index)
+{
+    if (index < 0)
+        return;
+    m_context.document.store().SelectProgram(index);
+    RefreshMainWindow();
+}
+
+void TForm1::Button6Click()
+{
+    auto& store = m_context.document.store();
+    int program = store.selectedProgram();
+    if (program <= layout::kMaxPrograms - 2)
+        ++program;
+    store.SelectProgram(program);
+    RefreshMainWindow();
+}
+
+void TForm1::Button7Click()
+{
+    auto& store = m_context.document.store();
+    int program = store.selectedProgram();
+    if (program > 0)
+        --program;
+    store.SelectProgram(program);
+    RefreshMainWindow();
+}
+
+void TForm1::BitBtn1Click()
+{
+    InsertPhase(m_context.document.store().selectedProgramBytes(), m_diagram.currentPhase);
+    RefreshMainWindow();
+}
+
+void TForm1::BitBtn2Click()
+{
+    RemovePhase(m_context.document.store().selectedProgramBytes(), m_diagram.currentPhase);
+    m_diagram.KeepCurrentPhaseWithin(PhaseCount(m_context.document.store().selectedProgramBytes()));
+    RefreshPhaseInfo();
+    RefreshMainWindow();
+}
+
+void TForm1::BitBtn3Click()
+{
+    m_diagram.ZoomIn();
+}
+
+void TForm1::BitBtn4Click()
+{
+    m_diagram.ZoomOut();
+}
+
+void TForm1::OpenEditorExclusively(EditorWindow* window)
+{
+    for (auto* editor : m_windows.editors())
+        if (editor != window)
+            editor->hide();
+    window->OpenWindow();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (m_context.document.store().modified()) {
+        const auto answer = m_context.dialogs.message(this, QMessageBox::Question, QStringLiteral("Сохранение"),
+                                                      QStringLiteral("Проект не сохранен! Сохранить?"),
+                                                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        if (answer == QMessageBox::Cancel) {
+            event->ignore();
+            return;
+        }
+        // Yes closes after the save command whatever it did, also when its dialog was cancelled.
+        if (answer == QMessageBox::Yes)
+            N17Click();
+    }
+    event->accept();
+    for (auto* editor : m_windows.editors())
+        editor->close();
+    m_windows.about()->close();
+    m_windows.console()->close();
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+// lib
+#include "editor/DiagramState.h"
+#include "ui/AppContext.h"
+
+// Qt
+#include <QMainWindow>
+
+class AppWindows;
+class EditorWindow;
+class QComboBox;
+class QLabel;
+class QToolBar;
+class QToolButton;
+class QScrollArea;
+
+// The main window: the selected program of the current ring, ring and program navigation, the
+// file commands, and the doors to every other window.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    TForm1(AppContext& context, AppWindows& windows);
+
+    [[nodiscard]] DiagramState& diagram() { return m_diagram; }
+    [[nodiscard]] QWidget* clientArea() const;
+    [[nodiscard]] static QString ProjectFileFilter();
+
+public slots:
+    void RefreshMainWindow();
+    void RefreshPhaseInfo();
+
+public: // commands
+    void N12Click(); // "Новый"
+    void N16Click(); // "Открыть проект"
+    bool N17Click(); // "Сохранить проект": true when a file was written
+    void ComboBox2Change(int index);
+    void ComboBoxProgsChange(int index);
+    void Button6Click();
+    void Button7Click();
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void BitBtn3Click();
+    void BitBtn4Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildMenus();
+    void BuildToolBars();
+    void SetTitle();
+    void CheckTemplatesAfterOpen();
+    // Opens an editor from its tool-bar button: every other editor window is hidden.
+    void OpenEditorExclusively(EditorWindow* window);
+    QToolButton* AddToolButton(QToolBar* bar, const char* objectName, const QString& text,
+                               const QString& hint = {});
+
+    AppContext& m_context;
+    AppWindows& m_windows;
+    DiagramState m_diagram;
+
+    QComboBox* m_programList = nullptr;
+    QComboBox* m_ringList = nullptr;
+    QLabel* m_phaseNumber = nullptr;
+    QLabel* m_phaseType = nullptr;
+    QLabel* m_cycleLength = nullptr;
+    QScrollArea* m_scrollBox = nullptr;
+};

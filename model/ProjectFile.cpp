@@ -1,0 +1,77 @@
+#include "model/ProjectFile.h"
+
+// lib
+#include "model/ProjectStore.h"
+
+// Qt
+#include <QFile>
+#include <QSaveFile>
+
+// Std
+#include <memory>
+
+namespace {
+
+QString DescribeFailure(const QString& action, const QString& path, const QString& reason)
+{
+    return action.arg(path, reason);
+}
+
+} // namespace
+
+bool SaveProjectFile(ProjectStore& store, const QString& path, QString* error)
+{
+    // The save is prepared on a copy so that a failed write leaves the store as it was.
+    auto staged = std::make_unique<ProjectStore>(store);
+    staged->BlankSpareDirections();
+    staged->StoreCurrentRing();
+    const auto bytes = staged->ProjectFileBytes();
+
+    QSaveFile file(path);
+    const bool written = file.open(QIODevice::WriteOnly)
+        && file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()))
+            == static_cast<qint64>(bytes.size())
+        && file.commit();
+    if (!written) {
+        if (error)
+            *error = DescribeFailure(QStringLiteral("Не удалось сохранить проект в файл \"%1\":\n%2"), path,
+                                     file.errorString());
+        return false;
+    }
+    store = *staged;
+    store.setFileName(path.toStdString());
+    store.setModified(false);
+    // The staged store already holds the current ring image equal to its slot, so the reload
+    // from the slot that a save ends with has nothing left to do.
+    return true;
+}
+
+std::optional<QByteArray> ReadProjectFileContent(const QString& path, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = DescribeFailure(QStringLiteral("Не удалось открыть файл проекта \"%1\":\n%2"), path,
+                                     file.errorString());
+        return std::nullopt;
+    }
+    const auto limit = static_cast<qint64>(layout::kRingImageSize * layout::kMaxRings);
+    QByteArray content = file.read(limit);
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = DescribeFailure(QStringLiteral("Не удалось прочитать файл проекта \"%1\":\n%2"), path,
+                                     file.errorString());
+        return std::nullopt;
+    }
+    return content;
+}
+
+std::optional<int> OpenProjectFile(ProjectStore& store, const QString& path, QString* error)
+{
+    const auto content = ReadProjectFileContent(path, error);
+    if (!content)
+        return std::nullopt;
+    store.setFileName(path.toStdString());
+    const auto* data = reinterpret_cast<const std::uint8_t*>(content->constData());
+    return store.ReadProjectFileBytes(layout::ConstBytes(data, static_cast<std::size_t>(content->size())));
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+// Qt
+#include <QProcess>
+#include <QStringList>
+
+// Std
+#include <gtest/gtest.h>
+
+// Runs configvirm-cli as a user would and collects what it printed.
+struct CliResult {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+inline CliResult RunCli(const QStringList& args, const QString& workingDirectory = {}, int timeoutMs = 60000)
+{
+    QProcess process;
+    if (!workingDirectory.isEmpty())
+        process.setWorkingDirectory(workingDirectory);
+    process.start(QStringLiteral(CONFIGVIRM_CLI_PATH), args);
+    process.closeWriteChannel();
+    EXPECT_TRUE(process.waitForFinished(timeoutMs)) << "configvirm-cli did not finish";
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+}

@@ -1,0 +1,122 @@
+// lib
+#include "cli/CliRunner.h"
+#include "model/ProjectStore.h"
+
+// Qt
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+// Std
+#include <memory>
+
+namespace {
+
+class CliTest : public ::testing::Test {
+protected:
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    static QByteArray read(const QString& file)
+    {
+        QFile f(file);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+        return f.readAll();
+    }
+    static void write(const QString& file, const QByteArray& bytes)
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(CliTest, NewWritesTheFileOfANewProject)
+{
+    const auto result = RunCli({QStringLiteral("new"), path("n.virm")});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    auto store = std::make_unique<ProjectStore>();
+    store->NewProject();
+    store->StoreCurrentRing();
+    const auto expected = store->ProjectFileBytes();
+    EXPECT_EQ(read(path("n.virm")), QByteArray(reinterpret_cast<const char*>(expected.data()),
+                                               static_cast<qsizetype>(expected.size())));
+}
+
+TEST_F(CliTest, ResaveKeepsAStampedFileByteIdenticalAndCleansAnUnstampedOne)
+{
+    ASSERT_EQ(RunCli({QStringLiteral("new"), path("a.virm")}).exitCode, 0);
+    ASSERT_EQ(RunCli({QStringLiteral("resave"), path("a.virm"), path("b.virm")}).exitCode, 0);
+    EXPECT_EQ(read(path("a.virm")), read(path("b.virm")));
+
+    // Two rings without a marker: the ring fields are cleared, both rings are written back.
+    QByteArray raw(2 * static_cast<int>(layout::kRingImageSize), '\0');
+    raw[static_cast<int>(layout::project::kRingCount)] = 4;
+    write(path("raw.virm"), raw);
+    ASSERT_EQ(RunCli({QStringLiteral("resave"), path("raw.virm"), path("clean.virm")}).exitCode, 0);
+    const auto clean = read(path("clean.virm"));
+    ASSERT_EQ(clean.size(), raw.size());
+    EXPECT_EQ(clean[static_cast<int>(layout::project::kRingCount)], 0);
+    EXPECT_EQ(static_cast<std::uint8_t>(clean[static_cast<int>(layout::project::kLayoutMarker)]), 0xBA);
+}
+
+TEST_F(CliTest, InfoDescribesTheFileAsStored)
+{
+    QByteArray raw(static_cast<int>(layout::kRingImageSize) + 10, '\0');
+    raw[static_cast<int>(layout::project::kDirectionCount)] = 5;
+    raw[static_cast<int>(layout::kProjectBlockSize)] = 33; // program 1 stores 33 phases
+    write(path("raw.virm"), raw);
+    const auto result = RunCli({QStringLiteral("info"), path("raw.virm"), QStringLiteral("--json")});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const auto rings = QJsonDocument::fromJson(result.out.toUtf8()).object()[QStringLiteral("rings")].toArray();
+    ASSERT_EQ(rings.size(), 1);
+    const auto ring = rings[0].toObject();
+    EXPECT_EQ(ring[QStringLiteral("directions")].toInt(), 5);
+    EXPECT_EQ(ring[QStringLiteral("extension_blocks")].toInt(), 0);
+    EXPECT_FALSE(ring[QStringLiteral("marker_ok")].toBool());
+    EXPECT_FALSE(ring[QStringLiteral("project_crc_ok")].toBool());
+    EXPECT_FALSE(ring[QStringLiteral("programs_crc_ok")].toBool());
+    const auto counts = ring[QStringLiteral("phase_counts")].toArray();
+    ASSERT_EQ(counts.size(), 32);
+    EXPECT_EQ(counts[0].toInt(), 33);
+
+    ASSERT_EQ(RunCli({QStringLiteral("new"), path("n.virm")}).exitCode, 0);
+    const auto text = RunCli({QStringLiteral("info"), path("n.virm")});
+    EXPECT_EQ(text.exitCode, 0);
+    EXPECT_TRUE(text.out.contains(QStringLiteral("rings: 1")));
+    EXPECT_TRUE(text.out.contains(QStringLiteral("project CRC ok, programs CRC ok")));
+}
+
+TEST_F(CliTest, ExitStatusNamesTheKindOfFailure)
+{
+    write(path("short.virm"), QByteArray(100, 'x'));
+    struct Case {
+        const char* name;
+        QStringList args;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"no command", {}, 2},
+        {"unknown command", {QStringLiteral("frobnicate")}, 2},
+        {"new without a file", {QStringLiteral("new")}, 2},
+        {"resave with one file", {QStringLiteral("resave"), path("short.virm")}, 2},
+        {"info with two files", {QStringLiteral("info"), path("a"), path("b")}, 2},
+        {"missing input", {QStringLiteral("resave"), path("missing.virm"), path("o.virm")}, 1},
+        {"no complete ring", {QStringLiteral("info"), path("short.virm")}, 1},
+        {"unwritable output", {QStringLiteral("new"), path("no/such/dir/o.virm")}, 1},
+        {"help", {QStringLiteral("--help")}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = RunCli(c.args);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        if (c.exitCode == 1) {
+            EXPECT_EQ(result.err.count(QLatin1Char('\n')), 1) << result.err.toStdString();
+            EXPECT_TRUE(result.err.contains(c.args[1].section(QLatin1Char('/'), -1)));
+        }
+    }
+    EXPECT_FALSE(QFile::exists(path("o.virm")));
+}

@@ -1,0 +1,16 @@
+// Entry point of the tests that need a Qt application: windows on the offscreen platform.
+
+// Qt
+#include <QApplication>
+
+// Std
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,37 @@
+#include "ui/AppWindows.h"
+
+// lib
+#include "app/Help_form.h"
+#include "editor/Unit1.h"
+#include "link/Unit10.h"
+#include "params/Fazas.h"
+#include "params/Guard.h"
+#include "params/Napr.h"
+#include "plans/Dayplans.h"
+#include "plans/Project.h"
+#include "plans/Weeksplans.h"
+#include "plans/Year.h"
+#include "service/Unit12.h"
+
+AppWindows::AppWindows(AppContext& context)
+    : m_main(std::make_unique<TForm1>(context, *this))
+    , m_settings(std::make_unique<TForm2>(context))
+    , m_dayPlans(std::make_unique<TForm3>(context))
+    , m_weekPlans(std::make_unique<TForm4>(context))
+    , m_yearPlan(std::make_unique<TForm5>(context))
+    , m_safety(std::make_unique<TForm7>(context))
+    , m_templates(std::make_unique<TForm8>(context))
+    , m_about(std::make_unique<TAboutBox>())
+    , m_console(std::make_unique<TForm12>(context))
+    , m_controller(std::make_unique<TForm10>(context))
+    , m_directions(std::make_unique<TForm13>(context))
+{
+}
+
+AppWindows::~AppWindows() = default;
+
+std::vector<EditorWindow*> AppWindows::editors() const
+{
+    return {m_settings.get(), m_directions.get(), m_safety.get(), m_templates.get(),
+            m_dayPlans.get(), m_weekPlans.get(), m_yearPlan.get(), m_controller.get()};
+}

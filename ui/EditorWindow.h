@@ -1,0 +1,15 @@
+#pragma once
+
+// Qt
+#include <QWidget>
+
+// A window of the configurator besides the main window: created once at start-up, then only
+// shown and hidden.
+class EditorWindow : public QWidget {
+    Q_OBJECT
+public:
+    EditorWindow(const QString& objectName, const QString& caption, QWidget* parent = nullptr);
+
+    // Opens the window as its menu entry and tool-bar button do: show and bring to the front.
+    virtual void OpenWindow();
+};

@@ -14,6 +14,9 @@ enum ExitStatus : int {
     kExitOk = 0,
     kExitFileError = 1,
     kExitUsage = 2,
+    kExitCheckFailed = 3,    // a check before a load into the controller failed
+    kExitNoSuccess = 4,      // the controller's answer carried no "SUCCESS:"
+    kExitTransferFailed = 5, // a load into or a read-back from the controller failed
 };
 
 // One subcommand of configvirm-cli. Each command's file registers it with a static

@@ -120,3 +120,21 @@ TEST_F(CliTest, ExitStatusNamesTheKindOfFailure)
     }
     EXPECT_FALSE(QFile::exists(path("o.virm")));
 }
+
+TEST_F(CliTest, CheckReportsTemplatesThatOpenConflictingDirections)
+{
+    ASSERT_EQ(RunCli({QStringLiteral("new"), path("ok.virm")}).exitCode, 0);
+    const auto passing = RunCli({QStringLiteral("check"), path("ok.virm")});
+    EXPECT_EQ(passing.exitCode, 0) << passing.out.toStdString();
+    EXPECT_TRUE(passing.out.isEmpty());
+
+    auto bytes = read(path("ok.virm"));
+    bytes[static_cast<int>(layout::project::kConflictFlags + 1)] = 1; // direction 1 -> 2
+    bytes[static_cast<int>(layout::project::kTemplates + 1)] = 1;     // template 1 opens direction 2
+    write(path("bad.virm"), bytes);
+    const auto failing = RunCli({QStringLiteral("check"), path("bad.virm")});
+    EXPECT_EQ(failing.exitCode, 3);
+    EXPECT_EQ(failing.out, QStringLiteral("Ошибка проекта: матрица конфликтов не соответствует шаблонам фаз\n"));
+    EXPECT_EQ(RunCli({QStringLiteral("check")}).exitCode, 2);
+    EXPECT_EQ(RunCli({QStringLiteral("check"), path("missing.virm")}).exitCode, 1);
+}

@@ -1,0 +1,37 @@
+// The checks that run before a project is loaded into the controller.
+
+// lib
+#include "cli/Command.h"
+#include "model/ProjectStore.h"
+#include "params/TemplateCheck.h"
+
+// Std
+#include <memory>
+
+namespace {
+
+int RunCheck(const QStringList& args, QTextStream& out, QTextStream& err);
+
+const CliCommand kCheck{"check", "IN",
+                        "run the checks of a load into the controller; exit 3 when one fails", &RunCheck};
+const CommandRegistration kRegisterCheck(kCheck);
+
+int RunCheck(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    if (args.size() != 1)
+        return UsageError(kCheck, err);
+    auto store = std::make_unique<ProjectStore>();
+    store->NewProject();
+    if (const int status = OpenProjectForCli(*store, args[0], err); status != kExitOk)
+        return status;
+
+    // Each failing check prints the text the configurator shows for it.
+    QStringList failures;
+    if (TemplatesConflict(store->current().project))
+        failures << QString::fromUtf8(kTemplatesConflictText);
+    for (const auto& failure : failures)
+        out << failure << Qt::endl;
+    return failures.isEmpty() ? kExitOk : kExitCheckFailed;
+}
+
+} // namespace

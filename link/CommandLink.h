@@ -1,0 +1,22 @@
+#pragma once
+
+// Qt
+#include <QByteArray>
+#include <QString>
+
+// What the engines that talk to the controller need of the command transport: open the link,
+// send one command with its attempts, and read the answer text of the last command.
+class CommandLink {
+public:
+    virtual ~CommandLink() = default;
+
+    // Opens the link before a controller action; the serial port name of the settings is used
+    // when portName is empty. Reports its own failure to the user and returns false.
+    virtual bool OpenLink(const QString& portName = {}) = 0;
+    virtual void CloseSerialPort() = 0;
+    // Sends text up to `attempts` times (above 100: attempts − 100 with the long wait) and
+    // returns true at the first answer that carries "SUCCESS:".
+    virtual bool SendCommandRetry(const QByteArray& text, int attempts) = 0;
+    // The answer of the last command: the bytes after "SUCCESS:" (see the transport).
+    [[nodiscard]] virtual QByteArray answerText() const = 0;
+};

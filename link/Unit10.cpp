@@ -1,7 +1,426 @@
 #include "link/Unit10.h"
 
+// lib
+#include "link/CommandLink.h"
+#include "link/StateMonitor.h"
+#include "model/ProjectDocument.h"
+#include "ui/Dialogs.h"
+
+// Qt
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kOutputsPerPage = 8;
+// The packet log of a four-ring load is about 2000 lines; keep the latest ones.
+constexpr int kPacketLogLines = 4000;
+
+const QString kUploadCaption = QStringLiteral("Загрузить проект в ДК");
+const QString kDownloadCaption = QStringLiteral("Выгрузить проект из ДК");
+const QString kCancelCaption = QStringLiteral("ОТМЕНА!!!");
+
+QFont PixelFont(const QFont& base, int pixels, bool bold)
+{
+    QFont font = base;
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+template <typename T>
+T* Named(T* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QLabel* Panel(const char* name)
+{
+    auto* panel = Named(new QLabel, name);
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    panel->setMinimumWidth(150);
+    panel->setAlignment(Qt::AlignCenter);
+    return panel;
+}
+
+} // namespace
+
 TForm10::TForm10(AppContext& context, QWidget* parent)
     : EditorWindow(QStringLiteral("Form10"), QStringLiteral("ДК"), parent)
     , m_context(context)
 {
+    m_pages = Named(new QTabWidget, "PageControl1");
+    m_pages->addTab(BuildStateTab(), QStringLiteral("Состояние"));
+    m_pages->addTab(BuildTransferTab(), QStringLiteral("Загрузка/Выгрузка"));
+    // The service tabs fill these pages.
+    m_pages->addTab(Named(new QWidget, "TabSheet3"), QStringLiteral("Тестирование"));
+    m_pages->addTab(Named(new QWidget, "TabSheet4"), QStringLiteral("Журнал"));
+    m_pages->addTab(Named(new QWidget, "TabSheet5"), QStringLiteral("Время"));
+    m_pages->addTab(Named(new QWidget, "TabSheet6"), QStringLiteral("Информация о ДК"));
+    m_pages->setCurrentIndex(2);
+
+    m_statusLine = Named(new QLineEdit, "EditStatus");
+    m_statusLine->setReadOnly(true);
+    m_statusLine->setFont(PixelFont(font(), 16, true));
+    auto* ok = Named(new QPushButton(QStringLiteral("ОК")), "ButtonOk");
+    connect(ok, &QPushButton::clicked, this, [this] { ButtonOkClick(); });
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(m_statusLine, 1);
+    bottom->addWidget(ok);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_pages, 1);
+    layout->addLayout(bottom);
+    setFixedSize(719, 438);
+}
+
+TForm10::~TForm10() = default;
+
+void TForm10::setCommandLink(CommandLink& link)
+{
+    m_link = &link;
+    m_transfer = std::make_unique<ProjectTransfer>(link, m_context.document.store(),
+                                                    static_cast<TransferFeedback&>(*this));
+    m_monitor = std::make_unique<StateMonitor>(link);
+    m_monitor->setRing(m_ringSlider->value());
+    connect(m_monitor.get(), &StateMonitor::stateReceived, this, [this] {
+        ShowState();
+        ShowOutputs();
+    });
+}
+
+QWidget* TForm10::BuildStateTab()
+{
+    auto* tab = Named(new QWidget, "TabSheet1");
+    m_watch = Named(new QToolButton, "SpeedButtonWatch");
+    m_watch->setText(QStringLiteral("Следить"));
+    m_watch->setCheckable(true);
+    m_watch->setMinimumWidth(90);
+    connect(m_watch, &QToolButton::clicked, this, [this](bool pressed) { SpeedButtonWatchClick(pressed); });
+    auto* heading = new QLabel(QStringLiteral("Состояние выходов"));
+    heading->setFont(PixelFont(font(), 19, true));
+    auto* toolBar = new QHBoxLayout;
+    toolBar->addWidget(m_watch);
+    toolBar->addSpacing(40);
+    toolBar->addWidget(heading);
+    toolBar->addStretch();
+
+    m_statePanel = Panel("PanelState");
+    m_programPanel = Panel("PanelProgram");
+    m_phasePanel = Panel("PanelPhase");
+    m_programPhasePanel = Panel("PanelProgramPhase");
+    m_specProgramPanel = Panel("PanelSpecProgram");
+    m_sourcePanel = Panel("PanelSource");
+    m_ringPanel = Panel("PanelRing");
+    m_ringPanel->setMinimumWidth(40);
+    m_ringSlider = Named(new QSlider(Qt::Horizontal), "TrackBarRing");
+    m_ringSlider->setRange(1, 4);
+    m_ringSlider->setPageStep(1);
+    m_ringSlider->setTickPosition(QSlider::TicksBelow);
+    connect(m_ringSlider, &QSlider::valueChanged, this, [this](int position) { TrackBarRingChange(position); });
+    auto* ringRow = new QHBoxLayout;
+    ringRow->addWidget(m_ringSlider, 1);
+    ringRow->addWidget(m_ringPanel);
+
+    auto* panels = new QFormLayout;
+    const QFont labelFont = PixelFont(font(), 16, true);
+    const auto addRow = [&](const QString& text, auto* field) {
+        auto* label = new QLabel(text);
+        label->setFont(labelFont);
+        panels->addRow(label, field);
+    };
+    addRow(QStringLiteral("Состояние"), m_statePanel);
+    addRow(QStringLiteral("Программа"), m_programPanel);
+    addRow(QStringLiteral("Фаза"), m_phasePanel);
+    addRow(QStringLiteral("№ фазы программы"), m_programPhasePanel);
+    addRow(QStringLiteral("Спец. программа"), m_specProgramPanel);
+    addRow(QStringLiteral("Источник"), m_sourcePanel);
+    addRow(QStringLiteral("Кольцо"), ringRow);
+
+    auto* columns = new QGridLayout;
+    const char* headings[] = {"КРАСНАЯ", "ЖЕЛТАЯ", "ЗЕЛЕНАЯ"};
+    const char* names[] = {"MemoRed", "MemoYellow", "MemoGreen"};
+    for (int c = 0; c < 3; ++c) {
+        auto* title = new QLabel(QString::fromUtf8(headings[c]));
+        title->setFont(labelFont);
+        title->setAlignment(Qt::AlignCenter);
+        m_columns[c] = Named(BuildOutputColumn(), names[c]);
+        columns->addWidget(title, 0, c);
+        columns->addWidget(m_columns[c], 1, c);
+    }
+    m_outputsScroll = Named(new QScrollBar(Qt::Vertical), "ScrollBarOutputs");
+    m_outputsScroll->setRange(0, 15);
+    m_outputsScroll->setPageStep(kOutputsPerPage);
+    columns->addWidget(m_outputsScroll, 1, 3);
+
+    auto* body = new QHBoxLayout;
+    body->addLayout(panels);
+    body->addSpacing(12);
+    body->addLayout(columns, 1);
+    auto* layout = new QVBoxLayout(tab);
+    layout->addLayout(toolBar);
+    layout->addLayout(body, 1);
+    return tab;
+}
+
+QPlainTextEdit* TForm10::BuildOutputColumn()
+{
+    auto* column = new QPlainTextEdit;
+    column->setReadOnly(true);
+    column->setEnabled(false);
+    column->setLineWrapMode(QPlainTextEdit::NoWrap);
+    column->setFont(PixelFont(font(), 19, false));
+    column->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    column->setMinimumWidth(90);
+    return column;
+}
+
+QWidget* TForm10::BuildTransferTab()
+{
+    auto* tab = Named(new QWidget, "TabSheet2");
+    const QFont buttonFont = PixelFont(font(), 13, true);
+    m_uploadButton = Named(new QPushButton(kUploadCaption), "Button3");
+    m_downloadButton = Named(new QPushButton(kDownloadCaption), "Button2");
+    for (auto* button : {m_uploadButton, m_downloadButton}) {
+        button->setFont(buttonFont);
+        button->setMinimumSize(240, 40);
+    }
+    connect(m_uploadButton, &QPushButton::clicked, this, [this] { Button3Click(); });
+    connect(m_downloadButton, &QPushButton::clicked, this, [this] { Button2Click(); });
+
+    m_transferStatus = Named(new QLabel(QStringLiteral("   ")), "LabelStatus");
+    m_progress = Named(new QProgressBar, "ProgressBar1");
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+
+    // The two logs tell what happened on a failed load; they open under "Подробности".
+    m_statusLog = Named(new QPlainTextEdit, "MemoStatus");
+    m_packetLog = Named(new QPlainTextEdit, "MemoConsole");
+    m_packetLog->setMaximumBlockCount(kPacketLogLines);
+    auto* details = Named(new QWidget, "PanelDetails");
+    auto* detailsLayout = new QGridLayout(details);
+    detailsLayout->setContentsMargins(0, 0, 0, 0);
+    detailsLayout->addWidget(new QLabel(QStringLiteral("Статус выполнения ")), 0, 0);
+    detailsLayout->addWidget(new QLabel(QStringLiteral("Консоль")), 0, 1);
+    for (auto* log : {m_statusLog, m_packetLog}) {
+        log->setReadOnly(true);
+        log->setLineWrapMode(QPlainTextEdit::NoWrap);
+    }
+    detailsLayout->addWidget(m_statusLog, 1, 0);
+    detailsLayout->addWidget(m_packetLog, 1, 1);
+    details->setVisible(false);
+    auto* detailsButton = Named(new QToolButton, "ToolButtonDetails");
+    detailsButton->setText(QStringLiteral("Подробности"));
+    detailsButton->setCheckable(true);
+    detailsButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    detailsButton->setArrowType(Qt::RightArrow);
+    detailsButton->setAutoRaise(true);
+    connect(detailsButton, &QToolButton::toggled, this, [details, detailsButton](bool open) {
+        details->setVisible(open);
+        detailsButton->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+    });
+
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(m_uploadButton);
+    buttons->addWidget(m_downloadButton);
+    auto* progress = new QVBoxLayout;
+    progress->addWidget(m_transferStatus);
+    progress->addWidget(m_progress);
+    auto* top = new QHBoxLayout;
+    top->addLayout(buttons);
+    top->addSpacing(16);
+    top->addLayout(progress, 1);
+    auto* layout = new QVBoxLayout(tab);
+    layout->addLayout(top);
+    layout->addWidget(detailsButton, 0, Qt::AlignLeft);
+    layout->addWidget(details, 1);
+    layout->addStretch();
+    return tab;
+}
+
+// --- Window frame ----------------------------------------------------------------------
+
+void TForm10::SetStatusLine(const QString& text)
+{
+    m_statusLine->setText(text);
+}
+
+void TForm10::CloseSerialPort()
+{
+    if (m_link)
+        m_link->CloseSerialPort();
+}
+
+void TForm10::StopMonitor()
+{
+    if (m_monitor)
+        m_monitor->Stop();
+    m_watch->setChecked(false);
+}
+
+void TForm10::ButtonOkClick()
+{
+    CloseSerialPort();
+    StopMonitor();
+    hide();
+}
+
+void TForm10::showEvent(QShowEvent* event)
+{
+    m_ringPanel->setText(QString::number(m_ringSlider->value()));
+    EditorWindow::showEvent(event);
+}
+
+void TForm10::hideEvent(QHideEvent* event)
+{
+    // The port closes, so polling ends too; "Следить" keeps its state until it is pressed again.
+    CloseSerialPort();
+    if (m_monitor)
+        m_monitor->Stop();
+    EditorWindow::hideEvent(event);
+}
+
+void TForm10::closeEvent(QCloseEvent* event)
+{
+    CloseSerialPort();
+    StopMonitor();
+    EditorWindow::closeEvent(event);
+}
+
+// --- Tab "Состояние" -------------------------------------------------------------------
+
+void TForm10::SpeedButtonWatchClick(bool pressed)
+{
+    if (!m_monitor)
+        return;
+    if (pressed)
+        m_monitor->Start();
+    else
+        m_monitor->Stop();
+}
+
+void TForm10::TrackBarRingChange(int position)
+{
+    if (m_monitor)
+        m_monitor->setRing(position);
+    m_ringPanel->setText(QString::number(position));
+}
+
+void TForm10::ShowState()
+{
+    const auto panels = state::PanelsFromAnswer(m_monitor->answerMap());
+    m_statePanel->setText(QString::fromStdString(panels.state));
+    m_programPanel->setText(QString::fromStdString(panels.program));
+    m_phasePanel->setText(QString::fromStdString(panels.phase));
+    m_programPhasePanel->setText(QString::fromStdString(panels.programPhase));
+    m_specProgramPanel->setText(QString::fromStdString(panels.specProgram));
+    m_sourcePanel->setText(QString::fromStdString(panels.source));
+}
+
+void TForm10::ShowOutputs()
+{
+    const int outputs = state::OutputsShown(m_context.document.store().current().project);
+    for (int c = 0; c < 3; ++c) {
+        const auto lines = state::OutputColumnLines(state::Value(m_monitor->answerMap(), state::kChannelKeys[c]),
+                                                    outputs);
+        if (!lines)
+            continue;
+        QStringList text;
+        for (const auto& line : *lines)
+            text << QString::fromStdString(line);
+        auto* column = m_columns[c];
+        column->setPlainText(text.join(QLatin1Char('\n')));
+        column->moveCursor(QTextCursor::Start);
+        column->verticalScrollBar()->setValue(kOutputsPerPage * m_outputsScroll->value());
+    }
+}
+
+// --- Tab "Загрузка/Выгрузка" -----------------------------------------------------------
+
+void TForm10::Button3Click()
+{
+    if (m_transfer)
+        m_transfer->UploadProject();
+}
+
+void TForm10::Button2Click()
+{
+    if (!m_transfer)
+        return;
+    const auto ringsRead = m_transfer->DownloadProject();
+    if (!ringsRead)
+        return;
+    if (*ringsRead > 0)
+        m_context.document.announceCurrentRingReplaced();
+    m_context.document.announceEdited();
+}
+
+void TForm10::AddStatusLine(const QString& line)
+{
+    m_statusLog->appendPlainText(line);
+}
+
+void TForm10::ClearStatusLog()
+{
+    m_statusLog->clear();
+}
+
+void TForm10::AddPacketLine(const QString& line)
+{
+    m_packetLog->appendPlainText(line);
+}
+
+void TForm10::SetProgress(int percent)
+{
+    m_progress->setValue(percent);
+}
+
+void TForm10::SetStatusText(const QString& text)
+{
+    m_transferStatus->setText(text);
+}
+
+void TForm10::RunningChanged()
+{
+    const bool uploading = m_transfer->uploadRunning();
+    const bool downloading = m_transfer->downloadRunning();
+    m_uploadButton->setText(uploading ? kCancelCaption : kUploadCaption);
+    m_downloadButton->setText(downloading ? kCancelCaption : kDownloadCaption);
+    m_uploadButton->setEnabled(!downloading);
+    m_downloadButton->setEnabled(!uploading);
+}
+
+void TForm10::Notify(TransferNotice notice, const QString& caption, const QString& text)
+{
+    switch (notice) {
+    case TransferNotice::Done:
+        m_context.dialogs.message(this, QMessageBox::Information, caption, text, QMessageBox::Ok);
+        break;
+    case TransferNotice::Failure:
+        m_context.dialogs.message(this, QMessageBox::Critical, caption, text, QMessageBox::Ok);
+        break;
+    case TransferNotice::Refused:
+        m_context.dialogs.message(this, QMessageBox::Warning, caption, text, QMessageBox::Yes | QMessageBox::No);
+        break;
+    }
+}
+
+bool TForm10::AskLoadOneRing(const QString& caption, const QString& text)
+{
+    return m_context.dialogs.message(this, QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No)
+        == QMessageBox::Yes;
 }

@@ -1,15 +1,97 @@
 #pragma once
 
 // lib
+#include "link/ProjectTransfer.h"
 #include "ui/AppContext.h"
 #include "ui/EditorWindow.h"
 
-// The controller window: transfer, live state and the service tabs.
-class TForm10 : public EditorWindow {
+// Std
+#include <memory>
+
+class CommandLink;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QScrollBar;
+class QSlider;
+class QTabWidget;
+class QToolButton;
+class StateMonitor;
+
+// The controller window: live state, loading the project into the controller and reading it
+// back, and the service tabs.
+class TForm10 : public EditorWindow, private TransferFeedback {
     Q_OBJECT
 public:
     explicit TForm10(AppContext& context, QWidget* parent = nullptr);
+    ~TForm10() override;
+
+    // The transport every action of the window talks through; without one the window only shows.
+    void setCommandLink(CommandLink& link);
+
+    // Stops polling and releases "Следить"; every action that talks to the controller calls it.
+    void StopMonitor() override;
+    void SetStatusLine(const QString& text);
+
+    [[nodiscard]] StateMonitor* monitor() const { return m_monitor.get(); }
+    [[nodiscard]] ProjectTransfer* transfer() const { return m_transfer.get(); }
+
+public: // handlers
+    void Button3Click();
+    void Button2Click();
+    void ButtonOkClick();
+    void SpeedButtonWatchClick(bool pressed);
+    void TrackBarRingChange(int position);
+    void ShowState();
+    void ShowOutputs();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private: // transfer feedback
+    void AddStatusLine(const QString& line) override;
+    void ClearStatusLog() override;
+    void AddPacketLine(const QString& line) override;
+    void SetProgress(int percent) override;
+    void SetStatusText(const QString& text) override;
+    void RunningChanged() override;
+    void Notify(TransferNotice notice, const QString& caption, const QString& text) override;
+    bool AskLoadOneRing(const QString& caption, const QString& text) override;
 
 private:
+    QWidget* BuildStateTab();
+    QWidget* BuildTransferTab();
+    QPlainTextEdit* BuildOutputColumn();
+    void CloseSerialPort();
+
     AppContext& m_context;
+    CommandLink* m_link = nullptr;
+    std::unique_ptr<StateMonitor> m_monitor;
+    std::unique_ptr<ProjectTransfer> m_transfer;
+
+    QTabWidget* m_pages = nullptr;
+    QLineEdit* m_statusLine = nullptr;
+    // Tab "Состояние".
+    QToolButton* m_watch = nullptr;
+    QSlider* m_ringSlider = nullptr;
+    QLabel* m_ringPanel = nullptr;
+    QLabel* m_statePanel = nullptr;
+    QLabel* m_programPanel = nullptr;
+    QLabel* m_phasePanel = nullptr;
+    QLabel* m_programPhasePanel = nullptr;
+    QLabel* m_specProgramPanel = nullptr;
+    QLabel* m_sourcePanel = nullptr;
+    QPlainTextEdit* m_columns[3] = {};
+    QScrollBar* m_outputsScroll = nullptr;
+    // Tab "Загрузка/Выгрузка".
+    QPushButton* m_uploadButton = nullptr;
+    QPushButton* m_downloadButton = nullptr;
+    QLabel* m_transferStatus = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QPlainTextEdit* m_statusLog = nullptr;
+    QPlainTextEdit* m_packetLog = nullptr;
 };

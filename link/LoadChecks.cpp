@@ -1,0 +1,12 @@
+#include "link/LoadChecks.h"
+
+// lib
+#include "model/ProjectStore.h"
+#include "params/TemplateCheck.h"
+
+const char* LoadRefusalText(const ProjectStore& store)
+{
+    if (TemplatesConflict(store.current().project))
+        return kTemplatesConflictText;
+    return nullptr;
+}

@@ -1,0 +1,353 @@
+#include "link/ProjectTransfer.h"
+
+// lib
+#include "link/CommandLink.h"
+#include "link/LoadChecks.h"
+#include "model/Crc32.h"
+#include "model/ProjectStore.h"
+
+// Qt
+#include <QCoreApplication>
+#include <QStringDecoder>
+
+using transfer::Block;
+using transfer::FlashProtocol;
+
+namespace {
+
+const QString kRingsHyphens(33, QLatin1Char('-'));
+const QString kReadHyphens(43, QLatin1Char('-'));
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// Decodes pairs of hexadecimal digits; a pair that is not two digits ends the decoding and
+// leaves the rest of the destination as it was.
+void DecodeHex(const QByteArray& text, layout::Bytes destination)
+{
+    for (std::size_t i = 0; i < destination.size() && 2 * i + 1 < static_cast<std::size_t>(text.size()); ++i) {
+        const int high = HexDigit(text[static_cast<qsizetype>(2 * i)]);
+        const int low = HexDigit(text[static_cast<qsizetype>(2 * i + 1)]);
+        if (high < 0 || low < 0)
+            return;
+        destination[i] = static_cast<std::uint8_t>(high << 4 | low);
+    }
+}
+
+// Controller text is Windows-1251 where it is not plain ASCII.
+QString AnswerForLog(const QByteArray& answer)
+{
+    QStringDecoder decoder("windows-1251");
+    return decoder.isValid() ? decoder.decode(answer) : QString::fromLatin1(answer);
+}
+
+QString Numbered(const char* text, int number)
+{
+    return QString::fromUtf8(text) + QString::number(number);
+}
+
+} // namespace
+
+ProjectTransfer::ProjectTransfer(CommandLink& link, ProjectStore& store, TransferFeedback& feedback)
+    : m_link(link)
+    , m_store(store)
+    , m_feedback(feedback)
+{
+}
+
+bool ProjectTransfer::Send(const std::string& command)
+{
+    const bool accepted = m_link.SendCommandRetry(QByteArray::fromStdString(command), 1);
+    QCoreApplication::processEvents();
+    return accepted;
+}
+
+void ProjectTransfer::SetUploadRunning(bool running)
+{
+    m_uploadRunning = running;
+    m_feedback.RunningChanged();
+}
+
+void ProjectTransfer::SetDownloadRunning(bool running)
+{
+    m_downloadRunning = running;
+    m_feedback.RunningChanged();
+}
+
+void ProjectTransfer::ProgressSteps(int steps)
+{
+    for (int i = 0; i < steps; ++i)
+        m_feedback.SetProgress(m_progress.Step());
+}
+
+void ProjectTransfer::LogAccepted()
+{
+    // Always attempt 1, whatever attempt it was: the log has read like this for years.
+    m_feedback.AddPacketLine(QStringLiteral("Попытка № 1 - OK"));
+}
+
+FlashProtocol ProjectTransfer::DetectFlashProtocol()
+{
+    for (int attempt = 0; attempt < transfer::kProbeAttempts; ++attempt) {
+        if (!TransferRunning())
+            return FlashProtocol::Unknown;
+        if (Send(transfer::kProbeRingAware))
+            return FlashProtocol::RingAware;
+        m_feedback.AddPacketLine(AnswerForLog(m_link.answerText()));
+    }
+    for (int attempt = 0; attempt < transfer::kProbeAttempts; ++attempt)
+        if (Send(transfer::kProbeOlder))
+            return FlashProtocol::Older;
+    m_feedback.AddStatusLine(QStringLiteral("Не определена версия ДК!!!"));
+    return FlashProtocol::Unknown;
+}
+
+bool ProjectTransfer::WriteBlock(Block block, int ring, layout::ConstBytes bytes)
+{
+    for (int i = 0; i < transfer::PacketCount(block); ++i) {
+        const auto packet = transfer::PacketAt(block, i);
+        m_feedback.AddPacketLine(Numbered("Пакет №=", i + 1));
+        const std::string command
+            = transfer::WriteCommand(m_protocol, block, ring, packet.offset, bytes.subspan(packet.offset, packet.count));
+        bool accepted = false;
+        for (int attempt = 0; attempt < transfer::Attempts(block) && !accepted; ++attempt) {
+            if (!m_uploadRunning)
+                return false;
+            accepted = Send(command);
+        }
+        if (!accepted)
+            return false;
+        LogAccepted();
+        ProgressSteps(1);
+    }
+    return true;
+}
+
+void ProjectTransfer::WriteRing(int ring)
+{
+    RingImage image = m_store.slot(ring);
+    StampRingFrame(image, true);
+    m_projectPart = false;
+    m_programsPart = false;
+    if (!WriteBlock(Block::Project, ring, image.project))
+        return;
+    m_projectPart = true;
+    if (!WriteBlock(Block::Programs, ring, image.programs))
+        return;
+    m_programsPart = true;
+}
+
+bool ProjectTransfer::WriteZeroPacket(Block block, int ring, int attempts)
+{
+    const std::string command = transfer::EraseCommand(block, ring);
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        if (Send(command)) {
+            LogAccepted();
+            ProgressSteps(1);
+            return true;
+        }
+    }
+    return false;
+}
+
+void ProjectTransfer::EraseRing(int ring)
+{
+    m_projectPart = false;
+    m_programsPart = false;
+    // The older command set cannot address another ring's project block: its attempts fail
+    // without sending anything.
+    m_projectPart = m_protocol == FlashProtocol::RingAware
+        && WriteZeroPacket(Block::Project, ring, transfer::kProjectAttempts);
+    // The erase is judged by the project block alone: its zero packet already makes the ring
+    // fail the controller's checksum.
+    WriteZeroPacket(Block::Programs, ring, transfer::kProgramsAttempts);
+    m_programsPart = true;
+}
+
+bool ProjectTransfer::ReadBlock(Block block, int ring, layout::Bytes destination)
+{
+    const int firstPacket = block == Block::Project ? 0 : transfer::kProjectPackets;
+    for (int i = 0; i < transfer::PacketCount(block); ++i) {
+        if (block == Block::Programs && !m_downloadRunning)
+            return false;
+        const auto packet = transfer::PacketAt(block, i);
+        m_feedback.AddPacketLine(Numbered("Пакет №=", i + 1));
+        const std::string command = transfer::ReadCommand(m_protocol, block, ring, packet);
+        bool accepted = false;
+        for (int attempt = 0; attempt < transfer::Attempts(block) && !accepted; ++attempt) {
+            if (!m_downloadRunning)
+                return false;
+            accepted = Send(command)
+                && transfer::ReadAnswerFits(static_cast<std::size_t>(m_link.answerText().size()), packet.count);
+        }
+        if (!accepted)
+            return false;
+        LogAccepted();
+        DecodeHex(m_link.answerText(), destination.subspan(packet.offset, packet.count));
+        ProgressSteps(transfer::ReadProgressSteps(ring, firstPacket + i));
+    }
+    return true;
+}
+
+void ProjectTransfer::ReadRing(int ring)
+{
+    m_projectPart = false;
+    m_programsPart = false;
+    if (!ReadBlock(Block::Project, ring, m_received.project))
+        return;
+    m_projectPart = true;
+    if (!ReadBlock(Block::Programs, ring, m_received.programs))
+        return;
+    m_programsPart = true;
+}
+
+ProjectTransfer::UploadResult ProjectTransfer::UploadProject()
+{
+    m_feedback.SetProgress(0);
+    m_store.BlankSpareDirections();
+    if (m_uploadRunning) {
+        SetUploadRunning(false);
+        m_feedback.AddStatusLine(QStringLiteral("Операция прервана!"));
+        return UploadResult::CancelPress;
+    }
+    SetUploadRunning(true);
+    const UploadResult result = RunUpload();
+    if (m_uploadRunning)
+        SetUploadRunning(false);
+    m_feedback.SetStatusText({});
+    return result;
+}
+
+ProjectTransfer::UploadResult ProjectTransfer::RunUpload()
+{
+    if (const char* refusal = LoadRefusalText(m_store)) {
+        m_feedback.Notify(TransferNotice::Refused, QStringLiteral("Отменено!"), QString::fromUtf8(refusal));
+        return UploadResult::Refused;
+    }
+    m_feedback.ClearStatusLog();
+    m_feedback.StopMonitor();
+    if (!m_link.OpenLink())
+        return UploadResult::Failed;
+
+    m_protocol = DetectFlashProtocol();
+    if (m_protocol == FlashProtocol::Unknown) {
+        const QString text = QStringLiteral("ДК не отвечает!");
+        m_feedback.AddStatusLine(text);
+        m_feedback.Notify(TransferNotice::Failure, QStringLiteral("Ошибка!"), text);
+        return UploadResult::Failed;
+    }
+    int ringsToProcess = layout::kMaxRings;
+    if (!Send(transfer::kGetVersion)) {
+        if (!m_feedback.AskLoadOneRing(QStringLiteral("Версия меньше 1.1.0 !"),
+                                       QStringLiteral("Не поддерживаются кольца. Грузим 1 кольцо?")))
+            return UploadResult::Failed;
+        ringsToProcess = 1;
+    }
+    m_store.StoreCurrentRing();
+    m_feedback.SetStatusText(QStringLiteral("Загрузка..."));
+
+    const int ringCount = m_store.ringCount();
+    m_progress.Reset(transfer::kRingPackets * ringCount + 2 * std::max(ringsToProcess - ringCount, 0));
+    int done = 0;
+    for (int j = 0; j < ringsToProcess; ++j) {
+        if (j < ringCount) {
+            m_feedback.AddStatusLine(Numbered("Загружаем кольцо: ", j + 1));
+            WriteRing(j);
+            m_feedback.AddStatusLine(m_projectPart ? QStringLiteral("Проект успешно загружен!")
+                                                   : QStringLiteral("Проект НЕ загружен!"));
+            m_feedback.AddStatusLine(m_programsPart ? QStringLiteral("Программы успешно загружены!")
+                                                    : QStringLiteral("Программы НЕ загружены!"));
+        } else {
+            m_feedback.AddStatusLine(Numbered("Стираем кольцо: ", j + 1));
+            EraseRing(j);
+        }
+        QCoreApplication::processEvents();
+        if (!m_projectPart || !m_programsPart) {
+            m_feedback.AddStatusLine(QStringLiteral("Кольцо НЕ загружено!"));
+            break;
+        }
+        m_feedback.AddStatusLine(QStringLiteral("Кольцо загружено!"));
+        m_feedback.AddStatusLine(kRingsHyphens);
+        ++done;
+    }
+    if (done == ringsToProcess) {
+        m_feedback.AddStatusLine(QStringLiteral("Всё загружено!"));
+        m_feedback.SetProgress(100);
+        m_feedback.Notify(TransferNotice::Done, QStringLiteral("Готово!"), QStringLiteral("Проект успешно загружен!"));
+        return UploadResult::Loaded;
+    }
+    m_feedback.AddStatusLine(QStringLiteral("ОШИБКА!"));
+    m_feedback.Notify(TransferNotice::Failure, QStringLiteral("Ошибка!"), QStringLiteral("Сбой загрузки проекта!"));
+    return UploadResult::Failed;
+}
+
+std::optional<int> ProjectTransfer::DownloadProject()
+{
+    m_feedback.SetProgress(0);
+    if (m_downloadRunning) {
+        SetDownloadRunning(false);
+        m_feedback.AddStatusLine(QStringLiteral("Операция прервана!"));
+        return std::nullopt;
+    }
+    SetDownloadRunning(true);
+    const int ringsRead = RunDownload();
+    if (m_downloadRunning)
+        SetDownloadRunning(false);
+    m_feedback.SetStatusText({});
+    return ringsRead;
+}
+
+int ProjectTransfer::RunDownload()
+{
+    m_feedback.ClearStatusLog();
+    m_feedback.StopMonitor();
+    if (!m_link.OpenLink())
+        return 0;
+    const int ringsToRead = Send(transfer::kGetVersion) ? layout::kMaxRings : 1;
+    m_protocol = DetectFlashProtocol();
+    if (m_protocol == FlashProtocol::Unknown) {
+        m_feedback.AddStatusLine(QStringLiteral("ДК не отвечает!"));
+        return 0;
+    }
+    m_feedback.SetStatusText(QStringLiteral("Выгрузка..."));
+    m_progress.Reset(transfer::kRingPackets * ringsToRead);
+    int ringsRead = 0;
+    for (int j = 0; j < ringsToRead; ++j) {
+        m_feedback.AddStatusLine(Numbered("Выгружаем конфигурацию: ", j + 1) + QStringLiteral(" кольцо."));
+        ReadRing(j);
+        if (m_projectPart && m_programsPart) {
+            // An erased ring fails here too, which is how the number of rings is found.
+            if (!transfer::ProjectCrcMatches(m_received.project)) {
+                m_feedback.AddStatusLine(QStringLiteral("Контрольная сумма в проекте не совпадает!"));
+                break;
+            }
+            if (!transfer::ProgramsCrcMatches(m_received.programs)) {
+                m_feedback.AddStatusLine(QStringLiteral("Контрольная сумма в программах не совпадает!"));
+                break;
+            }
+            m_feedback.AddStatusLine(QStringLiteral("Кольцо выгружено!!"));
+            m_store.slot(ringsRead) = m_received;
+            ++ringsRead;
+        }
+        m_feedback.AddStatusLine(kReadHyphens);
+    }
+    if (ringsRead == 0) {
+        m_feedback.Notify(TransferNotice::Failure, QStringLiteral("Нет данных!"), QStringLiteral("Проект не выгружен"));
+        return 0;
+    }
+    m_feedback.AddStatusLine(kReadHyphens);
+    m_feedback.AddStatusLine(Numbered("Итого - выгружено ", ringsRead));
+    m_store.setRingCount(ringsRead);
+    m_feedback.SetProgress(100);
+    m_feedback.Notify(TransferNotice::Done, QStringLiteral("Готово!"), Numbered("Выгружено колец: ", ringsRead));
+    m_store.SelectRing(0, false);
+    return ringsRead;
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+// lib
+#include "link/TransferPlan.h"
+#include "model/Structures.h"
+
+// Qt
+#include <QString>
+
+// Std
+#include <optional>
+
+class CommandLink;
+class ProjectStore;
+
+// The message boxes of a transfer, by what they tell.
+enum class TransferNotice {
+    Done,    // an OK box: the transfer is complete
+    Failure, // an OK box with an error
+    Refused, // a check refused the load: Yes and No, the answer is not used
+};
+
+// What a transfer tells its user and asks of them: the controller window shows it, the
+// command-line tool prints it.
+class TransferFeedback {
+public:
+    virtual ~TransferFeedback() = default;
+    virtual void AddStatusLine(const QString& line) = 0;
+    virtual void ClearStatusLog() = 0;
+    virtual void AddPacketLine(const QString& line) = 0;
+    virtual void SetProgress(int percent) = 0;
+    virtual void SetStatusText(const QString& text) = 0;
+    // A transfer started or ended: the buttons show their captions.
+    virtual void RunningChanged() = 0;
+    // The live state monitor stops before a transfer talks to the controller.
+    virtual void StopMonitor() = 0;
+    virtual void Notify(TransferNotice notice, const QString& caption, const QString& text) = 0;
+    // The question whether to load ring 1 alone into a controller without rings; true for Yes.
+    virtual bool AskLoadOneRing(const QString& caption, const QString& text) = 0;
+};
+
+// Loads the project into the controller ring by ring and reads a project back from it. A
+// second press of the running transfer's button arrives as a nested call while a command
+// waits; it clears the running flag, which the ring operations test before each attempt.
+class ProjectTransfer {
+public:
+    enum class UploadResult {
+        Loaded,     // "Проект успешно загружен!"
+        Failed,     // the link, the controller or a ring failed
+        Refused,    // a check before the load refused it; the controller is untouched
+        CancelPress // the press cancelled a running load
+    };
+
+    ProjectTransfer(CommandLink& link, ProjectStore& store, TransferFeedback& feedback);
+
+    // The button "Загрузить проект в ДК".
+    UploadResult UploadProject();
+    // The button "Выгрузить проект из ДК": the number of rings read into the store, or nothing
+    // when the press cancelled a running read-back.
+    std::optional<int> DownloadProject();
+
+    [[nodiscard]] bool uploadRunning() const { return m_uploadRunning; }
+    [[nodiscard]] bool downloadRunning() const { return m_downloadRunning; }
+
+public: // ring operations; each sets the two part flags
+    transfer::FlashProtocol DetectFlashProtocol();
+    void WriteRing(int ring);
+    void EraseRing(int ring);
+    void ReadRing(int ring);
+
+    [[nodiscard]] bool projectPart() const { return m_projectPart; }
+    [[nodiscard]] bool programsPart() const { return m_programsPart; }
+    [[nodiscard]] transfer::FlashProtocol flashProtocol() const { return m_protocol; }
+    void setFlashProtocol(transfer::FlashProtocol protocol) { m_protocol = protocol; }
+    [[nodiscard]] const RingImage& receiveBuffer() const { return m_received; }
+
+private:
+    // Sends one command once and lets pending events run (a cancel press among them).
+    bool Send(const std::string& command);
+    bool TransferRunning() const { return m_uploadRunning || m_downloadRunning; }
+    void SetUploadRunning(bool running);
+    void SetDownloadRunning(bool running);
+    void ProgressSteps(int steps);
+    // Writes or reads one block packet by packet; false when a packet failed or a cancel came.
+    bool WriteBlock(transfer::Block block, int ring, layout::ConstBytes bytes);
+    bool ReadBlock(transfer::Block block, int ring, layout::Bytes destination);
+    bool WriteZeroPacket(transfer::Block block, int ring, int attempts);
+    void LogAccepted();
+    UploadResult RunUpload();
+    int RunDownload();
+
+    CommandLink& m_link;
+    ProjectStore& m_store;
+    TransferFeedback& m_feedback;
+    transfer::FlashProtocol m_protocol = transfer::FlashProtocol::Unknown;
+    transfer::Progress m_progress;
+    bool m_uploadRunning = false;
+    bool m_downloadRunning = false;
+    bool m_projectPart = false;
+    bool m_programsPart = false;
+    RingImage m_received;
+};

@@ -1,0 +1,57 @@
+#include "link/StateMonitor.h"
+
+// lib
+#include "link/CommandLink.h"
+
+StateMonitor::StateMonitor(CommandLink& link, QObject* parent)
+    : QObject(parent)
+    , m_link(link)
+{
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(kIntervalMs);
+    connect(&m_timer, &QTimer::timeout, this, [this] { PollState(); });
+}
+
+bool StateMonitor::Start()
+{
+    if (!m_link.OpenLink())
+        return false;
+    m_running = true;
+    ++m_epoch;
+    // A poll that runs now starts the timer when it ends.
+    if (!m_inPoll)
+        m_timer.start();
+    return true;
+}
+
+void StateMonitor::Stop()
+{
+    m_running = false;
+    ++m_epoch;
+    m_timer.stop();
+}
+
+bool StateMonitor::SendInto(const QByteArray& command)
+{
+    if (!m_link.SendCommandRetry(command, 1))
+        return false;
+    const QByteArray answer = m_link.answerText();
+    state::AddAnswerPairs(m_answerMap, std::string_view(answer.constData(), static_cast<std::size_t>(answer.size())));
+    return true;
+}
+
+void StateMonitor::PollState()
+{
+    m_timer.stop();
+    if (m_inPoll || !m_running)
+        return;
+    m_inPoll = true;
+    const quint64 epoch = m_epoch;
+    m_answerMap.clear();
+    SendInto("get state " + QByteArray::number(m_ring));
+    if (PollGoesOn(epoch) && SendInto("get lines"))
+        emit stateReceived();
+    m_inPoll = false;
+    if (m_running)
+        m_timer.start();
+}

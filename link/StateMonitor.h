@@ -1,0 +1,53 @@
+#pragma once
+
+// lib
+#include "link/StateView.h"
+
+// Qt
+#include <QObject>
+#include <QTimer>
+
+class CommandLink;
+
+// The live state monitor: while it runs it asks the controller for the state of one ring and
+// of the lamp outputs, 400 ms after the previous poll ended.
+class StateMonitor : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kIntervalMs = 400;
+
+    explicit StateMonitor(CommandLink& link, QObject* parent = nullptr);
+
+    // Opens the link and starts polling. False, and no polling, when the link did not open.
+    bool Start();
+    // Stops polling. A poll that is waiting for an answer sends nothing more and does not
+    // start the timer again.
+    void Stop();
+
+    [[nodiscard]] bool running() const { return m_running; }
+    [[nodiscard]] bool timerActive() const { return m_timer.isActive(); }
+    [[nodiscard]] int ring() const { return m_ring; }
+    void setRing(int ring) { m_ring = ring; }
+    [[nodiscard]] const state::AnswerMap& answerMap() const { return m_answerMap; }
+
+    // One tick of the timer: "get state RING", then "get lines".
+    void PollState();
+
+signals:
+    // Both answers of a poll arrived; the answer map holds them.
+    void stateReceived();
+
+private:
+    // True when the poll that started under `epoch` may send its next command.
+    bool PollGoesOn(quint64 epoch) const { return m_running && epoch == m_epoch; }
+    bool SendInto(const QByteArray& command);
+
+    CommandLink& m_link;
+    QTimer m_timer;
+    state::AnswerMap m_answerMap;
+    int m_ring = 1;
+    bool m_running = false;
+    bool m_inPoll = false;
+    // Counts starts and stops, so that a poll learns of a stop (and restart) during its waits.
+    quint64 m_epoch = 0;
+};

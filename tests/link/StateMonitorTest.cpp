@@ -1,0 +1,90 @@
+// lib
+#include "link/FakeController.h"
+#include "link/StateMonitor.h"
+
+// Qt
+#include <QSignalSpy>
+
+// Std
+#include <gtest/gtest.h>
+
+namespace {
+
+class StateMonitorTest : public ::testing::Test {
+protected:
+    FakeController controller;
+    StateMonitor monitor{controller};
+    QSignalSpy received{&monitor, &StateMonitor::stateReceived};
+};
+
+} // namespace
+
+TEST_F(StateMonitorTest, ALinkThatDoesNotOpenStartsNoPolling)
+{
+    controller.linkOpens = false;
+    EXPECT_FALSE(monitor.Start());
+    EXPECT_FALSE(monitor.running());
+    EXPECT_FALSE(monitor.timerActive());
+    monitor.PollState();
+    EXPECT_TRUE(controller.sent.empty());
+}
+
+TEST_F(StateMonitorTest, APollAsksForTheRingAndTheOutputsIntoOneMap)
+{
+    ASSERT_TRUE(monitor.Start());
+    monitor.setRing(3);
+    controller.stateAnswer = "WORK=PROGRAM PROGRAM=5 RED_CHANNEL=1";
+    controller.linesAnswer = "RED_CHANNEL=0110 GREEN_CHANNEL=1";
+    monitor.PollState();
+    EXPECT_EQ(controller.sent, (std::vector<std::string>{"get state 3", "get lines"}));
+    EXPECT_EQ(received.count(), 1);
+    EXPECT_EQ(state::Value(monitor.answerMap(), "PROGRAM"), "5");
+    EXPECT_EQ(state::Value(monitor.answerMap(), "RED_CHANNEL"), "0110");
+    EXPECT_TRUE(monitor.timerActive());
+
+    // The map is emptied before every poll; a failed "get lines" shows nothing, polling goes on.
+    controller.drop = [](const std::string& command) { return command == "get lines"; };
+    monitor.PollState();
+    EXPECT_EQ(received.count(), 1);
+    EXPECT_EQ(state::Value(monitor.answerMap(), "GREEN_CHANNEL"), "");
+    EXPECT_TRUE(monitor.timerActive());
+}
+
+TEST_F(StateMonitorTest, AStopDuringAPollEndsItWithoutRearming)
+{
+    ASSERT_TRUE(monitor.Start());
+    controller.onSend = [&](const std::string& command) {
+        if (command.rfind("get state", 0) == 0)
+            monitor.Stop();
+    };
+    monitor.PollState();
+    EXPECT_EQ(controller.sent, std::vector<std::string>{"get state 1"});
+    EXPECT_FALSE(monitor.timerActive());
+    EXPECT_EQ(received.count(), 0);
+}
+
+TEST_F(StateMonitorTest, AStopAndRestartDuringAPollKeepsOneTimer)
+{
+    ASSERT_TRUE(monitor.Start());
+    controller.onSend = [&](const std::string& command) {
+        if (command.rfind("get state", 0) == 0) {
+            monitor.Stop();
+            monitor.Start();
+            EXPECT_FALSE(monitor.timerActive()); // the running poll arms it when it ends
+        }
+    };
+    monitor.PollState();
+    EXPECT_EQ(controller.sent, std::vector<std::string>{"get state 1"});
+    EXPECT_TRUE(monitor.timerActive());
+}
+
+TEST_F(StateMonitorTest, TheTimerKeepsPollingUntilStopped)
+{
+    ASSERT_TRUE(monitor.Start());
+    ASSERT_TRUE(received.wait(3000));
+    ASSERT_TRUE(received.wait(3000));
+    monitor.Stop();
+    const auto sent = controller.sent.size();
+    EXPECT_FALSE(received.wait(2 * StateMonitor::kIntervalMs + 100));
+    EXPECT_EQ(controller.sent.size(), sent);
+}

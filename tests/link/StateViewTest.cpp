@@ -1,0 +1,69 @@
+// lib
+#include "link/StateView.h"
+
+// Std
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace state;
+
+TEST(StateView, PanelsFollowTheKindOfWork)
+{
+    struct Case {
+        const char* answer;
+        StatePanels panels;
+    };
+    const Case cases[] = {
+        {"WORK=PROGRAM PROGRAM=5 PROG_FAZA=3 LEVEL=PLAN SINGLE_FAZA=7", {"Программа", "5", "", "3", "", "ПЛАН"}},
+        {"WORK=SPEC_PROG SPEC_PROG=FLASH LEVEL=ALARM", {"Спец. программа", "", "", "", "ЖМ", "АВАРИЯ"}},
+        {"WORK=SPEC_PROG SPEC_PROG=OFF LEVEL=TUMBLER", {"Спец. программа", "", "", "", "ОС", "ТУМБЛЕР"}},
+        {"WORK=SPEC_PROG SPEC_PROG=KK LEVEL=VPU", {"Спец. программа", "", "", "", "KK", "ВПУ"}},
+        {"WORK=SINGLE_FAZA SINGLE_FAZA=4 PROGRAM=9 LEVEL=SERVICE", {"Отдельная фаза", "", "4", "", "", "СЕРВИС"}},
+        {"WORK=IDLE PROGRAM=5 LEVEL=TVP", {"", "", "", "", "", "ТВП"}},
+        {"WORK=program LEVEL=plan", {}}, // keys and values are compared exactly
+        {"LEVEL=SOMETHING", {}},
+    };
+    for (const auto& c : cases) {
+        AnswerMap map;
+        AddAnswerPairs(map, c.answer);
+        EXPECT_EQ(PanelsFromAnswer(map), c.panels) << c.answer;
+    }
+}
+
+TEST(StateView, AnswerPairsSplitAtSpacesAndKeepCarriageReturns)
+{
+    AnswerMap map;
+    AddAnswerPairs(map, "  A=1   B= C=x=y NOEQUALS A=2 D=1\r");
+    EXPECT_EQ(map, (AnswerMap{{"A", "2"}, {"B", ""}, {"C", "x=y"}, {"D", "1\r"}}));
+    EXPECT_EQ(Value(map, "missing"), "");
+
+    // Only the first 74 fields count.
+    std::string text;
+    for (int i = 0; i < 80; ++i)
+        text += "K" + std::to_string(i) + "=v ";
+    AnswerMap many;
+    AddAnswerPairs(many, text);
+    EXPECT_EQ(many.size(), 74u);
+    EXPECT_TRUE(many.contains("K73"));
+    EXPECT_FALSE(many.contains("K74"));
+}
+
+TEST(StateView, OutputColumns)
+{
+    EXPECT_EQ(OutputColumnLines("0", 8), std::nullopt);
+    EXPECT_EQ(OutputColumnLines("00", 8), (std::vector<std::string>{"1. ----", "2. ----"}));
+    EXPECT_EQ(OutputColumnLines("10", 8), (std::vector<std::string>{"1. ВКЛ", "2. ----"}));
+    EXPECT_EQ(OutputColumnLines("1x\r", 8), (std::vector<std::string>{"1. ВКЛ", "2. ----", "3. ----"}));
+    EXPECT_EQ(OutputColumnLines("", 8), std::vector<std::string>{});
+    EXPECT_EQ(OutputColumnLines(std::string(16, '1'), 8)->size(), 8u);
+    EXPECT_EQ(OutputColumnLines(std::string(80, '1'), 72)->back(), "72. ВКЛ");
+}
+
+TEST(StateView, OutputsShownFollowTheExtensionBlocks)
+{
+    auto block = std::make_unique<ProjectBlock>();
+    for (const auto& [blocks, outputs] : {std::pair{0, 8}, std::pair{3, 32}, std::pair{8, 72}, std::pair{200, 72}}) {
+        (*block)[layout::project::kExtensionBlocks] = static_cast<std::uint8_t>(blocks);
+        EXPECT_EQ(OutputsShown(*block), outputs) << blocks;
+    }
+}

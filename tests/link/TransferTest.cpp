@@ -1,0 +1,361 @@
+// lib
+#include "link/ProjectTransfer.h"
+#include "model/ProjectStore.h"
+#include "params/TemplateCheck.h"
+#include "link/FakeController.h"
+#include "link/RecordingFeedback.h"
+
+// Std
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace layout;
+using transfer::FlashProtocol;
+
+namespace {
+
+class TransferTest : public ::testing::Test {
+protected:
+    void SetUp() override { store->NewProject(); }
+
+    // A project of `rings` rings whose images differ from each other.
+    void MakeProject(int rings)
+    {
+        for (int r = 0; r < rings; ++r) {
+            store->SelectRing(r, true);
+            store->current().project[project::kDescription] = static_cast<std::uint8_t>('A' + r);
+            store->current().programs[5000 + r] = static_cast<std::uint8_t>(0x10 + r);
+        }
+        store->SelectRing(0, true);
+        store->setRingCount(rings);
+    }
+
+    // What the controller must hold for stored ring r after a load.
+    RingImage ExpectedInController(int r) const
+    {
+        RingImage ring = store->slot(r);
+        StampRingFrame(ring, true);
+        return ring;
+    }
+
+    RingImage ControllerRing(int r) const
+    {
+        RingImage ring;
+        std::copy_n(controller.projectFlash.begin() + kProjectBlockSize * r, kProjectBlockSize, ring.project.begin());
+        std::copy_n(controller.programsFlash.begin() + kProgramsBlockSize * r, kProgramsBlockSize,
+                    ring.programs.begin());
+        return ring;
+    }
+
+    // Puts stored ring r, stamped, into the controller's ring `at`.
+    void PutIntoController(const RingImage& source, int at)
+    {
+        RingImage ring = source;
+        StampRingFrame(ring, true);
+        controller.storeRing(at, {ring.project.begin(), ring.project.end()},
+                             {ring.programs.begin(), ring.programs.end()});
+    }
+
+    static bool Contains(const std::vector<std::string>& commands, const std::string& command)
+    {
+        return std::find(commands.begin(), commands.end(), command) != commands.end();
+    }
+
+    std::unique_ptr<ProjectStore> store = std::make_unique<ProjectStore>();
+    FakeController controller;
+    RecordingFeedback feedback;
+    std::unique_ptr<ProjectTransfer> engine = std::make_unique<ProjectTransfer>(controller, *store, feedback);
+};
+
+const std::string kZeros(1024, '0');
+
+} // namespace
+
+TEST_F(TransferTest, TwoRingUploadWritesBothRingsAndErasesTheOthers)
+{
+    MakeProject(2);
+    EXPECT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Loaded);
+
+    EXPECT_EQ(controller.sentStartingWith("proj_flashwr").size(), 2 * 22 + 2);
+    EXPECT_EQ(controller.sentStartingWith("progs_flashwr").size(), 2 * 209 + 2);
+    for (const char* erase : {"proj_flashwr 5500 512 ", "progs_flashwr 34050 512 ", "proj_flashwr 7F80 512 ",
+                              "progs_flashwr 4E078 512 "})
+        EXPECT_TRUE(Contains(controller.sent, erase + kZeros)) << erase;
+    const auto ring2 = controller.sentStartingWith("proj_flashwr 2A80 ");
+    ASSERT_EQ(ring2.size(), 1u);
+    EXPECT_EQ(ring2[0].size(), std::string("proj_flashwr 2A80 512 ").size() + 1024);
+
+    for (int r = 0; r < 2; ++r)
+        EXPECT_TRUE(ControllerRing(r) == ExpectedInController(r)) << "ring " << r + 1;
+    // Maximum 466: 462 packets and 4 erase packets; the bar ends full.
+    EXPECT_EQ(feedback.progress.size(), 1u + 466u + 1u);
+    EXPECT_EQ(feedback.progress.back(), 100);
+    EXPECT_EQ(feedback.statusLog.back(), QStringLiteral("Всё загружено!"));
+    EXPECT_EQ(feedback.statusLog.count(QStringLiteral("Кольцо загружено!")), 4);
+    EXPECT_TRUE(feedback.statusLog.contains(QStringLiteral("Стираем кольцо: 4")));
+    EXPECT_EQ(feedback.lastNotice(), QStringLiteral("Проект успешно загружен!"));
+    EXPECT_EQ(feedback.monitorStops, 1);
+    EXPECT_FALSE(engine->uploadRunning());
+    EXPECT_EQ(feedback.statusText, QString());
+}
+
+TEST_F(TransferTest, FourRingUploadIsReadBackByteForByte)
+{
+    MakeProject(4);
+    store->SelectRing(2, true);
+    ASSERT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Loaded);
+    const auto last = controller.sentStartingWith("progs_flashwr 68078 ");
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_EQ(last[0].size(), std::string("progs_flashwr 68078 40 ").size() + 80);
+
+    std::vector<RingImage> expected;
+    for (int r = 0; r < 4; ++r)
+        expected.push_back(ExpectedInController(r));
+    store->NewProject();
+    feedback.progress.clear();
+    ASSERT_EQ(engine->DownloadProject(), 4);
+    EXPECT_EQ(store->ringCount(), 4);
+    for (int r = 0; r < 4; ++r)
+        EXPECT_TRUE(store->slot(r) == expected[r]) << "ring " << r + 1;
+    EXPECT_EQ(feedback.lastNotice(), QStringLiteral("Выгружено колец: 4"));
+    EXPECT_EQ(feedback.progress.back(), 100);
+    // The bar moves evenly to the end: never backwards, and it stands at 99 before the final 100.
+    EXPECT_TRUE(std::is_sorted(feedback.progress.begin() + 1, feedback.progress.end()));
+    EXPECT_EQ(feedback.progress[feedback.progress.size() - 2], 99);
+}
+
+TEST_F(TransferTest, OlderControllerLoadsRingOneAloneWhenTheUserAgrees)
+{
+    MakeProject(2);
+    controller.answersVersion = false;
+    controller.ringAware = false;
+    feedback.answerYes = true;
+    EXPECT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Loaded);
+
+    EXPECT_EQ(feedback.questions,
+              QStringList{QStringLiteral("Версия меньше 1.1.0 !: Не поддерживаются кольца. Грузим 1 кольцо?")});
+    EXPECT_EQ(engine->flashProtocol(), FlashProtocol::Older);
+    const auto writes = controller.sentStartingWith("pflashwr ");
+    ASSERT_EQ(writes.size(), 1u + 231u); // the probe and one ring
+    EXPECT_EQ(writes[1].rfind("pflashwr 1000 512 ", 0), 0u);
+    EXPECT_EQ(writes[22].rfind("pflashwr 3A00 128 ", 0), 0u);
+    EXPECT_EQ(writes[23].rfind("pflashwr 33000 512 ", 0), 0u);
+    EXPECT_EQ(writes.back().rfind("pflashwr 4D000 40 ", 0), 0u);
+    EXPECT_TRUE(ControllerRing(0) == ExpectedInController(0));
+    EXPECT_EQ(feedback.statusLog.back(), QStringLiteral("Всё загружено!"));
+}
+
+TEST_F(TransferTest, OlderControllerAnswerNoLoadsNothing)
+{
+    controller.answersVersion = false;
+    EXPECT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Failed);
+    EXPECT_TRUE(controller.sentStartingWith("proj_flashwr").empty());
+    EXPECT_TRUE(feedback.notices.empty());
+    EXPECT_FALSE(engine->uploadRunning());
+}
+
+TEST_F(TransferTest, APacketAcceptedAtItsThirdAttemptIsLoggedAsAttemptOne)
+{
+    int attempts = 0;
+    controller.drop = [&](const std::string& command) {
+        return command.rfind("proj_flashwr 0000 ", 0) == 0 && ++attempts < 3;
+    };
+    EXPECT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Loaded);
+    EXPECT_EQ(attempts, 3);
+    ASSERT_GE(feedback.packetLog.size(), 2);
+    EXPECT_EQ(feedback.packetLog.mid(0, 2),
+              (QStringList{QStringLiteral("Пакет №=1"), QStringLiteral("Попытка № 1 - OK")}));
+    EXPECT_FALSE(feedback.packetLog.join(QLatin1Char('\n')).contains(QStringLiteral("Попытка № 3")));
+}
+
+TEST_F(TransferTest, APacketThatFailsEveryAttemptFailsItsRingAndTheLoad)
+{
+    MakeProject(2);
+    controller.drop = [](const std::string& command) { return command.rfind("progs_flashwr 1A028 ", 0) == 0; };
+    EXPECT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Failed);
+    EXPECT_EQ(controller.sentStartingWith("progs_flashwr 1A028 ").size(), 5u);
+    EXPECT_TRUE(controller.sentStartingWith("progs_flashwr 1A228 ").empty());
+    EXPECT_TRUE(controller.sentStartingWith("proj_flashwr 5500 ").empty()); // no erase after a failed ring
+    const QStringList tail = feedback.statusLog.mid(feedback.statusLog.size() - 4);
+    EXPECT_EQ(tail, (QStringList{QStringLiteral("Проект успешно загружен!"), QStringLiteral("Программы НЕ загружены!"),
+                                 QStringLiteral("Кольцо НЕ загружено!"), QStringLiteral("ОШИБКА!")}));
+    EXPECT_EQ(feedback.lastNotice(), QStringLiteral("Сбой загрузки проекта!"));
+}
+
+TEST_F(TransferTest, ACancelDuringTheLoadFailsIt)
+{
+    MakeProject(2);
+    controller.onSend = [&](const std::string& command) {
+        if (command.rfind("proj_flashwr 2A80 ", 0) == 0) {
+            EXPECT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::CancelPress);
+        }
+    };
+    EXPECT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Failed);
+    EXPECT_TRUE(feedback.statusLog.contains(QStringLiteral("Операция прервана!")));
+    EXPECT_TRUE(feedback.statusLog.contains(QStringLiteral("Кольцо НЕ загружено!")));
+    EXPECT_EQ(feedback.lastNotice(), QStringLiteral("Сбой загрузки проекта!"));
+    EXPECT_EQ(controller.sentStartingWith("proj_flashwr 2A80 ").size(), 1u);
+    EXPECT_TRUE(controller.sentStartingWith("proj_flashwr 2C80 ").empty());
+}
+
+TEST_F(TransferTest, ASilentControllerIsReportedByBothTransfers)
+{
+    controller.ringAware = false;
+    controller.answersOlder = false;
+    EXPECT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Failed);
+    EXPECT_EQ(controller.sentStartingWith(transfer::kProbeRingAware).size(), 7u);
+    EXPECT_EQ(controller.sentStartingWith(transfer::kProbeOlder).size(), 7u);
+    EXPECT_EQ(feedback.statusLog,
+              (QStringList{QStringLiteral("Не определена версия ДК!!!"), QStringLiteral("ДК не отвечает!")}));
+    ASSERT_EQ(feedback.notices.size(), 1u);
+    EXPECT_EQ(feedback.notices[0].caption, QStringLiteral("Ошибка!"));
+
+    feedback.notices.clear();
+    EXPECT_EQ(engine->DownloadProject(), 0);
+    EXPECT_EQ(feedback.statusLog.back(), QStringLiteral("ДК не отвечает!"));
+    EXPECT_TRUE(feedback.notices.empty());
+}
+
+TEST_F(TransferTest, ALinkThatDoesNotOpenEndsBothTransfersQuietly)
+{
+    controller.linkOpens = false;
+    EXPECT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Failed);
+    EXPECT_EQ(engine->DownloadProject(), 0);
+    EXPECT_TRUE(controller.sent.empty());
+    EXPECT_TRUE(feedback.notices.empty());
+    EXPECT_FALSE(engine->uploadRunning() || engine->downloadRunning());
+}
+
+TEST_F(TransferTest, ARefusedLoadLeavesTheControllerUntouched)
+{
+    store->current().project[project::kConflictFlags + 1] = 1; // direction 1 -> 2
+    store->current().project[project::kTemplates + 1] = 1;     // template 1 opens direction 2 too
+    ASSERT_TRUE(TemplatesConflict(store->current().project));
+    EXPECT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Refused);
+    EXPECT_TRUE(controller.sent.empty());
+    EXPECT_EQ(controller.opens, 0);
+    ASSERT_EQ(feedback.notices.size(), 1u);
+    EXPECT_EQ(feedback.notices[0].kind, TransferNotice::Refused);
+    EXPECT_EQ(feedback.notices[0].caption, QStringLiteral("Отменено!"));
+    EXPECT_EQ(feedback.notices[0].text, QString::fromUtf8(kTemplatesConflictText));
+    EXPECT_FALSE(engine->uploadRunning());
+    EXPECT_EQ(feedback.runningChanges, 2);
+}
+
+TEST_F(TransferTest, EveryPressBlanksTheSpareDirections)
+{
+    store->current().project[project::kDirectionCount] = 2;
+    DirectionRecord(store->current().project, 5)[direction::kType] = 3;
+    controller.linkOpens = false;
+    engine->UploadProject();
+    std::array<std::uint8_t, direction::kRecordSize> blank{};
+    WriteBlankDirectionRecord(blank);
+    const auto record = DirectionRecord(store->current().project, 5);
+    EXPECT_TRUE(std::equal(record.begin(), record.end(), blank.begin()));
+}
+
+TEST_F(TransferTest, AReadAnswerMayCarryOneExtraCharacterOnly)
+{
+    struct Case {
+        int extra; // characters beyond the 1024 hex digits of a full packet
+        bool accepted;
+    };
+    for (const Case c : {Case{0, true}, Case{1, true}, Case{-1, false}, Case{2, false}}) {
+        controller.tamper = [&](const std::string& command, QByteArray& answer) {
+            if (command.rfind("proj_flashrd 0000 512", 0) != 0)
+                return;
+            if (c.extra < 0)
+                answer.chop(-c.extra);
+            else
+                answer.append(QByteArray(c.extra, '\r'));
+        };
+        controller.sent.clear();
+        engine->setFlashProtocol(FlashProtocol::RingAware);
+        engine->DownloadProject(); // sets the running flag that ReadRing needs
+        const auto reads = controller.sentStartingWith("proj_flashrd 0000 512");
+        EXPECT_EQ(reads.size(), c.accepted ? 1u : 7u) << "extra " << c.extra;
+        EXPECT_EQ(controller.sentStartingWith("proj_flashrd 0200 ").size(), c.accepted ? 1u : 0u) << c.extra;
+    }
+}
+
+TEST_F(TransferTest, ReadBackStoresRingsInOrderAndMakesRingOneCurrent)
+{
+    RingImage rings[3];
+    for (int r = 0; r < 3; ++r) {
+        rings[r] = store->current();
+        rings[r].project[project::kDescription] = static_cast<std::uint8_t>('a' + r);
+        PutIntoController(rings[r], r);
+        StampRingFrame(rings[r], true);
+    }
+    store->setRingCount(3);
+    store->SelectRing(2, true);
+    store->setModified(false);
+    ASSERT_EQ(engine->DownloadProject(), 3);
+    EXPECT_EQ(store->currentRing(), 0);
+    EXPECT_TRUE(store->current() == rings[0]);
+    EXPECT_TRUE(store->slot(2) == rings[2]); // not a copy of ring 1
+    EXPECT_EQ(store->ringCount(), 3);
+    EXPECT_FALSE(store->modified());
+    // Ring 4 was never written: its checksum line ends the read-back.
+    EXPECT_TRUE(feedback.statusLog.contains(QStringLiteral("Контрольная сумма в проекте не совпадает!")));
+    EXPECT_TRUE(feedback.statusLog.contains(QStringLiteral("Итого - выгружено 3")));
+    EXPECT_EQ(feedback.lastNotice(), QStringLiteral("Выгружено колец: 3"));
+}
+
+TEST_F(TransferTest, ARingThatFailsToReadIsSkippedAndTheNextTakesItsSlot)
+{
+    RingImage rings[3];
+    for (int r = 0; r < 3; ++r) {
+        rings[r] = store->current();
+        rings[r].programs[77] = static_cast<std::uint8_t>(r + 1);
+        PutIntoController(rings[r], r);
+        StampRingFrame(rings[r], true);
+    }
+    controller.drop = [](const std::string& command) { return command.rfind("proj_flashrd 2A80 ", 0) == 0; };
+    ASSERT_EQ(engine->DownloadProject(), 2);
+    EXPECT_TRUE(store->slot(0) == rings[0]);
+    EXPECT_TRUE(store->slot(1) == rings[2]);
+    EXPECT_EQ(feedback.lastNotice(), QStringLiteral("Выгружено колец: 2"));
+}
+
+TEST_F(TransferTest, ACancelWhileRingThreeIsReadKeepsTwoRings)
+{
+    for (int r = 0; r < 4; ++r)
+        PutIntoController(store->current(), r);
+    controller.onSend = [&](const std::string& command) {
+        if (command.rfind("proj_flashrd 5700 ", 0) == 0) {
+            EXPECT_EQ(engine->DownloadProject(), std::nullopt);
+        }
+    };
+    ASSERT_EQ(engine->DownloadProject(), 2);
+    EXPECT_EQ(store->ringCount(), 2);
+    EXPECT_EQ(feedback.lastNotice(), QStringLiteral("Выгружено колец: 2"));
+    EXPECT_TRUE(controller.sentStartingWith("progs_flashrd 34050 ").empty());
+}
+
+TEST_F(TransferTest, ACorruptRingStoresNothingOfIt)
+{
+    PutIntoController(store->current(), 0);
+    controller.programsFlash[300] ^= 0xFF;
+    store->current().project[project::kDescription] = 'Z';
+    const RingImage before = store->current();
+    EXPECT_EQ(engine->DownloadProject(), 0);
+    EXPECT_TRUE(feedback.statusLog.contains(QStringLiteral("Контрольная сумма в программах не совпадает!")));
+    EXPECT_EQ(feedback.lastNotice(), QStringLiteral("Проект не выгружен"));
+    EXPECT_EQ(feedback.notices.back().caption, QStringLiteral("Нет данных!"));
+    EXPECT_TRUE(store->current() == before);
+    EXPECT_EQ(store->ringCount(), 1);
+}
+
+TEST_F(TransferTest, AnOlderControllerIsReadAsOneRing)
+{
+    PutIntoController(store->current(), 0);
+    controller.answersVersion = false;
+    controller.ringAware = false;
+    EXPECT_EQ(engine->DownloadProject(), 1);
+    EXPECT_EQ(controller.sentStartingWith("flashrd 1000 512").size(), 1u);
+    EXPECT_EQ(controller.sentStartingWith("flashrd 4D000 40").size(), 1u);
+    EXPECT_TRUE(feedback.questions.empty());
+    // One ring fills the bar at two steps a packet.
+    EXPECT_EQ(feedback.progress.back(), 100);
+}

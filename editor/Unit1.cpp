@@ -4,6 +4,7 @@
 #include "Version.h"
 #include "app/Help_form.h"
 #include "link/Unit10.h"
+#include "editor/Takts.h"
 #include "model/ProjectDocument.h"
 #include "model/ProjectFile.h"
 #include "model/Programs.h"
@@ -242,6 +243,8 @@ void TForm1::RefreshMainWindow()
 {
     auto& store = m_context.document.store();
     m_diagram.KeepCurrentPhaseWithin(PhaseCount(store.selectedProgramBytes()));
+    m_cycleLength->setText(
+        QStringLiteral("%1 c").arg(CycleLength(store.current().project, store.selectedProgramBytes())));
 
     const QSignalBlocker programBlocker(m_programList);
     m_programList->setCurrentIndex(store.selectedProgram());

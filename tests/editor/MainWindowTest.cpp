@@ -40,6 +40,7 @@ TEST_F(MainWindowTest, StartsWithANewProjectAndTheVersionInTheTitle)
     EXPECT_EQ(rings()->count(), 1);
     EXPECT_EQ(panel("Panel5"), QStringLiteral("1"));
     EXPECT_EQ(panel("Panel6"), QStringLiteral("Фиксированная"));
+    EXPECT_EQ(panel("Panel3"), QStringLiteral("32 c"));
     EXPECT_FALSE(store->modified());
     EXPECT_TRUE(windows->directions()->isHidden());
 }
@@ -76,6 +77,8 @@ TEST_F(MainWindowTest, PlusAndMinusChangeThePhasesOfTheSelectedProgram)
 {
     click(form(), "BitBtn1");
     EXPECT_EQ(phaseCount(), 3);
+    EXPECT_EQ(panel("Panel3"), QStringLiteral("42 c"))
+        << "the new phase shows template 1 like phase 1: 10 + 0, 10 + 6, 10 + 6";
     EXPECT_EQ(ReadU16(PhaseRecord(store->selectedProgramBytes(), 1), phase::kBasicTime), 10);
     form()->diagram().currentPhase = 2;
     click(form(), "BitBtn2");

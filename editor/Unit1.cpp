@@ -4,6 +4,7 @@
 #include "Version.h"
 #include "app/Help_form.h"
 #include "link/Unit10.h"
+#include "editor/Takts.h"
 #include "model/ProjectDocument.h"
 #include "model/ProjectFile.h"
 #include "model/Programs.h"
@@ -242,6 +243,8 @@ void TForm1::RefreshMainWindow()
 {
     auto& store = m_context.document.store();
     m_diagram.KeepCurrentPhaseWithin(PhaseCount(store.selectedProgramBytes()));
+    m_cycleLength->setText(
+        QStringLiteral("%1 c").arg(CycleLength(store.current().project, store.selectedProgramBytes())));
 
     const QSignalBlocker programBlocker(m_programList);
     m_programList->setCurrentIndex(store.selectedProgram());
@@ -296,25 +299,27 @@ void TForm1::CheckTemplatesAfterOpen()
                                   QString::fromUtf8(kTemplatesConflictText), QMessageBox::Yes | QMessageBox::No);
 }
 
-bool TForm1::N17Click()
+TForm1::SaveOutcome TForm1::N17Click()
 {
     auto& store = m_context.document.store();
     // The current ring is stored before the user chooses a file, so a cancelled save has
     // still stored it.
     store.StoreCurrentRing();
     const QString path = m_context.dialogs.saveFileName(this, kFileFilter, kDefaultSuffix);
-    bool saved = false;
+    auto outcome = SaveOutcome::Cancelled;
     if (!path.isEmpty()) {
         QString error;
-        saved = SaveProjectFile(store, path, &error);
-        if (saved)
+        if (SaveProjectFile(store, path, &error)) {
+            outcome = SaveOutcome::Saved;
             RefreshMainWindow();
-        else
+        } else {
+            outcome = SaveOutcome::Failed;
             m_context.dialogs.message(this, QMessageBox::Critical, QStringLiteral("Ошибка"), error,
                                       QMessageBox::Ok);
+        }
     }
     SetTitle();
-    return saved;
+    return outcome;
 }
 
 void TForm1::ComboBox2Change(int index)
@@ -397,9 +402,12 @@ void TForm1::closeEvent(QCloseEvent* event)
             event->ignore();
             return;
         }
-        // Yes closes after the save command whatever it did, also when its dialog was cancelled.
-        if (answer == QMessageBox::Yes)
-            N17Click();
+        // Yes closes after the save command, also when its dialog was cancelled; a save that was
+        // asked for and failed keeps the window open, so the project is not lost.
+        if (answer == QMessageBox::Yes && N17Click() == SaveOutcome::Failed) {
+            event->ignore();
+            return;
+        }
     }
     event->accept();
     for (auto* editor : m_windows.editors())

@@ -40,6 +40,7 @@ TEST_F(MainWindowTest, StartsWithANewProjectAndTheVersionInTheTitle)
     EXPECT_EQ(rings()->count(), 1);
     EXPECT_EQ(panel("Panel5"), QStringLiteral("1"));
     EXPECT_EQ(panel("Panel6"), QStringLiteral("Фиксированная"));
+    EXPECT_EQ(panel("Panel3"), QStringLiteral("32 c"));
     EXPECT_FALSE(store->modified());
     EXPECT_TRUE(windows->directions()->isHidden());
 }
@@ -76,6 +77,8 @@ TEST_F(MainWindowTest, PlusAndMinusChangeThePhasesOfTheSelectedProgram)
 {
     click(form(), "BitBtn1");
     EXPECT_EQ(phaseCount(), 3);
+    EXPECT_EQ(panel("Panel3"), QStringLiteral("42 c"))
+        << "the new phase shows template 1 like phase 1: 10 + 0, 10 + 6, 10 + 6";
     EXPECT_EQ(ReadU16(PhaseRecord(store->selectedProgramBytes(), 1), phase::kBasicTime), 10);
     form()->diagram().currentPhase = 2;
     click(form(), "BitBtn2");
@@ -99,7 +102,7 @@ TEST_F(MainWindowTest, ZoomMultipliesTheScale)
 TEST_F(MainWindowTest, SaveSetsTheTitleAndANewProjectKeepsIt)
 {
     dialogs.savePaths = {tempPath("x.virm")};
-    EXPECT_TRUE(form()->N17Click());
+    EXPECT_EQ(form()->N17Click(), TForm1::SaveOutcome::Saved);
     EXPECT_TRUE(QFile::exists(tempPath("x.virm")));
     EXPECT_TRUE(form()->windowTitle().endsWith(QLatin1Char(' ') + tempPath("x.virm")));
     form()->N12Click();
@@ -133,7 +136,7 @@ TEST_F(MainWindowTest, OpeningReplacesTheProjectAndKeepsTheSelectedProgram)
 {
     store->setRingCount(2);
     dialogs.savePaths = {tempPath("two.virm")};
-    ASSERT_TRUE(form()->N17Click());
+    ASSERT_EQ(form()->N17Click(), TForm1::SaveOutcome::Saved);
     form()->N12Click();
     click(form(), "Button6");
     dialogs.openPaths = {tempPath("two.virm")};
@@ -157,6 +160,7 @@ TEST_F(MainWindowTest, CloseQuestionAnswers)
         {"yes then cancel the dialog", QMessageBox::Yes, QString(), true, false},
         {"no", QMessageBox::No, QString(), true, false},
         {"cancel", QMessageBox::Cancel, QString(), false, false},
+        {"yes but the file cannot be written", QMessageBox::Yes, QStringLiteral("no/such/dir/x.virm"), false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

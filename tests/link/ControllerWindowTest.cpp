@@ -1,0 +1,204 @@
+// lib
+#include "link/FakeController.h"
+#include "link/StateMonitor.h"
+#include "link/Unit10.h"
+#include "params/TemplateCheck.h"
+#include "support/AppFixture.h"
+
+// Qt
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QToolButton>
+
+using namespace layout;
+
+namespace {
+
+class ControllerWindowTest : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        form()->setCommandLink(controller);
+        form()->OpenWindow();
+    }
+
+    TForm10* form() { return windows->controller(); }
+    QPushButton* button(const char* name) { return find<QPushButton>(form(), name); }
+    QString text(const char* name) { return find<QLabel>(form(), name)->text(); }
+    QString column(const char* name) { return find<QPlainTextEdit>(form(), name)->toPlainText(); }
+    QToolButton* watch() { return find<QToolButton>(form(), "SpeedButtonWatch"); }
+    QStringList shownTexts() const
+    {
+        QStringList texts;
+        for (const auto& shown : dialogs.shown)
+            texts << shown.text;
+        return texts;
+    }
+    // Checks, in the middle of a transfer, that the running button offers the cancel and the
+    // other one is disabled; then presses the running button again.
+    void CancelWhileRunning(const char* running, const char* other)
+    {
+        EXPECT_EQ(button(running)->text(), QStringLiteral("ОТМЕНА!!!"));
+        EXPECT_TRUE(button(running)->isEnabled());
+        EXPECT_FALSE(button(other)->isEnabled());
+        button(running)->click();
+    }
+    void ExpectIdleButtons()
+    {
+        EXPECT_EQ(button("Button3")->text(), QStringLiteral("Загрузить проект в ДК"));
+        EXPECT_EQ(button("Button2")->text(), QStringLiteral("Выгрузить проект из ДК"));
+        EXPECT_TRUE(button("Button3")->isEnabled());
+        EXPECT_TRUE(button("Button2")->isEnabled());
+    }
+
+    FakeController controller;
+};
+
+} // namespace
+
+TEST_F(ControllerWindowTest, FrameWithSixTabsStatusLineAndOk)
+{
+    auto* pages = find<QTabWidget>(form(), "PageControl1");
+    QStringList tabs;
+    for (int i = 0; i < pages->count(); ++i)
+        tabs << pages->tabText(i);
+    EXPECT_EQ(tabs, (QStringList{QStringLiteral("Состояние"), QStringLiteral("Загрузка/Выгрузка"),
+                                 QStringLiteral("Тестирование"), QStringLiteral("Журнал"), QStringLiteral("Время"),
+                                 QStringLiteral("Информация о ДК")}));
+    EXPECT_EQ(pages->currentIndex(), 2);
+    EXPECT_EQ(text("LabelStatus"), QStringLiteral("   "));
+    form()->SetStatusLine(QStringLiteral("Готово"));
+    EXPECT_EQ(find<QLineEdit>(form(), "EditStatus")->text(), QStringLiteral("Готово"));
+
+    watch()->click();
+    ASSERT_TRUE(form()->monitor()->running());
+    button("ButtonOk")->click();
+    EXPECT_FALSE(form()->isVisible());
+    EXPECT_FALSE(form()->monitor()->running());
+    EXPECT_FALSE(watch()->isChecked());
+    EXPECT_GE(controller.closes, 1);
+}
+
+TEST_F(ControllerWindowTest, PressingLoadThenCancelFailsTheLoadAndRestoresTheButtons)
+{
+    controller.onSend = [&](const std::string& command) {
+        if (command.rfind("proj_flashwr 0200 ", 0) == 0) {
+            EXPECT_EQ(text("LabelStatus"), QStringLiteral("Загрузка..."));
+            CancelWhileRunning("Button3", "Button2");
+        }
+    };
+    button("Button3")->click();
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("Сбой загрузки проекта!")});
+    ExpectIdleButtons();
+    const QString log = find<QPlainTextEdit>(form(), "MemoStatus")->toPlainText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Операция прервана!")));
+    EXPECT_TRUE(log.endsWith(QStringLiteral("ОШИБКА!")));
+    EXPECT_EQ(text("LabelStatus"), QString());
+}
+
+TEST_F(ControllerWindowTest, PressingReadBackThenCancelKeepsTheProject)
+{
+    controller.onSend = [&](const std::string& command) {
+        if (command.rfind("proj_flashrd 0200 ", 0) == 0)
+            CancelWhileRunning("Button2", "Button3");
+    };
+    const RingImage before = store->current();
+    button("Button2")->click();
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("Проект не выгружен")});
+    ExpectIdleButtons();
+    EXPECT_TRUE(store->current() == before);
+}
+
+TEST_F(ControllerWindowTest, AReadBackRefreshesTheMainWindow)
+{
+    for (int r = 0; r < 2; ++r) {
+        RingImage ring = store->current();
+        ring.project[project::kDescription] = static_cast<std::uint8_t>('a' + r);
+        StampRingFrame(ring, true);
+        controller.storeRing(r, {ring.project.begin(), ring.project.end()}, {ring.programs.begin(), ring.programs.end()});
+    }
+    button("Button2")->click();
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("Выгружено колец: 2")});
+    EXPECT_EQ(find<QComboBox>(windows->main(), "ComboBox2")->count(), 2);
+    EXPECT_EQ(find<QProgressBar>(form(), "ProgressBar1")->value(), 100);
+}
+
+TEST_F(ControllerWindowTest, ARefusedLoadLeavesBothButtonsIdle)
+{
+    store->current().project[project::kConflictFlags + 1] = 1;
+    store->current().project[project::kTemplates + 1] = 1;
+    ASSERT_TRUE(TemplatesConflict(store->current().project));
+    dialogs.answers.push_back(QMessageBox::Yes);
+    button("Button3")->click();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("Отменено!"));
+    EXPECT_EQ(dialogs.shown[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    ExpectIdleButtons();
+    EXPECT_TRUE(controller.sent.empty());
+}
+
+TEST_F(ControllerWindowTest, WatchWithALinkThatDoesNotOpenStaysPressedWithoutPolling)
+{
+    controller.linkOpens = false;
+    watch()->click();
+    EXPECT_TRUE(watch()->isChecked());
+    EXPECT_FALSE(form()->monitor()->timerActive());
+    form()->monitor()->PollState();
+    EXPECT_TRUE(controller.sent.empty());
+}
+
+TEST_F(ControllerWindowTest, TheMonitorShowsTheChosenRingAndTheOutputs)
+{
+    find<QSlider>(form(), "TrackBarRing")->setValue(3);
+    EXPECT_EQ(text("PanelRing"), QStringLiteral("3"));
+    store->current().project[project::kExtensionBlocks] = 1; // 16 outputs
+    controller.stateAnswer = "WORK=PROGRAM PROGRAM=5 PROG_FAZA=3 LEVEL=PLAN";
+    controller.linesAnswer = "RED_CHANNEL=10 YEL_CHANNEL=" + QByteArray(20, '1') + " GREEN_CHANNEL=0";
+    watch()->click();
+    form()->monitor()->PollState();
+    EXPECT_EQ(controller.sent, (std::vector<std::string>{"get state 3", "get lines"}));
+    EXPECT_EQ(text("PanelState"), QStringLiteral("Программа"));
+    EXPECT_EQ(text("PanelProgram"), QStringLiteral("5"));
+    EXPECT_EQ(text("PanelProgramPhase"), QStringLiteral("3"));
+    EXPECT_EQ(text("PanelPhase"), QString());
+    EXPECT_EQ(text("PanelSpecProgram"), QString());
+    EXPECT_EQ(text("PanelSource"), QStringLiteral("ПЛАН"));
+    EXPECT_EQ(column("MemoRed"), QStringLiteral("1. ВКЛ\n2. ----"));
+    EXPECT_EQ(column("MemoYellow").split(QLatin1Char('\n')).size(), 16);
+    EXPECT_EQ(column("MemoGreen"), QString());
+
+    // "0" keeps a column; a missing key empties it.
+    controller.linesAnswer = "RED_CHANNEL=0";
+    form()->monitor()->PollState();
+    EXPECT_EQ(column("MemoRed"), QStringLiteral("1. ВКЛ\n2. ----"));
+    EXPECT_EQ(column("MemoYellow"), QString());
+}
+
+TEST_F(ControllerWindowTest, HidingStopsPollingButKeepsWatchPressed)
+{
+    watch()->click();
+    ASSERT_TRUE(form()->monitor()->timerActive());
+    const int closes = controller.closes;
+    form()->hide();
+    EXPECT_TRUE(watch()->isChecked());
+    EXPECT_FALSE(form()->monitor()->running());
+    EXPECT_EQ(controller.closes, closes + 1);
+    form()->monitor()->PollState();
+    EXPECT_TRUE(controller.sent.empty());
+}
+
+TEST_F(ControllerWindowTest, HidingDuringAPollSendsNothingMore)
+{
+    watch()->click();
+    controller.onSend = [&](const std::string&) { form()->hide(); };
+    form()->monitor()->PollState();
+    EXPECT_EQ(controller.sent, std::vector<std::string>{"get state 1"});
+    EXPECT_FALSE(form()->monitor()->timerActive());
+}

@@ -82,6 +82,15 @@ void ProjectTransfer::SetDownloadRunning(bool running)
     m_feedback.RunningChanged();
 }
 
+void ProjectTransfer::EndTransfer()
+{
+    m_active = false;
+    m_uploadRunning = false;
+    m_downloadRunning = false;
+    m_feedback.RunningChanged();
+    m_feedback.SetStatusText({});
+}
+
 void ProjectTransfer::ProgressSteps(int steps)
 {
     for (int i = 0; i < steps; ++i)
@@ -216,13 +225,14 @@ ProjectTransfer::UploadResult ProjectTransfer::UploadProject()
     if (m_uploadRunning) {
         SetUploadRunning(false);
         m_feedback.AddStatusLine(QStringLiteral("Операция прервана!"));
-        return UploadResult::CancelPress;
+        return UploadResult::Ignored;
     }
+    if (m_active)
+        return UploadResult::Ignored;
+    m_active = true;
     SetUploadRunning(true);
     const UploadResult result = RunUpload();
-    if (m_uploadRunning)
-        SetUploadRunning(false);
-    m_feedback.SetStatusText({});
+    EndTransfer();
     return result;
 }
 
@@ -297,11 +307,12 @@ std::optional<int> ProjectTransfer::DownloadProject()
         m_feedback.AddStatusLine(QStringLiteral("Операция прервана!"));
         return std::nullopt;
     }
+    if (m_active)
+        return std::nullopt;
+    m_active = true;
     SetDownloadRunning(true);
     const int ringsRead = RunDownload();
-    if (m_downloadRunning)
-        SetDownloadRunning(false);
-    m_feedback.SetStatusText({});
+    EndTransfer();
     return ringsRead;
 }
 

@@ -48,7 +48,7 @@ public:
         Loaded,     // "Проект успешно загружен!"
         Failed,     // the link, the controller or a ring failed
         Refused,    // a check before the load refused it; the controller is untouched
-        CancelPress // the press cancelled a running load
+        Ignored     // the press cancelled a running load, or came while one was ending
     };
 
     ProjectTransfer(CommandLink& link, ProjectStore& store, TransferFeedback& feedback);
@@ -56,11 +56,14 @@ public:
     // The button "Загрузить проект в ДК".
     UploadResult UploadProject();
     // The button "Выгрузить проект из ДК": the number of rings read into the store, or nothing
-    // when the press cancelled a running read-back.
+    // when the press cancelled a running read-back or came while one was ending.
     std::optional<int> DownloadProject();
 
     [[nodiscard]] bool uploadRunning() const { return m_uploadRunning; }
     [[nodiscard]] bool downloadRunning() const { return m_downloadRunning; }
+    // A transfer is on its way out after a cancel: its last command is still waiting. No new
+    // transfer may start inside that wait, or the two would share the store and the link.
+    [[nodiscard]] bool ending() const { return m_active && !TransferRunning(); }
 
 public: // ring operations; each sets the two part flags
     transfer::FlashProtocol DetectFlashProtocol();
@@ -80,6 +83,7 @@ private:
     bool TransferRunning() const { return m_uploadRunning || m_downloadRunning; }
     void SetUploadRunning(bool running);
     void SetDownloadRunning(bool running);
+    void EndTransfer();
     void ProgressSteps(int steps);
     // Writes or reads one block packet by packet; false when a packet failed or a cancel came.
     bool WriteBlock(transfer::Block block, int ring, layout::ConstBytes bytes);
@@ -96,6 +100,7 @@ private:
     transfer::Progress m_progress;
     bool m_uploadRunning = false;
     bool m_downloadRunning = false;
+    bool m_active = false; // a transfer's loop is running, cancelled or not
     bool m_projectPart = false;
     bool m_programsPart = false;
     RingImage m_received;

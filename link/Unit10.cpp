@@ -400,8 +400,10 @@ void TForm10::RunningChanged()
     const bool downloading = m_transfer->downloadRunning();
     m_uploadButton->setText(uploading ? kCancelCaption : kUploadCaption);
     m_downloadButton->setText(downloading ? kCancelCaption : kDownloadCaption);
-    m_uploadButton->setEnabled(!downloading);
-    m_downloadButton->setEnabled(!uploading);
+    // While a cancelled transfer ends, neither button may start another one.
+    const bool ending = m_transfer->ending();
+    m_uploadButton->setEnabled(!downloading && !ending);
+    m_downloadButton->setEnabled(!uploading && !ending);
 }
 
 void TForm10::Notify(TransferNotice notice, const QString& caption, const QString& text)

@@ -49,6 +49,9 @@ protected:
         EXPECT_TRUE(button(running)->isEnabled());
         EXPECT_FALSE(button(other)->isEnabled());
         button(running)->click();
+        // The cancelled transfer ends at its next attempt; until then nothing new may start.
+        EXPECT_FALSE(button(running)->isEnabled());
+        EXPECT_FALSE(button(other)->isEnabled());
     }
     void ExpectIdleButtons()
     {

@@ -187,7 +187,11 @@ TEST_F(TransferTest, ACancelDuringTheLoadFailsIt)
     MakeProject(2);
     controller.onSend = [&](const std::string& command) {
         if (command.rfind("proj_flashwr 2A80 ", 0) == 0) {
-            EXPECT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::CancelPress);
+            EXPECT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Ignored);
+            // Pressed again while the cancelled load still waits: nothing starts.
+            EXPECT_TRUE(engine->ending());
+            EXPECT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Ignored);
+            EXPECT_EQ(engine->DownloadProject(), std::nullopt);
         }
     };
     EXPECT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Failed);
@@ -196,6 +200,9 @@ TEST_F(TransferTest, ACancelDuringTheLoadFailsIt)
     EXPECT_EQ(feedback.lastNotice(), QStringLiteral("Сбой загрузки проекта!"));
     EXPECT_EQ(controller.sentStartingWith("proj_flashwr 2A80 ").size(), 1u);
     EXPECT_TRUE(controller.sentStartingWith("proj_flashwr 2C80 ").empty());
+    EXPECT_EQ(controller.sentStartingWith("proj_flashwr 0000 ").size(), 1u);
+    EXPECT_EQ(controller.opens, 1);
+    EXPECT_FALSE(engine->ending());
 }
 
 TEST_F(TransferTest, ASilentControllerIsReportedByBothTransfers)

@@ -132,14 +132,10 @@ void TForm13::BuildControls()
     yellowSymbolLayout->addWidget(m_lampYellow);
     yellowSymbolLayout->addWidget(m_waitLabel);
 
-    m_panelRed = BuildSlotPanel("PanelRed", m_lampRed, {0, 1});
-    m_panelYellow = BuildSlotPanel("PanelYel", nullptr, {2, 3});
-    qobject_cast<QGridLayout*>(m_panelYellow->layout())->addWidget(yellowSymbol, 1, 0, 2, 1);
-    m_panelGreen = BuildSlotPanel("PanelGreen", m_lampGreen, {4, 5});
-    m_panelDown = BuildSlotPanel("PanelDown", nullptr, {6, 7});
-    auto* downTitle = new QLabel(QStringLiteral("Нижний сигнал трамвайного светофора"), m_panelDown);
-    downTitle->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    qobject_cast<QGridLayout*>(m_panelDown->layout())->addWidget(downTitle, 0, 0, 1, 5);
+    m_panelRed = BuildSlotPanel("PanelRed", QStringLiteral("Красный"), m_lampRed, {0, 1});
+    m_panelYellow = BuildSlotPanel("PanelYel", QStringLiteral("Жёлтый"), yellowSymbol, {2, 3});
+    m_panelGreen = BuildSlotPanel("PanelGreen", QStringLiteral("Зелёный"), m_lampGreen, {4, 5});
+    m_panelDown = BuildSlotPanel("PanelDown", QStringLiteral("Нижний сигнал трамвайного светофора"), nullptr, {6, 7});
     for (auto* panel : {m_panelRed, m_panelYellow, m_panelGreen, m_panelDown}) {
         // Hidden slots keep their place, so a slot never moves when the type changes.
         auto policy = panel->sizePolicy();
@@ -192,19 +188,24 @@ void TForm13::BuildOutputRow(OutputControls& controls, int groupField, int colou
     connect(c.controlOff, &QCheckBox::clicked, this, [this, &c](bool checked) { ControlOffClick(c, checked); });
 }
 
-QFrame* TForm13::BuildSlotPanel(const char* objectName, QLabel* symbol, std::initializer_list<int> outputs)
+QFrame* TForm13::BuildSlotPanel(const char* objectName, const QString& title, QWidget* symbol,
+                                std::initializer_list<int> outputs)
 {
     auto* panel = new QFrame(this);
     panel->setObjectName(QString::fromLatin1(objectName));
     panel->setFrameShape(QFrame::StyledPanel);
     auto* grid = new QGridLayout(panel);
     grid->setHorizontalSpacing(10);
-    grid->setColumnMinimumWidth(0, 110);
+    grid->setColumnMinimumWidth(0, 90);
+    grid->setColumnMinimumWidth(1, 60);
     grid->setColumnStretch(5, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Группа  -  Цвет"), panel), 0, 2, 1, 2);
+    auto* heading = new QLabel(title, panel);
+    heading->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    grid->addWidget(heading, 0, 0, 1, -1);
+    grid->addWidget(new QLabel(QStringLiteral("Группа  -  Цвет"), panel), 1, 2, 1, 2);
     if (symbol)
-        grid->addWidget(symbol, 1, 0, 2, 1, Qt::AlignCenter);
-    int row = 1;
+        grid->addWidget(symbol, 2, 0, 2, 1, Qt::AlignCenter);
+    int row = 2;
     for (int i : outputs) {
         auto& c = m_outputs[static_cast<std::size_t>(i)];
         grid->addWidget(c.caption, row, 1);

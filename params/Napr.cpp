@@ -196,7 +196,7 @@ QFrame* TForm13::BuildSlotPanel(const char* objectName, const QString& title, QW
     panel->setFrameShape(QFrame::StyledPanel);
     auto* grid = new QGridLayout(panel);
     grid->setHorizontalSpacing(10);
-    grid->setColumnMinimumWidth(0, 90);
+    grid->setColumnMinimumWidth(0, 120);
     grid->setColumnMinimumWidth(1, 60);
     grid->setColumnStretch(5, 1);
     auto* heading = new QLabel(title, panel);
@@ -456,8 +456,6 @@ void TForm13::ShowSlotsOfType(std::uint8_t selectedType)
     m_panelRed->setVisible(red);
     m_panelYellow->setVisible(yellow);
     m_panelGreen->setVisible(green);
-    for (auto* panel : {m_panelRed, m_panelYellow, m_panelGreen})
-        panel->setEnabled(true);
     m_panelDown->setVisible(tram);
     for (const auto& c : m_outputs) {
         // The lower signal's second output shows with its panel.

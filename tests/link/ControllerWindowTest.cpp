@@ -2,7 +2,7 @@
 #include "link/FakeController.h"
 #include "link/StateMonitor.h"
 #include "link/Unit10.h"
-#include "params/TemplateCheck.h"
+#include "params/DirectionRules.h"
 #include "support/AppFixture.h"
 
 // Qt
@@ -135,13 +135,15 @@ TEST_F(ControllerWindowTest, AReadBackRefreshesTheMainWindow)
 
 TEST_F(ControllerWindowTest, ARefusedLoadLeavesBothButtonsIdle)
 {
-    store->current().project[project::kConflictFlags + 1] = 1;
-    store->current().project[project::kTemplates + 1] = 1;
-    ASSERT_TRUE(TemplatesConflict(store->current().project));
+    auto record = DirectionRecord(store->current().project, 0);
+    record[direction::kType] = 4; // "трам-лево" without a group on its red output
+    record[direction::kRed1 + direction::kGroup] = 0;
+    ASSERT_TRUE(TramDirectionsInvalid(*store));
     dialogs.answers.push_back(QMessageBox::Yes);
     button("Button3")->click();
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("Отменено!"));
+    EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Ошибка проекта: некорректное задание ТРАМВАЙНЫХ направлений"));
     EXPECT_EQ(dialogs.shown[0].buttons, QMessageBox::Yes | QMessageBox::No);
     ExpectIdleButtons();
     EXPECT_TRUE(controller.sent.empty());

@@ -1,6 +1,7 @@
 // lib
 #include "link/ProjectTransfer.h"
 #include "model/ProjectStore.h"
+#include "params/DirectionRules.h"
 #include "params/TemplateCheck.h"
 #include "link/FakeController.h"
 #include "link/RecordingFeedback.h"
@@ -235,18 +236,42 @@ TEST_F(TransferTest, ALinkThatDoesNotOpenEndsBothTransfersQuietly)
 
 TEST_F(TransferTest, ARefusedLoadLeavesTheControllerUntouched)
 {
-    store->current().project[project::kConflictFlags + 1] = 1; // direction 1 -> 2
-    store->current().project[project::kTemplates + 1] = 1;     // template 1 opens direction 2 too
-    ASSERT_TRUE(TemplatesConflict(store->current().project));
-    EXPECT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Refused);
-    EXPECT_TRUE(controller.sent.empty());
-    EXPECT_EQ(controller.opens, 0);
-    ASSERT_EQ(feedback.notices.size(), 1u);
-    EXPECT_EQ(feedback.notices[0].kind, TransferNotice::Refused);
-    EXPECT_EQ(feedback.notices[0].caption, QStringLiteral("Отменено!"));
-    EXPECT_EQ(feedback.notices[0].text, QString::fromUtf8(kTemplatesConflictText));
-    EXPECT_FALSE(engine->uploadRunning());
-    EXPECT_EQ(feedback.runningChanges, 2);
+    const auto breakTramDirection = [](ProjectStore& s) {
+        auto record = DirectionRecord(s.current().project, 0);
+        record[direction::kType] = 4; // "трам-лево": its first output is the red one
+        record[direction::kRed1 + direction::kGroup] = 0;
+        ASSERT_TRUE(TramDirectionsInvalid(s));
+    };
+    const auto breakTemplates = [](ProjectStore& s) {
+        s.current().project[project::kConflictFlags + 1] = 1; // direction 1 -> 2
+        s.current().project[project::kTemplates + 1] = 1;     // template 1 opens direction 2 too
+        ASSERT_TRUE(TemplatesConflict(s.current().project));
+    };
+    struct Case {
+        bool tram;
+        bool templates;
+        const char* text;
+    };
+    // The tram check runs first.
+    for (const Case c : {Case{true, false, kTramDirectionsErrorText}, Case{false, true, kTemplatesConflictText},
+                         Case{true, true, kTramDirectionsErrorText}}) {
+        store->NewProject();
+        feedback.notices.clear();
+        feedback.runningChanges = 0;
+        if (c.tram)
+            breakTramDirection(*store);
+        if (c.templates)
+            breakTemplates(*store);
+        EXPECT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Refused);
+        EXPECT_TRUE(controller.sent.empty());
+        EXPECT_EQ(controller.opens, 0);
+        ASSERT_EQ(feedback.notices.size(), 1u);
+        EXPECT_EQ(feedback.notices[0].kind, TransferNotice::Refused);
+        EXPECT_EQ(feedback.notices[0].caption, QStringLiteral("Отменено!"));
+        EXPECT_EQ(feedback.notices[0].text, QString::fromUtf8(c.text));
+        EXPECT_FALSE(engine->uploadRunning());
+        EXPECT_EQ(feedback.runningChanges, 2);
+    }
 }
 
 TEST_F(TransferTest, EveryPressBlanksTheSpareDirections)

@@ -92,6 +92,19 @@ ParameterGrid* MakeMatrixGrid(const char* objectName, QWidget* parent)
     return grid;
 }
 
+// A matrix tab: a line that says how to read the matrix above its grid.
+QWidget* MatrixPage(ParameterGrid* grid, const QString& hint, QWidget* parent)
+{
+    auto* page = new QWidget(parent);
+    auto* layout = new QVBoxLayout(page);
+    auto* label = new QLabel(hint, page);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    grid->setParent(page);
+    layout->addWidget(grid, 1);
+    return page;
+}
+
 } // namespace
 
 TForm7::TForm7(AppContext& context, QWidget* parent)
@@ -114,8 +127,17 @@ TForm7::TForm7(AppContext& context, QWidget* parent)
         grid->setColumnWidth(0, kHeaderWidth);
     }
 
-    m_pages->addTab(m_flags, QStringLiteral("Флаги матрицы конфликтов"));
-    m_pages->addTab(m_times, QStringLiteral("Времена матрицы конфликтов"));
+    m_pages->addTab(MatrixPage(m_flags,
+                               QStringLiteral("Строка: направление, у которого заканчивается зеленый; столбец: "
+                                              "направление, у которого он начинается. Выбор клетки ставит или "
+                                              "снимает флаг конфликта."),
+                               m_pages),
+                    QStringLiteral("Флаги матрицы конфликтов"));
+    m_pages->addTab(MatrixPage(m_times,
+                               QStringLiteral("Время, с, от конца зеленого направления строки до начала зеленого "
+                                              "направления столбца. Задается только для пар с флагом конфликта."),
+                               m_pages),
+                    QStringLiteral("Времена матрицы конфликтов"));
     m_pages->addTab(BuildIntergreenTab(), QStringLiteral("Время пром."));
     m_pages->addTab(BuildFailureTab(), QStringLiteral("Аварии"));
     // The first opening shows the parameters; later openings keep the tab last chosen.
@@ -178,6 +200,7 @@ QWidget* TForm7::BuildIntergreenTab()
     m_fill->setObjectName(QStringLiteral("ComboBox1"));
     m_fill->addItems({QStringLiteral("Красный"), QStringLiteral("Зеленый")});
     m_fill->setCurrentIndex(0);
+    m_fill->setFixedWidth(120);
     grid->addWidget(MakeLabel(QStringLiteral("Заполнение пром. тактов"), page), 0, 3);
     grid->addWidget(m_fill, 1, 3);
 

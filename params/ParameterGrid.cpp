@@ -29,6 +29,7 @@ void ParameterGrid::SetGridSize(int columns, int rows)
             if (item(row, column))
                 continue;
             auto* cell = new QTableWidgetItem;
+            cell->setTextAlignment(Qt::AlignCenter);
             if (row == 0 || column == 0) {
                 // Disabled items are not selectable by mouse or keys; they keep a normal text colour.
                 cell->setFlags(Qt::NoItemFlags);

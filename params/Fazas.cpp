@@ -50,9 +50,9 @@ QString ConflictHint(const std::vector<int>& partners)
     QStringList numbers;
     for (const int d : partners)
         numbers << QString::number(d + 1);
-    return partners.size() == 1
-        ? QStringLiteral("Конфликт с зелёным направлением %1 этой фазы").arg(numbers.constFirst())
-        : QStringLiteral("Конфликт с зелёными направлениями %1 этой фазы").arg(numbers.join(QStringLiteral(", ")));
+    const QString text = partners.size() == 1 ? QStringLiteral("Конфликт с зелёным направлением %1 этой фазы")
+                                              : QStringLiteral("Конфликт с зелёными направлениями %1 этой фазы");
+    return text.arg(numbers.join(QStringLiteral(", ")));
 }
 
 } // namespace

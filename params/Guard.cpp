@@ -60,12 +60,14 @@ public:
     {
     }
 
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override
     {
         auto* editor = qobject_cast<QLineEdit*>(QStyledItemDelegate::createEditor(parent, option, index));
         if (!editor)
             return nullptr;
-        editor->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), editor));
+        const QRegularExpression digits(QStringLiteral("[0-9]*"));
+        editor->setValidator(new QRegularExpressionValidator(digits, editor));
         connect(editor, &QLineEdit::textEdited, editor, [grid = m_grid, cell = QPersistentModelIndex(index)](
                                                             const QString& text) {
             if (cell.isValid())
@@ -77,13 +79,6 @@ public:
 private:
     QTableWidget* m_grid;
 };
-
-QLabel* MakeLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(false);
-    return label;
-}
 
 ParameterGrid* MakeMatrixGrid(const char* objectName, QWidget* parent)
 {
@@ -188,7 +183,7 @@ QWidget* TForm7::BuildIntergreenTab()
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(10);
     auto addRow = [&](int row, int column, int field) {
-        grid->addWidget(MakeLabel(QString::fromUtf8(kTextFieldLooks[field].label), page), row, column);
+        grid->addWidget(new QLabel(QString::fromUtf8(kTextFieldLooks[field].label), page), row, column);
         grid->addWidget(AddTextField(field, QString::fromUtf8(kTextFieldLooks[field].initialText), page), row,
                         column + 1);
     };
@@ -201,10 +196,10 @@ QWidget* TForm7::BuildIntergreenTab()
     m_fill->addItems({QStringLiteral("Красный"), QStringLiteral("Зеленый")});
     m_fill->setCurrentIndex(0);
     m_fill->setFixedWidth(120);
-    grid->addWidget(MakeLabel(QStringLiteral("Заполнение пром. тактов"), page), 0, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Заполнение пром. тактов"), page), 0, 3);
     grid->addWidget(m_fill, 1, 3);
 
-    grid->addWidget(MakeLabel(QString::fromUtf8(kTextFieldLooks[6].label), page), 2, 3);
+    grid->addWidget(new QLabel(QString::fromUtf8(kTextFieldLooks[6].label), page), 2, 3);
     grid->addWidget(AddTextField(6, QString::fromUtf8(kTextFieldLooks[6].initialText), page), 3, 3);
 
     m_tramGreenOff = new QCheckBox(QStringLiteral("Отключить зеленый  пром. такт"), page);
@@ -213,7 +208,7 @@ QWidget* TForm7::BuildIntergreenTab()
     auto* tramBox = new QVBoxLayout;
     tramBox->setSpacing(0);
     tramBox->addWidget(m_tramGreenOff);
-    auto* tramLabel = MakeLabel(QStringLiteral("трамвайного светофора"), page);
+    auto* tramLabel = new QLabel(QStringLiteral("трамвайного светофора"), page);
     tramLabel->setIndent(22);
     tramBox->addWidget(tramLabel);
     grid->addLayout(tramBox, 4, 3);
@@ -227,7 +222,7 @@ QWidget* TForm7::BuildIntergreenTab()
     m_vpuTime->setEnabled(false);
     connect(m_vpuTime, &QLineEdit::textChanged, this, &TForm7::Edit11Change);
     connect(m_vpuTime, &QLineEdit::editingFinished, this, &TForm7::Edit11Exit);
-    grid->addWidget(MakeLabel(QStringLiteral("Минимальное время фазы для ВПУ, c"), page), 5, 3);
+    grid->addWidget(new QLabel(QStringLiteral("Минимальное время фазы для ВПУ, c"), page), 5, 3);
     auto* vpuRow = new QHBoxLayout;
     vpuRow->addWidget(m_vpuEnabled);
     vpuRow->addWidget(m_vpuTime);
@@ -247,7 +242,7 @@ QWidget* TForm7::BuildFailureTab()
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(10);
     for (int field = 7; field < 10; ++field) {
-        grid->addWidget(MakeLabel(QString::fromUtf8(kTextFieldLooks[field].label), page), field - 7, 0);
+        grid->addWidget(new QLabel(QString::fromUtf8(kTextFieldLooks[field].label), page), field - 7, 0);
         grid->addWidget(AddTextField(field, QString::fromUtf8(kTextFieldLooks[field].initialText), page),
                         field - 7, 1);
     }

@@ -57,7 +57,8 @@ bool TakeOverSafetyFields(ProjectBlock& block, const SafetyFieldEntries& entries
     const auto vpu = ParseWholeNumber(entries.vpuText);
     if (!vpu)
         return false;
-    block[project::kMinPhaseVpu] = static_cast<std::uint8_t>(std::clamp<long long>(*vpu, kMinVpuTime, kMaxVpuTime));
+    const auto time = std::clamp<long long>(*vpu, kMinVpuTime, kMaxVpuTime);
+    block[project::kMinPhaseVpu] = static_cast<std::uint8_t>(time);
     return true;
 }
 

@@ -23,6 +23,7 @@ std::vector<int> ConflictingGreenDirections(const ProjectBlock& block, int t, in
 
 void CopyTemplateRegion(const ProjectBlock& from, ProjectBlock& to)
 {
-    const auto region = layout::ConstBytes(from).subspan(layout::project::kTemplates, layout::project::kTemplatesSize);
-    std::ranges::copy(region, to.begin() + layout::project::kTemplates);
+    using namespace layout::project;
+    const auto region = layout::ConstBytes(from).subspan(kTemplates, kTemplatesSize);
+    std::ranges::copy(region, to.begin() + kTemplates);
 }

@@ -59,8 +59,9 @@ TEST_F(SafetyWindowTest, ShowsTheFourTabsAndTheDefaultsOfANewProject)
     for (const char* name : {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7", "Edit8", "Edit9",
                              "Edit10", "Edit11"})
         fields.push_back(edit(name));
-    const QStringList tabs{QStringLiteral("Флаги матрицы конфликтов"), QStringLiteral("Времена матрицы конфликтов"),
-                           QStringLiteral("Время пром."), QStringLiteral("Аварии")};
+    const QStringList tabs{QStringLiteral("Флаги матрицы конфликтов"),
+                           QStringLiteral("Времена матрицы конфликтов"), QStringLiteral("Время пром."),
+                           QStringLiteral("Аварии")};
     ASSERT_EQ(pages()->count(), 4);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(pages()->tabText(i), tabs[i]);

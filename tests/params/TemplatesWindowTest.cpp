@@ -131,7 +131,9 @@ TEST_F(TemplatesWindowTest, GreenCellsOfConflictingDirectionsAreMarkedWhileEditi
     ConflictFlag(project(), 30, 2) = 1; // 31 -> 3; direction 31 is not shown
     TemplateState(project(), 3, 30) = 1;
     form()->OpenWindow();
-    const auto marked = [this](int column, int row) { return cells()->Cell(column, row)->data(Qt::UserRole + 1).toBool(); };
+    const auto marked = [this](int column, int row) {
+        return cells()->Cell(column, row)->data(Qt::UserRole + 1).toBool();
+    };
     EXPECT_FALSE(marked(1, 1));
     ClickCell(cells(), 1, 2);
     EXPECT_TRUE(marked(1, 1));

@@ -50,8 +50,8 @@ QString ConflictHint(const std::vector<int>& partners)
     QStringList numbers;
     for (const int d : partners)
         numbers << QString::number(d + 1);
-    const QString text = partners.size() == 1 ? QStringLiteral("Конфликт с зелёным направлением %1 этой фазы")
-                                              : QStringLiteral("Конфликт с зелёными направлениями %1 этой фазы");
+    const QString text = partners.size() == 1 ? QStringLiteral("Конфликт с зеленым направлением %1 этой фазы")
+                                              : QStringLiteral("Конфликт с зелеными направлениями %1 этой фазы");
     return text.arg(numbers.join(QStringLiteral(", ")));
 }
 

@@ -60,7 +60,8 @@ TEST_F(TemplatesWindowTest, SelectingACellByMouseOrCursorKeysTogglesIt)
     QTest::keyClick(cells(), Qt::Key_Left);
     EXPECT_EQ(TemplateState(form()->workingCopy(), 2, 1), 0) << "toggled twice";
     EXPECT_FALSE(green(3, 2));
-    ClickCell(cells(), 0, 2); // a fixed cell cannot be selected
+    ClickCell(cells(), 0, 2);
+    EXPECT_EQ(cells()->currentColumn(), 3) << "a fixed cell cannot be selected";
     ClickCell(cells(), 1, 1);
     EXPECT_EQ(TemplateState(form()->workingCopy(), 0, 0), 0);
     EXPECT_EQ(TemplateState(project(), 3, 1), 0) << "nothing reaches the project before Save";

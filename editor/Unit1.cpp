@@ -11,7 +11,7 @@
 #include "params/Fazas.h"
 #include "params/Guard.h"
 #include "params/Napr.h"
-#include "params/TemplateCheck.h"
+#include "params/TemplateCheckPrompt.h"
 #include "plans/Dayplans.h"
 #include "plans/Project.h"
 #include "plans/Weeksplans.h"
@@ -294,9 +294,9 @@ void TForm1::N16Click()
 
 void TForm1::CheckTemplatesAfterOpen()
 {
-    if (TemplatesConflict(m_context.document.store().current().project))
-        m_context.dialogs.message(this, QMessageBox::Warning, QStringLiteral("Отмена!!!"),
-                                  QString::fromUtf8(kTemplatesConflictText), QMessageBox::Yes | QMessageBox::No);
+    // A warning only: the opened project stays as it is.
+    (void)TemplatesAgreeWithConflicts(m_context.document.store().current().project, m_context.dialogs, this,
+                                      QStringLiteral("Отмена!!!"));
 }
 
 TForm1::SaveOutcome TForm1::N17Click()

@@ -260,6 +260,19 @@ struct RingImage {
 {
     return block[layout::project::kConflictTimes + layout::kMaxDirections * from + to];
 }
+// Writable forms of the three views above, for the windows that edit them.
+[[nodiscard]] inline std::uint8_t& TemplateState(ProjectBlock& block, int t, int d)
+{
+    return block[layout::project::kTemplates + layout::kMaxDirections * t + d];
+}
+[[nodiscard]] inline std::uint8_t& ConflictFlag(ProjectBlock& block, int from, int to)
+{
+    return block[layout::project::kConflictFlags + layout::kMaxDirections * from + to];
+}
+[[nodiscard]] inline std::uint8_t& ConflictTime(ProjectBlock& block, int from, int to)
+{
+    return block[layout::project::kConflictTimes + layout::kMaxDirections * from + to];
+}
 
 // A blank direction record: type "транспорт", no group, colours K, Ж, З and З for the outputs 2.
 void WriteBlankDirectionRecord(layout::Bytes record);

@@ -3,6 +3,7 @@
 // lib
 #include "Version.h"
 #include "app/Help_form.h"
+#include "link/CommandTransport.h"
 #include "link/Unit10.h"
 #include "editor/Takts.h"
 #include "model/ProjectDocument.h"
@@ -87,6 +88,12 @@ TForm1::TForm1(AppContext& context, AppWindows& windows)
     status->setObjectName(QStringLiteral("StatusBar1"));
     setStatusBar(status);
 
+    auto& transport = m_context.transport;
+    transport.ApplyLinkSettings(transport.LoadLinkSettings());
+    connect(&transport, &CommandTransport::linkError, this, [this](const QString& caption, const QString& text) {
+        m_context.dialogs.message(this, QMessageBox::Critical, caption, text, QMessageBox::Ok);
+    });
+
     auto& store = m_context.document.store();
     store.setFileName({});
     SetTitle();
@@ -97,6 +104,22 @@ TForm1::TForm1(AppContext& context, AppWindows& windows)
     RefreshPhaseInfo();
 
     connect(&m_context.document, &ProjectDocument::refreshRequested, this, &TForm1::RefreshMainWindow);
+    StartUdpEndpoints();
+}
+
+void TForm1::StartUdpEndpoints()
+{
+    auto& transport = m_context.transport;
+    if (transport.StartUdp())
+        return;
+    // The serial link still works; the user must know why Ethernet answers never arrive.
+    auto* label = new QLabel(QStringLiteral("Порт UDP %1 занят (%2): ответы ДК по Ethernet не принимаются, "
+                                            "связь через USB доступна.")
+                                 .arg(transport.receivePort())
+                                 .arg(transport.udpError()),
+                             statusBar());
+    label->setObjectName(QStringLiteral("LabelUdpStatus"));
+    statusBar()->addWidget(label, 1);
 }
 
 QWidget* TForm1::clientArea() const

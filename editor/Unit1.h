@@ -50,6 +50,8 @@ private:
     void BuildMenus();
     void BuildToolBars();
     void SetTitle();
+    // Binds the UDP receive port; a port held by another program is shown in the status bar.
+    void StartUdpEndpoints();
     void CheckTemplatesAfterOpen();
     // Opens an editor from its tool-bar button: every other editor window is hidden.
     void OpenEditorExclusively(EditorWindow* window);

@@ -152,6 +152,18 @@ inline constexpr std::size_t kRequest1 = 102;
 inline constexpr std::size_t kRequest2 = 103;
 } // namespace phase
 
+// --- Link settings record ("config.str") -------------------------------------------------
+namespace linksettings {
+inline constexpr std::size_t kLinkType = 0;    // uint8: 0 = serial port, non-zero = UDP
+inline constexpr std::size_t kComPort = 1;     // uint8: COM port number 1..9
+inline constexpr std::size_t kFlag = 2;        // uint8: carried through, read by nothing
+inline constexpr std::size_t kAddress = 3;     // 20 bytes: address text up to the first zero byte
+inline constexpr std::size_t kAddressSize = 20;
+inline constexpr std::size_t kPort = 23;       // int32: controller UDP port (16 bits used)
+inline constexpr std::size_t kTimeout = 27;    // int32: milliseconds, stored only
+inline constexpr std::size_t kRecordSize = 31;
+} // namespace linksettings
+
 // --- Little-endian access ---------------------------------------------------------------
 [[nodiscard]] inline std::uint16_t ReadU16(ConstBytes bytes, std::size_t offset)
 {

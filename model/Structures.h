@@ -152,6 +152,13 @@ inline constexpr std::size_t kRequest1 = 102;
 inline constexpr std::size_t kRequest2 = 103;
 } // namespace phase
 
+// --- Controller flash addresses ------------------------------------------------------------
+namespace flash {
+inline constexpr std::size_t kPacketSize = 512;                 // bytes per transfer command
+inline constexpr std::uint32_t kOlderProjectAddress = 0x1000;   // older command set: ring 1 only
+inline constexpr std::uint32_t kOlderProgramsAddress = 0x33000;
+} // namespace flash
+
 // --- Link settings record ("config.str") -------------------------------------------------
 namespace linksettings {
 inline constexpr std::size_t kLinkType = 0;    // uint8: 0 = serial port, non-zero = UDP

@@ -7,10 +7,10 @@
 #include "emulator/UdpFrontEnd.h"
 #include "link/CommandTransport.h"
 #include "link/FakePeers.h"
+#include "support/EmulatorProcess.h"
 
 // Qt
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -124,21 +124,11 @@ TEST_F(EmulatorLinkTest, TheProgramServesUdpAndAPseudoTerminal)
 {
     const QString link = dir.filePath(QStringLiteral("ttyProgram"));
     const QString log = dir.filePath(QStringLiteral("commands.log"));
-    QProcess emulator;
-    emulator.setReadChannel(QProcess::StandardError);
-    emulator.start(QStringLiteral(DK_EMULATOR_PATH),
-                   {QStringLiteral("--udp-port"), QStringLiteral("0"), QStringLiteral("--reply-port"), QStringLiteral("0"),
-                    QStringLiteral("--pty"), link, QStringLiteral("--rings"), QStringLiteral("1"),
-                    QStringLiteral("--log"), log});
-    ASSERT_TRUE(emulator.waitForStarted());
-    QByteArray banner;
-    while (!banner.contains('\n') && emulator.waitForReadyRead(5000))
-        banner += emulator.readAllStandardError();
-    const auto port = QRegularExpression(QStringLiteral(":(\\d+),")).match(QString::fromUtf8(banner)).captured(1);
-    ASSERT_FALSE(port.isEmpty()) << banner.toStdString();
+    EmulatorProcess emulator({QStringLiteral("--pty"), link, QStringLiteral("--rings"), QStringLiteral("1"),
+                              QStringLiteral("--log"), log});
 
     transport->setActiveLinkUdp(true);
-    transport->SetUdpDestination(QStringLiteral("127.000.000.001"), static_cast<quint16>(port.toUInt()));
+    transport->SetUdpDestination(QStringLiteral("127.000.000.001"), emulator.port());
     EXPECT_TRUE(transport->SendCommandRetry("test 1", 2));
     EXPECT_FALSE(transport->SendCommandRetry("get ver", 1)) << "one ring";
 
@@ -148,8 +138,7 @@ TEST_F(EmulatorLinkTest, TheProgramServesUdpAndAPseudoTerminal)
     EXPECT_TRUE(transport->answerText().contains("rings=1"));
     transport->CloseSerialPort();
 
-    emulator.terminate();
-    ASSERT_TRUE(emulator.waitForFinished(5000));
+    ASSERT_TRUE(emulator.Stop());
     EXPECT_FALSE(QFileInfo::exists(link)) << "the link is removed at the end";
     QFile file(log);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

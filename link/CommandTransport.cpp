@@ -13,7 +13,7 @@ namespace {
 
 const QString kOpenErrorCaption = QStringLiteral("Ошибка связи c ДК"); // the "c" is Latin
 const QString kOpenErrorText = QStringLiteral("Проверьте настройки связи!\n\nПередерните USB-кабель.");
-const QString kClosedPortCaption = QStringLiteral("ConfigVIRM");
+const QString kSerialFailureCaption = QStringLiteral("ConfigVIRM");
 const QByteArray kSuccessMarker = QByteArrayLiteral("SUCCESS:");
 constexpr int kWriteTimeoutBaseMs = 500;
 constexpr int kWriteTimeoutPerCharMs = 50;
@@ -114,7 +114,7 @@ bool CommandTransport::OpenLink(const QString& portName)
     m_serial.setDataTerminalReady(false);
     m_serial.setRequestToSend(false);
     m_serial.clearError();
-    m_closedPortReported = false;
+    m_serialFailureReported = false;
     return true;
 }
 
@@ -188,7 +188,7 @@ void CommandTransport::SendWithoutWaiting(const QByteArray& text)
 bool CommandTransport::WriteSerial(const QByteArray& bytes)
 {
     if (m_serial.write(bytes) != bytes.size()) {
-        emit linkError(kClosedPortCaption, m_serial.errorString());
+        ReportSerialFailure(m_serial.errorString());
         return false;
     }
     // Wait for the write to complete without blocking the receive notifications.
@@ -223,14 +223,18 @@ bool CommandTransport::WaitForAnswer(int steps)
     return m_answerComplete;
 }
 
-void CommandTransport::ReportClosedPort()
+void CommandTransport::ReportSerialFailure(const QString& text)
 {
     // Once per opening: the attempts of one action would otherwise repeat the message.
-    if (m_closedPortReported)
+    if (m_serialFailureReported)
         return;
-    m_closedPortReported = true;
-    emit linkError(kClosedPortCaption, QStringLiteral("Последовательный порт %1 не открыт; команда не отправлена.")
-                                           .arg(m_serialPortName));
+    m_serialFailureReported = true;
+    emit linkError(kSerialFailureCaption, text);
+}
+
+void CommandTransport::ReportClosedPort()
+{
+    ReportSerialFailure(QStringLiteral("Последовательный порт %1 не открыт; команда не отправлена.").arg(m_serialPortName));
 }
 
 // --- Receive handlers ----------------------------------------------------------------------

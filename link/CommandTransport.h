@@ -99,6 +99,7 @@ private:
     bool WaitForAnswer(int steps);
     void ReadDatagrams();
     void ReportClosedPort();
+    void ReportSerialFailure(const QString& text);
 
     Communic m_settings;
     QString m_settingsPath;
@@ -113,7 +114,7 @@ private:
     bool m_answerComplete = false;
     bool m_receiving = false;
     int m_waitOverride = 0;
-    bool m_closedPortReported = false;
+    bool m_serialFailureReported = false;
     AnswerMap m_answerMap;
     std::vector<std::string> m_fields;
 

@@ -3,6 +3,7 @@
 // lib
 #include "cli/Command.h"
 #include "model/ProjectStore.h"
+#include "params/DirectionRules.h"
 #include "params/TemplateCheck.h"
 
 // Std
@@ -25,8 +26,11 @@ int RunCheck(const QStringList& args, QTextStream& out, QTextStream& err)
     if (const int status = OpenProjectForCli(*store, args[0], err); status != kExitOk)
         return status;
 
-    // Each failing check prints the text the configurator shows for it.
+    // Each failing check prints the text the configurator shows for it, in the order a load
+    // runs them.
     QStringList failures;
+    if (TramDirectionsInvalid(*store))
+        failures << QString::fromUtf8(kTramDirectionsErrorText);
     if (TemplatesConflict(store->current().project))
         failures << QString::fromUtf8(kTemplatesConflictText);
     for (const auto& failure : failures)

@@ -12,7 +12,7 @@
 #include "params/Fazas.h"
 #include "params/Guard.h"
 #include "params/Napr.h"
-#include "params/TemplateCheck.h"
+#include "params/TemplateCheckPrompt.h"
 #include "plans/Dayplans.h"
 #include "plans/Project.h"
 #include "plans/Weeksplans.h"
@@ -317,30 +317,32 @@ void TForm1::N16Click()
 
 void TForm1::CheckTemplatesAfterOpen()
 {
-    if (TemplatesConflict(m_context.document.store().current().project))
-        m_context.dialogs.message(this, QMessageBox::Warning, QStringLiteral("Отмена!!!"),
-                                  QString::fromUtf8(kTemplatesConflictText), QMessageBox::Yes | QMessageBox::No);
+    // A warning only: the opened project stays as it is.
+    (void)TemplatesAgreeWithConflicts(m_context.document.store().current().project, m_context.dialogs, this,
+                                      QStringLiteral("Отмена!!!"));
 }
 
-bool TForm1::N17Click()
+TForm1::SaveOutcome TForm1::N17Click()
 {
     auto& store = m_context.document.store();
     // The current ring is stored before the user chooses a file, so a cancelled save has
     // still stored it.
     store.StoreCurrentRing();
     const QString path = m_context.dialogs.saveFileName(this, kFileFilter, kDefaultSuffix);
-    bool saved = false;
+    auto outcome = SaveOutcome::Cancelled;
     if (!path.isEmpty()) {
         QString error;
-        saved = SaveProjectFile(store, path, &error);
-        if (saved)
+        if (SaveProjectFile(store, path, &error)) {
+            outcome = SaveOutcome::Saved;
             RefreshMainWindow();
-        else
+        } else {
+            outcome = SaveOutcome::Failed;
             m_context.dialogs.message(this, QMessageBox::Critical, QStringLiteral("Ошибка"), error,
                                       QMessageBox::Ok);
+        }
     }
     SetTitle();
-    return saved;
+    return outcome;
 }
 
 void TForm1::ComboBox2Change(int index)
@@ -423,9 +425,12 @@ void TForm1::closeEvent(QCloseEvent* event)
             event->ignore();
             return;
         }
-        // Yes closes after the save command whatever it did, also when its dialog was cancelled.
-        if (answer == QMessageBox::Yes)
-            N17Click();
+        // Yes closes after the save command, also when its dialog was cancelled; a save that was
+        // asked for and failed keeps the window open, so the project is not lost.
+        if (answer == QMessageBox::Yes && N17Click() == SaveOutcome::Failed) {
+            event->ignore();
+            return;
+        }
     }
     event->accept();
     for (auto* editor : m_windows.editors())

@@ -33,7 +33,8 @@ public slots:
 public: // commands
     void N12Click(); // "Новый"
     void N16Click(); // "Открыть проект"
-    bool N17Click(); // "Сохранить проект": true when a file was written
+    enum class SaveOutcome { Saved, Cancelled, Failed };
+    SaveOutcome N17Click(); // "Сохранить проект"
     void ComboBox2Change(int index);
     void ComboBoxProgsChange(int index);
     void Button6Click();

@@ -114,6 +114,9 @@ inline constexpr std::size_t kOutput1 = 0;            // group, colour, control-
 inline constexpr std::size_t kOutput2Group = 3;
 inline constexpr std::size_t kOutput2Colour = 4;      // always 2
 inline constexpr std::size_t kOutput2ControlOff = 14; // byte 14, not byte 5
+// Group bytes of the six (group, colour) pairs the output conflict check compares: the two
+// outputs above and four further outputs that nothing here edits.
+inline constexpr std::array<std::size_t, 6> kComparedGroups = {0, 3, 6, 9, 12, 15};
 } // namespace tramlow
 
 inline constexpr std::uint8_t kColourRed = 0;
@@ -273,6 +276,19 @@ struct RingImage {
     return block[layout::project::kConflictFlags + layout::kMaxDirections * from + to];
 }
 [[nodiscard]] inline std::uint8_t ConflictTime(const ProjectBlock& block, int from, int to)
+{
+    return block[layout::project::kConflictTimes + layout::kMaxDirections * from + to];
+}
+// Writable forms of the three views above, for the windows that edit them.
+[[nodiscard]] inline std::uint8_t& TemplateState(ProjectBlock& block, int t, int d)
+{
+    return block[layout::project::kTemplates + layout::kMaxDirections * t + d];
+}
+[[nodiscard]] inline std::uint8_t& ConflictFlag(ProjectBlock& block, int from, int to)
+{
+    return block[layout::project::kConflictFlags + layout::kMaxDirections * from + to];
+}
+[[nodiscard]] inline std::uint8_t& ConflictTime(ProjectBlock& block, int from, int to)
 {
     return block[layout::project::kConflictTimes + layout::kMaxDirections * from + to];
 }

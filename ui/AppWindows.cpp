@@ -14,7 +14,8 @@
 #include "service/Unit12.h"
 
 AppWindows::AppWindows(AppContext& context)
-    : m_main(std::make_unique<TForm1>(context, *this))
+    : m_context(context)
+    , m_main(std::make_unique<TForm1>(context, *this))
     , m_settings(std::make_unique<TForm2>(context))
     , m_dayPlans(std::make_unique<TForm3>(context))
     , m_weekPlans(std::make_unique<TForm4>(context))

@@ -29,6 +29,8 @@ public:
     AppWindows(const AppWindows&) = delete;
     AppWindows& operator=(const AppWindows&) = delete;
 
+    // The process-wide objects the windows were created with.
+    [[nodiscard]] AppContext& context() const { return m_context; }
     [[nodiscard]] TForm1* main() const { return m_main.get(); }
     [[nodiscard]] TForm2* settings() const { return m_settings.get(); }
     [[nodiscard]] TForm3* dayPlans() const { return m_dayPlans.get(); }
@@ -45,6 +47,7 @@ public:
     [[nodiscard]] std::vector<EditorWindow*> editors() const;
 
 private:
+    AppContext& m_context;
     // Declared in creation order; destroyed in reverse.
     std::unique_ptr<TForm1> m_main;
     std::unique_ptr<TForm2> m_settings;

@@ -138,3 +138,33 @@ TEST_F(CliTest, CheckReportsTemplatesThatOpenConflictingDirections)
     EXPECT_EQ(RunCli({QStringLiteral("check")}).exitCode, 2);
     EXPECT_EQ(RunCli({QStringLiteral("check"), path("missing.virm")}).exitCode, 1);
 }
+
+TEST_F(CliTest, CheckReportsATramDirectionWithoutItsOutputInAnyRingBeforeTheTemplates)
+{
+    auto store = std::make_unique<ProjectStore>();
+    store->NewProject();
+    store->setRingCount(2);
+    auto& ring2 = store->slot(1).project;
+    DirectionRecord(ring2, 0)[layout::direction::kType] = 5; // "трам-право" without its green output
+    auto writeBytes = [this](const char* name, const std::vector<std::uint8_t>& bytes) {
+        write(path(name), QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size())));
+    };
+    auto bytes = store->ProjectFileBytes();
+    writeBytes("tram.virm", bytes);
+    const auto tram = RunCli({QStringLiteral("check"), path("tram.virm")});
+    EXPECT_EQ(tram.exitCode, 3);
+    EXPECT_EQ(tram.out, QStringLiteral("Ошибка проекта: некорректное задание ТРАМВАЙНЫХ направлений\n"));
+
+    // Both checks fail: each prints its line, the tram check first.
+    bytes[layout::project::kConflictFlags + 1] = 1;
+    bytes[layout::project::kTemplates + 1] = 1;
+    writeBytes("both.virm", bytes);
+    const auto both = RunCli({QStringLiteral("check"), path("both.virm")});
+    EXPECT_EQ(both.exitCode, 3);
+    EXPECT_EQ(both.out, QStringLiteral("Ошибка проекта: некорректное задание ТРАМВАЙНЫХ направлений\n"
+                                       "Ошибка проекта: матрица конфликтов не соответствует шаблонам фаз\n"));
+
+    DirectionRecord(ring2, 0)[layout::direction::kGreen1] = 3;
+    writeBytes("fixed.virm", store->ProjectFileBytes());
+    EXPECT_EQ(RunCli({QStringLiteral("check"), path("fixed.virm")}).exitCode, 0);
+}

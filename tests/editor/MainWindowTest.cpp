@@ -102,7 +102,7 @@ TEST_F(MainWindowTest, ZoomMultipliesTheScale)
 TEST_F(MainWindowTest, SaveSetsTheTitleAndANewProjectKeepsIt)
 {
     dialogs.savePaths = {tempPath("x.virm")};
-    EXPECT_TRUE(form()->N17Click());
+    EXPECT_EQ(form()->N17Click(), TForm1::SaveOutcome::Saved);
     EXPECT_TRUE(QFile::exists(tempPath("x.virm")));
     EXPECT_TRUE(form()->windowTitle().endsWith(QLatin1Char(' ') + tempPath("x.virm")));
     form()->N12Click();
@@ -136,7 +136,7 @@ TEST_F(MainWindowTest, OpeningReplacesTheProjectAndKeepsTheSelectedProgram)
 {
     store->setRingCount(2);
     dialogs.savePaths = {tempPath("two.virm")};
-    ASSERT_TRUE(form()->N17Click());
+    ASSERT_EQ(form()->N17Click(), TForm1::SaveOutcome::Saved);
     form()->N12Click();
     click(form(), "Button6");
     dialogs.openPaths = {tempPath("two.virm")};
@@ -160,6 +160,7 @@ TEST_F(MainWindowTest, CloseQuestionAnswers)
         {"yes then cancel the dialog", QMessageBox::Yes, QString(), true, false},
         {"no", QMessageBox::No, QString(), true, false},
         {"cancel", QMessageBox::Cancel, QString(), false, false},
+        {"yes but the file cannot be written", QMessageBox::Yes, QStringLiteral("no/such/dir/x.virm"), false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,65 @@
+#include "params/ParameterGrid.h"
+
+// Qt
+#include <QHeaderView>
+
+ParameterGrid::ParameterGrid(const QString& objectName, QWidget* parent)
+    : QTableWidget(parent)
+{
+    setObjectName(objectName);
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(22);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int column, int, int) {
+        if (row > 0 && column > 0)
+            emit CellSelected(column, row);
+    });
+}
+
+void ParameterGrid::SetGridSize(int columns, int rows)
+{
+    // Removing the current cell moves the current cell elsewhere; that is not a user's choice.
+    const QSignalBlocker blocker(this);
+    setColumnCount(columns);
+    setRowCount(rows);
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column) {
+            if (item(row, column))
+                continue;
+            auto* cell = new QTableWidgetItem;
+            cell->setTextAlignment(Qt::AlignCenter);
+            if (row == 0 || column == 0) {
+                // Disabled items are not selectable by mouse or keys; they keep a normal text colour.
+                cell->setFlags(Qt::NoItemFlags);
+                cell->setBackground(palette().button());
+                cell->setForeground(palette().buttonText());
+            } else {
+                cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            }
+            setItem(row, column, cell);
+        }
+}
+
+void ParameterGrid::SetFixedText(int column, int row, const QString& text)
+{
+    Cell(column, row)->setText(text);
+}
+
+void ParameterGrid::FillCell(int column, int row, const QColor& colour)
+{
+    Cell(column, row)->setBackground(colour.isValid() ? QBrush(colour) : QBrush());
+}
+
+void ParameterGrid::ResetCurrentCell()
+{
+    const QSignalBlocker blocker(this);
+    // The corner is disabled, which setCurrentCell refuses; the selection model takes it.
+    selectionModel()->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::NoUpdate);
+}
+
+QRect ParameterGrid::CellRect(int column, int row) const
+{
+    return visualItemRect(Cell(column, row));
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+// Qt
+#include <QTableWidget>
+
+// A string grid of the parameter windows: row 0 and column 0 are fixed header cells that can be
+// neither selected nor edited; the other cells are addressed (column, row) like the header texts
+// that name them. No cell is ever highlighted as selected, so painted colours stay visible; the
+// current cell shows only its focus frame.
+class ParameterGrid : public QTableWidget {
+    Q_OBJECT
+public:
+    ParameterGrid(const QString& objectName, QWidget* parent);
+
+    // Sets the number of columns and rows; cells that appear start plain and selectable.
+    void SetGridSize(int columns, int rows);
+    [[nodiscard]] QTableWidgetItem* Cell(int column, int row) const { return item(row, column); }
+    void SetFixedText(int column, int row, const QString& text);
+    // Paints the cell as a filled rectangle of the colour, or plain with an invalid colour.
+    void FillCell(int column, int row, const QColor& colour);
+    // Makes the corner the current cell without announcing it, so that whichever cell the user
+    // picks next counts as newly selected.
+    void ResetCurrentCell();
+    // The rectangle of a cell in the viewport, for clicks and tips.
+    [[nodiscard]] QRect CellRect(int column, int row) const;
+
+signals:
+    // A cell with column and row from 1 became the current cell, by mouse or cursor keys.
+    void CellSelected(int column, int row);
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+// lib
+#include "model/Structures.h"
+
+// Std
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// One numeric edit field of the tabs "Время пром." and "Аварии" and the stored value it shows.
+struct SafetyTextField {
+    const char* control;  // object name of the edit field
+    std::size_t offset;   // in the project block
+    std::uint16_t limit;  // the largest value the stored field holds
+};
+
+// The numeric edit fields, Edit1..Edit10.
+inline constexpr std::array<SafetyTextField, 10> kSafetyTextFields{{
+    {"Edit1", layout::project::kMinRed, 255},
+    {"Edit2", layout::project::kYellow, 255},
+    {"Edit3", layout::project::kRedYellow, 255},
+    {"Edit4", layout::project::kGreenFlashing, 255},
+    {"Edit5", layout::project::kMinGreen, 255},
+    {"Edit6", layout::project::kMaxPhase, 65535}, // uint16
+    {"Edit7", layout::project::kAllRedDuration, 255},
+    {"Edit8", layout::project::kRestartInterval, 255},
+    {"Edit9", layout::project::kRestartAttempts, 255},
+    {"Edit10", layout::project::kFailureClearing, 255},
+}};
+
+// The filling of intermediate takts is chosen from two items, "Красный" (0) and "Зеленый" (1).
+inline constexpr int kIntermediateFillItems = 2;
+
+// The minimal phase time for ВПУ: 0 when not set, else 5..255.
+inline constexpr int kMinVpuTime = 5;
+inline constexpr int kMaxVpuTime = 255;
+
+// What the two tabs show: the texts of the numeric fields and the state of the other controls.
+struct SafetyFieldEntries {
+    std::array<std::string, kSafetyTextFields.size()> texts; // in the order of kSafetyTextFields
+    int fillItem = 0;           // -1 when a stored value names no item
+    bool tramGreenTaktOff = false;
+    bool vpuEnabled = false;
+    std::string vpuText;        // before the ВПУ field applies its own rule
+};
+
+// The entries that show the stored values of a block.
+[[nodiscard]] SafetyFieldEntries SafetyFieldsOf(const ProjectBlock& block);
+
+// Takes the entries over into the block, field by field in the order of Save. A numeric field
+// takes a whole number of 0 or more, a number above the field's range as its largest value;
+// any other text keeps the stored value. The filling keeps its value when no item is chosen.
+// Returns false when the ВПУ time is enabled and its text is not a whole number: the take-over
+// stops there, after the other fields.
+[[nodiscard]] bool TakeOverSafetyFields(ProjectBlock& block, const SafetyFieldEntries& entries);
+
+// The switch "Отключить зеленый пром. такт трамвайного светофора", which takes effect at once.
+void SetTramGreenTaktOff(ProjectBlock& block, bool off);
+
+// The ВПУ field's rule: an empty text reads 5, a whole number is brought into 5..255 and shown
+// in decimal. Empty when the text is not a whole number; it then stays as typed.
+[[nodiscard]] std::optional<std::string> VpuTimeText(std::string_view typed);

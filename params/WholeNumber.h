@@ -1,0 +1,10 @@
+#pragma once
+
+// Std
+#include <optional>
+#include <string_view>
+
+// Reads the text of an edit field as a whole number: optional blanks around it, an optional
+// sign, decimal digits. Numbers beyond the range of long long saturate, so a long row of digits
+// still reads as a large number. Empty when the text is not a whole number.
+[[nodiscard]] std::optional<long long> ParseWholeNumber(std::string_view text);

@@ -1,0 +1,30 @@
+// lib
+#include "params/TemplateCheck.h"
+#include "params/TemplateCheckPrompt.h"
+#include "support/ScriptedDialogs.h"
+
+// Std
+#include <memory>
+
+using namespace layout;
+
+TEST(TemplatesAllowLoad, RefusesAConflictingProjectWithItsMessageBox)
+{
+    ScriptedDialogs dialogs;
+    auto block = std::make_unique<ProjectBlock>();
+    TemplateState(*block, 2, 0) = 1;
+    TemplateState(*block, 2, 4) = 1;
+    EXPECT_TRUE(TemplatesAllowLoad(*block, dialogs, nullptr));
+    EXPECT_TRUE(dialogs.shown.empty());
+
+    ConflictFlag(*block, 4, 0) = 1;
+    for (const auto answer : {QMessageBox::Yes, QMessageBox::No}) {
+        dialogs.shown.clear();
+        dialogs.answers = {answer};
+        EXPECT_FALSE(TemplatesAllowLoad(*block, dialogs, nullptr));
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("Отменено!"));
+        EXPECT_EQ(dialogs.shown[0].text, QString::fromUtf8(kTemplatesConflictText));
+        EXPECT_EQ(dialogs.shown[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    }
+}

@@ -33,34 +33,41 @@ public:
     {
         m_thread.start();
         m_context.moveToThread(&m_thread);
-        QMetaObject::invokeMethod(&m_context, [this, kind, replyPort] {
-            if (kind == Kind::Emulator) {
-                m_model = std::make_unique<ControllerModel>(ControllerModel::Settings{});
-                m_udp = std::make_unique<UdpFrontEnd>(*m_model, m_faults, replyPort);
-                QString error;
-                m_udp->Bind(QHostAddress::LocalHost, 0, &error);
-                m_port = m_udp->localPort();
-            } else {
-                m_echo = std::make_unique<QUdpSocket>();
-                m_echo->bind(QHostAddress::LocalHost, 0);
-                QObject::connect(m_echo.get(), &QUdpSocket::readyRead, m_echo.get(), [this] {
-                    while (m_echo->hasPendingDatagrams()) {
-                        const auto datagram = m_echo->receiveDatagram();
-                        m_echo->writeDatagram(kAnswer, datagram.senderAddress(), quint16(datagram.senderPort()));
-                    }
-                });
-                m_port = m_echo->localPort();
-            }
-        }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            &m_context,
+            [this, kind, replyPort] {
+                if (kind == Kind::Emulator) {
+                    m_model = std::make_unique<ControllerModel>(ControllerModel::Settings{});
+                    m_udp = std::make_unique<UdpFrontEnd>(*m_model, m_faults, replyPort);
+                    QString error;
+                    m_udp->Bind(QHostAddress::LocalHost, 0, &error);
+                    m_port = m_udp->localPort();
+                } else {
+                    m_echo = std::make_unique<QUdpSocket>();
+                    m_echo->bind(QHostAddress::LocalHost, 0);
+                    QObject::connect(m_echo.get(), &QUdpSocket::readyRead, m_echo.get(), [this] {
+                        while (m_echo->hasPendingDatagrams()) {
+                            const auto datagram = m_echo->receiveDatagram();
+                            m_echo->writeDatagram(kAnswer, datagram.senderAddress(),
+                                                  quint16(datagram.senderPort()));
+                        }
+                    });
+                    m_port = m_echo->localPort();
+                }
+            },
+            Qt::BlockingQueuedConnection);
     }
 
     ~ControllerThread()
     {
-        QMetaObject::invokeMethod(&m_context, [this] {
-            m_udp.reset();
-            m_model.reset();
-            m_echo.reset();
-        }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            &m_context,
+            [this] {
+                m_udp.reset();
+                m_model.reset();
+                m_echo.reset();
+            },
+            Qt::BlockingQueuedConnection);
         m_thread.quit();
         m_thread.wait();
     }
@@ -120,5 +127,7 @@ BENCHMARK(BM_RawUdpRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    return RunBenchmarksWithRatios(argc, argv, {{"BM_TransportPacketExchange/real_time", "BM_RawUdpRoundTrip/real_time"}});
+    return RunBenchmarksWithRatios(argc, argv,
+                                   {{"BM_TransportPacketExchange/real_time",
+                                     "BM_RawUdpRoundTrip/real_time"}});
 }

@@ -12,7 +12,8 @@ namespace {
 
 int RunSend(const QStringList& args, QTextStream& out, QTextStream& err);
 
-const CliCommand kSend{"send", "[--udp HOST:PORT] [--serial DEVICE] [--local-port P] [--attempts N] COMMAND...",
+const CliCommand kSend{"send",
+                       "[--udp HOST:PORT] [--serial DEVICE] [--local-port P] [--attempts N] COMMAND...",
                        "sends one command (link from config.str unless an option names it) and prints the "
                        "answer text; exit 4 without \"SUCCESS:\", 1 when the link cannot be opened",
                        &RunSend};
@@ -74,17 +75,19 @@ int RunSend(const QStringList& args, QTextStream& out, QTextStream& err)
         return UsageError(kSend, err);
 
     CommandTransport transport(options->localPort);
-    QObject::connect(&transport, &CommandTransport::linkError, [&err](const QString& caption, const QString& text) {
-        err << "configvirm-cli: " << caption << ": " << QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '))
-            << Qt::endl;
-    });
+    QObject::connect(&transport, &CommandTransport::linkError,
+                     [&err](const QString& caption, const QString& text) {
+                         err << "configvirm-cli: " << caption << ": "
+                             << QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')) << Qt::endl;
+                     });
     transport.ApplyLinkSettings(transport.LoadLinkSettings());
     if (!options->udp.isEmpty()) {
         const auto colon = options->udp.lastIndexOf(QLatin1Char(':'));
         quint16 port = 0;
         if (colon < 0 || !ParsePort(options->udp.mid(colon + 1), port)
             || !transport.SetUdpDestination(options->udp.left(colon), port)) {
-            err << "configvirm-cli: --udp " << options->udp << ": expected four decimal groups and a port" << Qt::endl;
+            err << "configvirm-cli: --udp " << options->udp << ": expected four decimal groups and a port"
+                << Qt::endl;
             return kExitUsage;
         }
         transport.setActiveLinkUdp(true);

@@ -47,7 +47,8 @@ std::optional<int> ParseDecimal(const QByteArray& text, int low, int high)
 std::optional<std::pair<Region, qsizetype>> OlderAddress(qsizetype address)
 {
     using namespace layout;
-    if (address >= flash::kOlderProjectAddress && address < qsizetype(flash::kOlderProjectAddress + kProjectBlockSize))
+    if (address >= flash::kOlderProjectAddress
+        && address < qsizetype(flash::kOlderProjectAddress + kProjectBlockSize))
         return std::pair{Region::Project, address - qsizetype(flash::kOlderProjectAddress)};
     if (address >= flash::kOlderProgramsAddress
         && address < qsizetype(flash::kOlderProgramsAddress + kProgramsBlockSize))
@@ -58,8 +59,9 @@ std::optional<std::pair<Region, qsizetype>> OlderAddress(qsizetype address)
 std::vector<QByteArray> MakeJournal(int records)
 {
     static const char* const kEvents[] = {
-        "Включение питания", "Изменение ВХОДОВ: вход 3", "Изменение ФАЗ: фаза 2",
-        "Авария: перегорание красной лампы, группа 4", "Выключение питания",
+        "Включение питания",     "Изменение ВХОДОВ: вход 3",
+        "Изменение ФАЗ: фаза 2", "Авария: перегорание красной лампы, группа 4",
+        "Выключение питания",
     };
     QStringEncoder encoder("windows-1251");
     std::vector<QByteArray> journal;
@@ -96,9 +98,11 @@ int ControllerModel::groupCount() const
 {
     using namespace layout;
     const QByteArray marker = *m_flash.Read(Region::Project, project::kLayoutMarker, 2);
-    const auto extension = static_cast<std::uint8_t>(m_flash.Read(Region::Project, project::kExtensionBlocks, 1)->at(0));
+    const auto extension
+        = static_cast<std::uint8_t>(m_flash.Read(Region::Project, project::kExtensionBlocks, 1)->at(0));
     // An erased or foreign flash has no layout marker: the base block alone.
-    if (std::uint8_t(marker[0]) != (project::kLayoutMarkerValue & 0xFF) || std::uint8_t(marker[1]) != project::kLayoutMarkerValue >> 8)
+    if (std::uint8_t(marker[0]) != (project::kLayoutMarkerValue & 0xFF)
+        || std::uint8_t(marker[1]) != project::kLayoutMarkerValue >> 8)
         return 8;
     return 8 + 8 * std::min<int>(extension, 8);
 }
@@ -133,9 +137,11 @@ QByteArray ControllerModel::Execute(const QByteArray& command)
     if (name == "help")
         return kSuccess
             + "test 1 | get ver | get state N | get lines | get lineADC | get linePWM | get info | "
-              "get ds1390_time | set ds1390_time DD.MM.YYYY-HH:MM:SS | set test on|off | channel G r|y|g on|off | "
+              "get ds1390_time | set ds1390_time DD.MM.YYYY-HH:MM:SS | set test on|off | channel G r|y|g "
+              "on|off | "
               "light YF|OS|undo | event init|used|get [N]|erase | flash_reset 255 | "
-            + (older ? "pflashwr A N HEX | flashrd A N" : "proj_flashwr|progs_flashwr A N HEX | proj_flashrd|progs_flashrd A N");
+            + (older ? "pflashwr A N HEX | flashrd A N"
+                     : "proj_flashwr|progs_flashwr A N HEX | proj_flashrd|progs_flashrd A N");
     if (!older && name == "proj_flashwr")
         return FlashWrite(words, false, Region::Project);
     if (!older && name == "progs_flashwr")
@@ -226,8 +232,8 @@ QByteArray ControllerModel::Get(const QList<QByteArray>& words)
     if (words.size() == 2 && what == "ds1390_time")
         return kSuccess + Clock().toString(kClockFormat).toLatin1();
     if (words.size() == 2 && what == "info")
-        return kSuccess + "dk-emulator 1.1.0 rings=" + QByteArray::number(m_settings.rings) + " protocol="
-            + (m_settings.protocol == Protocol::Older ? "older" : "ring-aware")
+        return kSuccess + "dk-emulator 1.1.0 rings=" + QByteArray::number(m_settings.rings)
+            + " protocol=" + (m_settings.protocol == Protocol::Older ? "older" : "ring-aware")
             + " groups=" + QByteArray::number(groupCount());
     return Error("unknown command");
 }
@@ -330,8 +336,8 @@ QByteArray ControllerModel::State(int ring) const
         state += QByteArray(" WORK=SPEC_PROG SPEC_PROG=") + (m_light == Light::Flashing ? "FLASH" : "OFF")
             + " LEVEL=SERVICE";
     else
-        state += " WORK=PROGRAM PROGRAM=1 PROG_FAZA=" + QByteArray::number(m_running.elapsed() / 1000 / kPhaseSeconds % 2 + 1)
-            + " LEVEL=PLAN";
+        state += " WORK=PROGRAM PROGRAM=1 PROG_FAZA="
+            + QByteArray::number(m_running.elapsed() / 1000 / kPhaseSeconds % 2 + 1) + " LEVEL=PLAN";
     // A trailing space keeps the serial link's carriage return out of the last value.
     return kSuccess + state + ' ';
 }

@@ -24,7 +24,7 @@ public:
     enum class Protocol { RingAware, Older };
     struct Settings {
         Protocol protocol = Protocol::RingAware;
-        int rings = 4;           // 4 answers "get ver"; 1 does not
+        int rings = 4; // 4 answers "get ver"; 1 does not
         int journalRecords = 10; // records in the journal at start
     };
 

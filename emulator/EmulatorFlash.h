@@ -35,7 +35,10 @@ public:
 
 private:
     static qsizetype Base(Region region) { return region == Region::Project ? 0 : kProjectRegionSize; }
-    static qsizetype Size(Region region) { return region == Region::Project ? kProjectRegionSize : kProgramsRegionSize; }
+    static qsizetype Size(Region region)
+    {
+        return region == Region::Project ? kProjectRegionSize : kProgramsRegionSize;
+    }
     void Store(qsizetype at, qsizetype count);
 
     QByteArray m_bytes;

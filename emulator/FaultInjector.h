@@ -12,13 +12,16 @@
 class FaultInjector {
 public:
     struct Settings {
-        double drop = 0;    // probability 0..1
+        double drop = 0; // probability 0..1
         double corrupt = 0; // probability 0..1
         int delayMs = 0;
         unsigned seed = 1;
     };
 
-    FaultInjector() : FaultInjector(Settings{}) {}
+    FaultInjector()
+        : FaultInjector(Settings{})
+    {
+    }
     explicit FaultInjector(const Settings& settings);
 
     // The answer as it leaves the controller, or nullopt when it is lost.

@@ -37,6 +37,7 @@ void UdpFrontEnd::ReadCommands()
         if (m_faults.delayMs() == 0)
             m_socket.writeDatagram(*answer, to, port);
         else
-            QTimer::singleShot(m_faults.delayMs(), this, [this, a = *answer, to, port] { m_socket.writeDatagram(a, to, port); });
+            QTimer::singleShot(m_faults.delayMs(), this,
+                               [this, a = *answer, to, port] { m_socket.writeDatagram(a, to, port); });
     }
 }

@@ -55,7 +55,8 @@ int main(int argc, char** argv)
     };
     const auto bind = option("bind", "UDP address to listen on", "ADDRESS", "127.0.0.1");
     const auto udpPort = option("udp-port", "UDP port to listen on", "PORT", "11991");
-    const auto replyPort = option("reply-port", "UDP port the answers go to (0: the sender's port)", "PORT", "11990");
+    const auto replyPort
+        = option("reply-port", "UDP port the answers go to (0: the sender's port)", "PORT", "11990");
     const auto pty = option("pty", "serve a pseudo-terminal and make LINK a symbolic link to it", "LINK");
     const auto protocol = option("protocol", "flash command set: ring-aware or older", "SET", "ring-aware");
     const auto rings = option("rings", "4 answers \"get ver\", 1 does not", "N", "4");
@@ -74,7 +75,10 @@ int main(int argc, char** argv)
         bool valid = false;
         const int value = parser.value(o).toInt(&valid);
         if (!valid || value < low || value > high) {
-            Fail(QStringLiteral("--%1 %2 is out of range %3..%4").arg(o.names().first(), parser.value(o)).arg(low).arg(high));
+            Fail(QStringLiteral("--%1 %2 is out of range %3..%4")
+                     .arg(o.names().first(), parser.value(o))
+                     .arg(low)
+                     .arg(high));
             ok = false;
         }
         return value;
@@ -133,8 +137,10 @@ int main(int argc, char** argv)
         auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
         QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
     }
-    std::fprintf(stderr, "dk-emulator: UDP %s:%u, answers to port %s%s%s\n", qPrintable(bindAddress.toString()),
-                 udp.localPort(), reply ? qPrintable(QString::number(reply)) : "of the sender",
-                 serial ? ", serial " : "", serial ? qPrintable(parser.value(pty) + QStringLiteral(" -> ") + serial->terminalPath()) : "");
+    std::fprintf(stderr, "dk-emulator: UDP %s:%u, answers to port %s%s%s\n",
+                 qPrintable(bindAddress.toString()), udp.localPort(),
+                 reply ? qPrintable(QString::number(reply)) : "of the sender", serial ? ", serial " : "",
+                 serial ? qPrintable(parser.value(pty) + QStringLiteral(" -> ") + serial->terminalPath())
+                        : "");
     return app.exec();
 }

@@ -24,7 +24,8 @@ std::vector<std::string> SplitAnswerFields(std::string_view text)
         if (pos == std::string_view::npos)
             break;
         const auto end = text.find(' ', pos);
-        fields.emplace_back(text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos));
+        fields.emplace_back(
+            text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos));
         if (end == std::string_view::npos)
             break;
         pos = end;

@@ -234,7 +234,8 @@ void CommandTransport::ReportSerialFailure(const QString& text)
 
 void CommandTransport::ReportClosedPort()
 {
-    ReportSerialFailure(QStringLiteral("Последовательный порт %1 не открыт; команда не отправлена.").arg(m_serialPortName));
+    ReportSerialFailure(
+        QStringLiteral("Последовательный порт %1 не открыт; команда не отправлена.").arg(m_serialPortName));
 }
 
 // --- Receive handlers ----------------------------------------------------------------------

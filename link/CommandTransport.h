@@ -119,7 +119,7 @@ private:
     std::vector<std::string> m_fields;
 
     QSerialPort m_serial;
-    QUdpSocket m_receiveSocket;  // bound to the receive port; also sends, so answers return to it
+    QUdpSocket m_receiveSocket; // bound to the receive port; also sends, so answers return to it
     QUdpSocket m_sendOnlySocket; // sends when the receive port could not be bound
     bool m_udpBound = false;
     QString m_udpError;

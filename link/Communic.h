@@ -38,13 +38,14 @@ inline constexpr std::uint16_t kDefaultControllerPort = 11990;
 struct LinkTarget {
     bool udp = true;
     std::string serialPortName; // "COM1".."COM9"
-    std::string host;           // the address text as stored
+    std::string host; // the address text as stored
     std::uint16_t port = kDefaultControllerPort;
 };
 
 // Reads 31 bytes of the file into the record; false (record untouched) when the file is missing
 // or shorter.
-[[nodiscard]] bool LoadLinkSettings(Communic& record, const std::filesystem::path& path = kLinkSettingsFileName);
+[[nodiscard]] bool LoadLinkSettings(Communic& record,
+                                    const std::filesystem::path& path = kLinkSettingsFileName);
 // Sets the defaults of all six fields when loaded is false, then derives the link target.
 LinkTarget ApplyLinkSettings(Communic& record, bool loaded);
 // Writes the 31 bytes, creating or replacing the file; false with a reason when it cannot.

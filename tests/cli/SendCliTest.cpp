@@ -24,9 +24,12 @@ protected:
         delete dir;
     }
 
-    static QStringList Udp() { return {QStringLiteral("send"), QStringLiteral("--udp"),
-                                       QStringLiteral("127.000.000.001:%1").arg(emulator->port()),
-                                       QStringLiteral("--local-port"), QStringLiteral("0")}; }
+    static QStringList Udp()
+    {
+        return {QStringLiteral("send"), QStringLiteral("--udp"),
+                QStringLiteral("127.000.000.001:%1").arg(emulator->port()), QStringLiteral("--local-port"),
+                QStringLiteral("0")};
+    }
     static QString Path(const char* name) { return dir->filePath(QString::fromLatin1(name)); }
 
     static inline QTemporaryDir* dir = nullptr;
@@ -51,23 +54,24 @@ TEST_F(SendCliTest, PrintsTheAnswerTextDecodedFromWindows1251)
 
 TEST_F(SendCliTest, AnAnswerWithoutTheMarkerExits4)
 {
-    const auto result = RunCli(Udp() + QStringList{QStringLiteral("--attempts"), QStringLiteral("2"),
-                                                   QStringLiteral("bogus")});
+    const auto result = RunCli(
+        Udp() + QStringList{QStringLiteral("--attempts"), QStringLiteral("2"), QStringLiteral("bogus")});
     EXPECT_EQ(result.exitCode, 4);
     EXPECT_EQ(result.out, QStringLiteral("ERROR: unknown command\n"));
 }
 
 TEST_F(SendCliTest, SerialLinkByOptionAndAPortThatCannotBeOpened)
 {
-    auto result = RunCli({QStringLiteral("send"), QStringLiteral("--serial"), Path("ttyDK"), QStringLiteral("get"),
-                          QStringLiteral("info")});
+    auto result = RunCli({QStringLiteral("send"), QStringLiteral("--serial"), Path("ttyDK"),
+                          QStringLiteral("get"), QStringLiteral("info")});
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_TRUE(result.out.startsWith(QStringLiteral("dk-emulator")));
 
-    result = RunCli({QStringLiteral("send"), QStringLiteral("--serial"), Path("no-such-port"), QStringLiteral("test"),
-                     QStringLiteral("1")});
+    result = RunCli({QStringLiteral("send"), QStringLiteral("--serial"), Path("no-such-port"),
+                     QStringLiteral("test"), QStringLiteral("1")});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_TRUE(result.err.contains(QStringLiteral("Проверьте настройки связи!"))) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(QStringLiteral("Проверьте настройки связи!")))
+        << result.err.toStdString();
 }
 
 TEST_F(SendCliTest, TheLinkComesFromConfigStrInTheCurrentDirectory)
@@ -91,15 +95,16 @@ TEST_F(SendCliTest, TheLinkComesFromConfigStrInTheCurrentDirectory)
 TEST_F(SendCliTest, UsageAndATakenLocalPort)
 {
     for (const char* args : {"send", "send --attempts 0 get ver", "send --local-port 70000 get ver",
-                             "send --udp 127.0.0.1 get ver", "send --udp 127.0.0.1:11991 --serial /dev/null x",
-                             "send --bogus 1 get ver"})
+                             "send --udp 127.0.0.1 get ver",
+                             "send --udp 127.0.0.1:11991 --serial /dev/null x", "send --bogus 1 get ver"})
         EXPECT_EQ(RunCli(Words(args)).exitCode, 2) << args;
 
     QUdpSocket holder;
     ASSERT_TRUE(holder.bind(QHostAddress::AnyIPv4, 0));
-    const auto result = RunCli(Udp().mid(0, 3) + QStringList{QStringLiteral("--local-port"),
-                                                             QString::number(holder.localPort()),
-                                                             QStringLiteral("get"), QStringLiteral("ver")});
+    const auto result
+        = RunCli(Udp().mid(0, 3)
+                 + QStringList{QStringLiteral("--local-port"), QString::number(holder.localPort()),
+                               QStringLiteral("get"), QStringLiteral("ver")});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.err.contains(QStringLiteral("cannot be received")));
 }

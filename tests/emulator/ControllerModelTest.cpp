@@ -47,11 +47,11 @@ TEST(ControllerModel, RingAwareFlashReachesTheBlocksOfAllFourRings)
     EXPECT_EQ(Answer(model.Execute("proj_flashrd 0 4")), "FFFFFFFF") << "an erased flash";
 
     const char* const refused[] = {
-        "progs_flashrd 68078 41",                    // past the fourth ring
-        "proj_flashwr 7F80 512 00",                  // hex shorter than the count
-        "proj_flashwr 0 2 00GG",                     // not hexadecimal
-        "proj_flashrd 0 -1", "proj_flashrd XYZ 1", "proj_flashrd 0",
-        "pflashwr 0x1000 0 00", "flashrd 1000 4",    // the older set is not spoken
+        "progs_flashrd 68078 41", // past the fourth ring
+        "proj_flashwr 7F80 512 00", // hex shorter than the count
+        "proj_flashwr 0 2 00GG", // not hexadecimal
+        "proj_flashrd 0 -1",        "proj_flashrd XYZ 1", "proj_flashrd 0", "pflashwr 0x1000 0 00",
+        "flashrd 1000 4", // the older set is not spoken
     };
     for (const char* command : refused)
         EXPECT_FALSE(model.Execute(command).contains("SUCCESS:")) << command;
@@ -66,8 +66,8 @@ TEST(ControllerModel, OlderFlashHasTheAbsoluteAddressesOfOneRing)
     EXPECT_EQ(Answer(model.Execute("flashrd 3A00 2")), "ABCD");
     EXPECT_EQ(*model.flash().Read(EmulatorFlash::Region::Project, 0x2A00, 2), QByteArray::fromHex("ABCD"));
     EXPECT_EQ(*model.flash().Read(EmulatorFlash::Region::Programs, 0x1A000, 2), QByteArray::fromHex("1234"));
-    for (const char* command : {"flashrd 0FFF 1", "flashrd 3A80 1", "pflashwr 4D028 1 00", "proj_flashrd 0 0",
-                                "get ver"})
+    for (const char* command :
+         {"flashrd 0FFF 1", "flashrd 3A80 1", "pflashwr 4D028 1 00", "proj_flashrd 0 0", "get ver"})
         EXPECT_FALSE(model.Execute(command).contains("SUCCESS:")) << command;
 }
 
@@ -138,7 +138,8 @@ TEST(ControllerModel, TestModeSwitchesSingleOutputsAndMeasuresThem)
 
     EXPECT_EQ(model.Execute("channel 3 r off"), "SUCCESS:");
     EXPECT_EQ(Map(model.Execute("get lines")).value("RED_CHANNEL"), "00000000");
-    for (const char* command : {"channel 9 r on", "channel 0 r on", "channel 1 x on", "channel 1 r maybe", "channel 1 r"})
+    for (const char* command :
+         {"channel 9 r on", "channel 0 r on", "channel 1 x on", "channel 1 r maybe", "channel 1 r"})
         EXPECT_FALSE(model.Execute(command).contains("SUCCESS:")) << command;
     EXPECT_EQ(model.Execute("set test off"), "SUCCESS:");
     EXPECT_FALSE(model.testMode());

@@ -151,7 +151,8 @@ TEST(DkEmulatorProgram, RefusesBadOptions)
                              QStringList{QStringLiteral("--rings"), QStringLiteral("2")},
                              QStringList{QStringLiteral("--drop"), QStringLiteral("1.5")}}) {
         QProcess emulator;
-        emulator.start(QStringLiteral(DK_EMULATOR_PATH), args + QStringList{QStringLiteral("--udp-port"), QStringLiteral("0")});
+        emulator.start(QStringLiteral(DK_EMULATOR_PATH),
+                       args + QStringList{QStringLiteral("--udp-port"), QStringLiteral("0")});
         ASSERT_TRUE(emulator.waitForFinished(5000));
         EXPECT_NE(emulator.exitCode(), 0) << args.join(QLatin1Char(' ')).toStdString();
     }

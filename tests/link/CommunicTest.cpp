@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <random>
 #include <vector>
 
 namespace {
@@ -15,8 +16,8 @@ class CommunicTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("communic-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed())
-                                           + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        // A name of its own: the same test may run in another build tree at the same time.
+        dir = fs::temp_directory_path() / ("communic-test-" + std::to_string(std::random_device{}()));
         fs::create_directories(dir);
         path = dir / "config.str";
     }
@@ -24,8 +25,8 @@ protected:
 
     void writeFile(const std::vector<std::uint8_t>& bytes) const
     {
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
     fs::path dir;
@@ -35,14 +36,20 @@ protected:
 std::vector<std::uint8_t> SampleRecord()
 {
     std::vector<std::uint8_t> bytes(31, 0xEE);
-    bytes[0] = 0;   // serial
-    bytes[1] = 7;   // COM7
-    bytes[2] = 42;  // flag, carried
+    bytes[0] = 0; // serial
+    bytes[1] = 7; // COM7
+    bytes[2] = 42; // flag, carried
     const std::string address = "192.168.001.010";
     std::copy(address.begin(), address.end(), bytes.begin() + 3);
     bytes[18] = 0;
-    bytes[23] = 0x39; bytes[24] = 0x30; bytes[25] = 0; bytes[26] = 0; // 12345
-    bytes[27] = 0xF4; bytes[28] = 0x01; bytes[29] = 0; bytes[30] = 0; // 500
+    bytes[23] = 0x39;
+    bytes[24] = 0x30;
+    bytes[25] = 0;
+    bytes[26] = 0; // 12345
+    bytes[27] = 0xF4;
+    bytes[28] = 0x01;
+    bytes[29] = 0;
+    bytes[30] = 0; // 500
     return bytes;
 }
 

@@ -43,9 +43,8 @@ public:
                 if (answerDelayMs == 0)
                     m_socket.writeDatagram(reply, to, port);
                 else
-                    QTimer::singleShot(answerDelayMs, this, [this, reply, to, port] {
-                        m_socket.writeDatagram(reply, to, port);
-                    });
+                    QTimer::singleShot(answerDelayMs, this,
+                                       [this, reply, to, port] { m_socket.writeDatagram(reply, to, port); });
             }
         });
     }
@@ -100,7 +99,10 @@ public:
     }
 
     [[nodiscard]] QString path() const { return m_path; }
-    void write(const QByteArray& bytes) { EXPECT_EQ(::write(m_controller, bytes.constData(), bytes.size()), bytes.size()); }
+    void write(const QByteArray& bytes)
+    {
+        EXPECT_EQ(::write(m_controller, bytes.constData(), bytes.size()), bytes.size());
+    }
 
     std::vector<QByteArray> pieces; // the answer to every command
     std::vector<QByteArray> commands;

@@ -196,9 +196,9 @@ TEST_F(TransportTest, SerialLinesThatCompleteNothing)
         std::vector<QByteArray> pieces;
         QByteArray collected;
     } cases[] = {
-        {{"SUCCESS: 1"}, "SUCCESS: 1"},                // no line feed
-        {{"OK\n", "SUCCESS: 5"}, "OK\nSUCCESS: 5"},    // a short line, then no line feed
-        {{"ERROR: bad\r\n"}, "ERROR: bad\r\n"},        // a line without the marker
+        {{"SUCCESS: 1"}, "SUCCESS: 1"}, // no line feed
+        {{"OK\n", "SUCCESS: 5"}, "OK\nSUCCESS: 5"}, // a short line, then no line feed
+        {{"ERROR: bad\r\n"}, "ERROR: bad\r\n"}, // a line without the marker
     };
     FakeSerialController controller;
     useSerial(controller.path());
@@ -230,7 +230,8 @@ TEST_F(TransportTest, APortThatCannotBeOpenedIsReportedOnce)
     EXPECT_FALSE(transport->OpenLink(dir.filePath(QStringLiteral("no-such-port"))));
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors[0][0].toString(), kOpenErrorCaption);
-    EXPECT_EQ(errors[0][1].toString(), QStringLiteral("Проверьте настройки связи!\n\nПередерните USB-кабель."));
+    EXPECT_EQ(errors[0][1].toString(),
+              QStringLiteral("Проверьте настройки связи!\n\nПередерните USB-кабель."));
     EXPECT_FALSE(transport->isSerialOpen());
 
     // Commands on the closed port send nothing; one message for all attempts of the action.

@@ -16,8 +16,8 @@ public:
     {
         m_process.setReadChannel(QProcess::StandardError);
         m_process.start(QStringLiteral(DK_EMULATOR_PATH),
-                        QStringList{QStringLiteral("--udp-port"), QStringLiteral("0"), QStringLiteral("--reply-port"),
-                                    QStringLiteral("0")}
+                        QStringList{QStringLiteral("--udp-port"), QStringLiteral("0"),
+                                    QStringLiteral("--reply-port"), QStringLiteral("0")}
                             + options);
         EXPECT_TRUE(m_process.waitForStarted());
         while (!m_banner.contains('\n') && m_process.waitForReadyRead(5000))

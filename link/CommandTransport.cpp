@@ -37,6 +37,8 @@ CommandTransport::CommandTransport(quint16 receivePort, QString settingsPath, QO
     m_serial.setParity(QSerialPort::NoParity);
     m_serial.setStopBits(QSerialPort::OneStop);
     m_serial.setFlowControl(QSerialPort::NoFlowControl);
+    // No notification brings more than the 2048 characters an answer may hold; the rest waits.
+    m_serial.setReadBufferSize(kMaxPiece);
     connect(&m_serial, &QSerialPort::readyRead, this, [this] { OnSerialReceived(m_serial.readAll()); });
     connect(&m_receiveSocket, &QUdpSocket::readyRead, this, &CommandTransport::ReadDatagrams);
 }

@@ -190,6 +190,15 @@ TEST_F(TransportTest, SerialAnswerInTwoPiecesKeepsTheCarriageReturn)
     EXPECT_EQ(pieces, "SUCCESS: 1234\r\n") << "every piece reaches the console as received";
 }
 
+TEST_F(TransportTest, ASerialAnswerLongerThanOneNotificationIsCollectedWhole)
+{
+    FakeSerialController controller;
+    controller.pieces = {"SUCCESS:" + QByteArray(3000, 'A') + "\r\n"};
+    useSerial(controller.path());
+    EXPECT_TRUE(transport->SendCommand("get info"));
+    EXPECT_EQ(transport->answerText(), QByteArray(3000, 'A') + '\r');
+}
+
 TEST_F(TransportTest, SerialLinesThatCompleteNothing)
 {
     const struct {

@@ -6,10 +6,13 @@
 // Qt
 #include <QFont>
 #include <QPainter>
+#include <QRegion>
 #include <QStaticText>
 
 // Std
+#include <array>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -25,45 +28,104 @@ QRect ToQRect(const DiagramRect& rect)
     return {rect.left, rect.top, rect.width, rect.height};
 }
 
-// A filled area with a one-pixel black outline.
-void FillOutlined(QPainter& painter, const QRect& rect, const QColor& colour)
+bool Meets(const DiagramRect& rect, const QRect& exposed)
 {
-    painter.fillRect(rect, Qt::black);
-    painter.fillRect(rect.adjusted(1, 1, -1, -1), colour);
+    return exposed.isEmpty() || ToQRect(rect).intersects(exposed);
+}
+
+// The rectangles of the picture sorted by colour, each colour a layer painted over the ones
+// before it. A large program has thousands of rectangles; one call per colour keeps the
+// painting bound by pixels instead of calls.
+class Layers {
+public:
+    enum Layer {
+        kLabelOutline,
+        kFace,
+        kCurrentFace,
+        kBevelDark,
+        kBevelLight,
+        kBarOutline,
+        kBarGreen,
+        kBarRed,
+        kBarYellow,
+        kBarWhite,
+        kCount,
+    };
+
+    void Add(Layer layer, const QRect& rect)
+    {
+        if (!rect.isEmpty())
+            m_rects[layer].push_back(rect);
+    }
+
+    void PaintAndClear(QPainter& painter)
+    {
+        static const std::array<QColor, kCount> colours = {
+            QColor(Qt::black), kPanelFace, kCurrentPhase, kBevelShadow, QColor(Qt::white),
+            QColor(Qt::black), kGreen,     kRed,          kYellow,      QColor(Qt::white),
+        };
+        painter.setPen(Qt::NoPen);
+        for (int layer = 0; layer < kCount; ++layer) {
+            painter.setBrush(colours[layer]);
+            painter.drawRects(m_rects[layer].data(), static_cast<int>(m_rects[layer].size()));
+            m_rects[layer].clear();
+        }
+    }
+
+private:
+    std::array<std::vector<QRect>, kCount> m_rects;
+};
+
+// A panel's face where its rows leave it free: above, between and below the rows, and right
+// of each row's last bar. `rowEnds` holds where each row's bars end.
+void AddFaceAroundRows(Layers& layers, Layers::Layer face, const QRect& panel, const std::vector<int>& rowEnds)
+{
+    int y = panel.top();
+    for (std::size_t d = 0; d < rowEnds.size(); ++d) {
+        const int rowTop = panel.top() + diagram::kRowTop + diagram::kRowPitch * static_cast<int>(d);
+        layers.Add(face, QRect(panel.left(), y, panel.width(), rowTop - y));
+        layers.Add(face, QRect(rowEnds[d], rowTop, panel.right() + 1 - rowEnds[d], diagram::kBarHeight));
+        y = rowTop + diagram::kBarHeight;
+    }
+    layers.Add(face, QRect(panel.left(), y, panel.width(), panel.bottom() + 1 - y));
 }
 
 // Two bevels: the outer one lowered, the inner one raised.
-void PaintBevelledPanel(QPainter& painter, const QRect& rect, const QColor& face)
+void AddBevels(Layers& layers, const QRect& panel)
 {
-    painter.fillRect(rect, face);
-    const auto frame = [&painter](const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
-        painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), topLeft);
-        painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), topLeft);
-        painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), bottomRight);
-        painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), bottomRight);
+    const auto frame = [&layers](const QRect& r, Layers::Layer topLeft, Layers::Layer bottomRight) {
+        layers.Add(topLeft, QRect(r.left(), r.top(), r.width(), 1));
+        layers.Add(topLeft, QRect(r.left(), r.top(), 1, r.height()));
+        layers.Add(bottomRight, QRect(r.left(), r.bottom(), r.width(), 1));
+        layers.Add(bottomRight, QRect(r.right(), r.top(), 1, r.height()));
     };
-    frame(rect, kBevelShadow, Qt::white);
-    frame(rect.adjusted(1, 1, -1, -1), Qt::white, kBevelShadow);
+    frame(panel, Layers::kBevelDark, Layers::kBevelLight);
+    frame(panel.adjusted(1, 1, -1, -1), Layers::kBevelLight, Layers::kBevelDark);
 }
 
-void PaintBar(QPainter& painter, const DiagramBar& bar)
+// The filled areas of a bar over the black band of its row, which leaves each area a
+// one-pixel outline; the two-colour states fill an upper and a lower half.
+void AddBar(Layers& layers, const DiagramBar& bar)
 {
     const QRect rect = ToQRect(bar.rect);
-    const QRect upper(rect.left(), rect.top(), rect.width(), rect.height() / 2);
-    const QRect lower(rect.left(), upper.bottom() + 1, rect.width(), rect.height() - upper.height());
+    const QRect visible = ToQRect(bar.visible);
+    const QRect whole = rect.adjusted(1, 1, -1, -1);
+    const QRect upper(whole.left(), whole.top(), whole.width(), rect.height() / 2 - 2);
+    const QRect lower(whole.left(), upper.bottom() + 3, whole.width(), whole.bottom() - upper.bottom() - 2);
+    const auto add = [&](Layers::Layer layer, const QRect& area) { layers.Add(layer, area & visible); };
     switch (bar.state) {
-    case kStateGreen: FillOutlined(painter, rect, kGreen); break;
-    case kStateRed: FillOutlined(painter, rect, kRed); break;
-    case kStateYellow: FillOutlined(painter, rect, kYellow); break;
+    case kStateGreen: add(Layers::kBarGreen, whole); break;
+    case kStateRed: add(Layers::kBarRed, whole); break;
+    case kStateYellow: add(Layers::kBarYellow, whole); break;
     case kStateFlashingGreen:
-        FillOutlined(painter, upper, kGreen);
-        FillOutlined(painter, lower, Qt::white);
+        add(Layers::kBarGreen, upper);
+        add(Layers::kBarWhite, lower);
         break;
     case kStateRedYellow:
-        FillOutlined(painter, upper, kRed);
-        FillOutlined(painter, lower, kYellow);
+        add(Layers::kBarRed, upper);
+        add(Layers::kBarYellow, lower);
         break;
-    default: FillOutlined(painter, rect, Qt::white); break; // a state the takts never produce
+    default: add(Layers::kBarWhite, whole); break; // a state the takts never produce
     }
 }
 
@@ -88,9 +150,24 @@ class BarTexts {
 public:
     explicit BarTexts(QPainter& painter)
         : m_painter(painter)
+        , m_font(BarTextFont())
     {
     }
 
+    // Writes on the listed bars and empties the list.
+    void PaintAndClear(std::vector<const DiagramBar*>& bars)
+    {
+        if (bars.empty())
+            return;
+        m_painter.setFont(m_font);
+        m_painter.setPen(Qt::white);
+        for (const auto* bar : bars)
+            Paint(*bar);
+        bars.clear();
+    }
+
+private:
+    // White, centred in the bar, cut off at the bar's visible edges.
     void Paint(const DiagramBar& bar)
     {
         auto [it, inserted] = m_texts.try_emplace(bar.text);
@@ -100,19 +177,79 @@ public:
             it->second.prepare(m_painter.transform(), m_painter.font());
         }
         const QSizeF size = it->second.size();
-        const QPointF origin(bar.rect.left + (bar.rect.width - size.width()) / 2.0,
-                             bar.rect.top + (bar.rect.height - size.height()) / 2.0);
-        m_painter.drawStaticText(origin, it->second);
+        const QRect rect = ToQRect(bar.rect);
+        const bool cut = bar.visible != bar.rect || size.width() > rect.width() || size.height() > rect.height();
+        if (cut)
+            m_painter.setClipRect(ToQRect(bar.visible));
+        m_painter.drawStaticText(QPointF(rect.left() + (rect.width() - size.width()) / 2.0,
+                                         rect.top() + (rect.height() - size.height()) / 2.0),
+                                 it->second);
+        if (cut)
+            m_painter.setClipping(false);
     }
 
-private:
     QPainter& m_painter;
+    QFont m_font;
     std::unordered_map<std::string, QStaticText> m_texts;
 };
 
-bool Meets(const DiagramRect& rect, const QRect& exposed)
+void AddCorner(Layers& layers, const DiagramLayout& layout, const QRect& exposed)
 {
-    return exposed.isEmpty() || ToQRect(rect).intersects(exposed);
+    if (Meets(layout.corner(), exposed)) {
+        const std::vector<int> rowEnds(layout.labels().size(), layout.corner().right());
+        AddFaceAroundRows(layers, Layers::kFace, ToQRect(layout.corner()), rowEnds);
+    }
+    for (const auto& label : layout.labels()) {
+        if (!Meets(label.rect, exposed))
+            continue;
+        const QRect rect = ToQRect(label.rect);
+        layers.Add(Layers::kLabelOutline, rect);
+        layers.Add(Layers::kFace, rect.adjusted(1, 1, -1, -1));
+    }
+}
+
+void PaintLabelTexts(QPainter& painter, const DiagramLayout& layout, const QRect& exposed)
+{
+    painter.setFont(LabelFont());
+    painter.setPen(Qt::black);
+    for (const auto& label : layout.labels())
+        if (Meets(label.rect, exposed))
+            painter.drawText(ToQRect(label.rect).adjusted(4, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                             QString::fromStdString(label.caption));
+}
+
+// Adds one column and its bars, which follow each other in the layout's bars from `next` on;
+// returns the index of the next column's first bar and lists the bars to write on.
+std::size_t AddColumn(Layers& layers, const DiagramLayout& layout, const DiagramColumn& column, std::size_t next,
+                      const QRect& exposed, std::vector<const DiagramBar*>& texts)
+{
+    const auto& bars = layout.bars();
+    const std::size_t first = next;
+    std::vector<int> rowEnds(layout.directionCount(), column.rect.left);
+    for (; next < bars.size() && bars[next].phase == column.phase; ++next)
+        if (!bars[next].visible.empty())
+            rowEnds[bars[next].direction] = std::max(rowEnds[bars[next].direction], bars[next].visible.right());
+    if (column.rect.empty() || !Meets(column.rect, exposed))
+        return next;
+
+    const QRect panel = ToQRect(column.rect);
+    AddFaceAroundRows(layers, column.current ? Layers::kCurrentFace : Layers::kFace, panel, rowEnds);
+    AddBevels(layers, panel);
+    // The bars of a row follow each other without gaps: one black band under them is every
+    // outline, as few long fills are cheaper than many short ones.
+    for (std::size_t d = 0; d < rowEnds.size(); ++d) {
+        const int top = panel.top() + diagram::kRowTop + diagram::kRowPitch * static_cast<int>(d);
+        layers.Add(Layers::kBarOutline, QRect(panel.left(), top, rowEnds[d] - panel.left(), diagram::kBarHeight));
+    }
+    for (std::size_t b = first; b < next; ++b) {
+        const auto& bar = bars[b];
+        if (bar.visible.empty() || !Meets(bar.visible, exposed))
+            continue;
+        AddBar(layers, bar);
+        if (!bar.text.empty())
+            texts.push_back(&bar);
+    }
+    return next;
 }
 
 } // namespace
@@ -121,50 +258,38 @@ void PaintDiagram(QPainter& painter, const DiagramLayout& layout, const QRect& e
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
-
-    if (Meets(layout.corner(), exposed))
-        painter.fillRect(ToQRect(layout.corner()), kPanelFace);
-    painter.setFont(LabelFont());
-    painter.setPen(Qt::black);
-    for (const auto& label : layout.labels()) {
-        if (!Meets(label.rect, exposed))
-            continue;
-        const QRect rect = ToQRect(label.rect);
-        FillOutlined(painter, rect, kPanelFace);
-        painter.drawText(rect.adjusted(4, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                         QString::fromStdString(label.caption));
-    }
-
-    for (const auto& column : layout.columns())
-        if (!column.rect.empty() && Meets(column.rect, exposed))
-            PaintBevelledPanel(painter, ToQRect(column.rect), column.current ? kCurrentPhase : kPanelFace);
-
-    painter.setFont(BarTextFont());
-    painter.setPen(Qt::white);
-    BarTexts texts(painter);
-    for (const auto& bar : layout.bars()) {
-        if (bar.visible.empty() || !Meets(bar.visible, exposed))
-            continue;
-        const bool clipped = bar.visible != bar.rect;
-        if (clipped)
-            painter.setClipRect(ToQRect(bar.visible));
-        PaintBar(painter, bar);
-        if (!bar.text.empty()) {
-            if (!clipped)
-                painter.setClipRect(ToQRect(bar.rect));
-            texts.Paint(bar);
-        }
-        if (clipped || !bar.text.empty())
-            painter.setClipping(false);
+    Layers layers;
+    AddCorner(layers, layout, exposed);
+    layers.PaintAndClear(painter);
+    PaintLabelTexts(painter, layout, exposed);
+    // Column by column: the pixels of one column stay in the cache while its layers and texts
+    // are painted over each other, which matters more than the number of calls.
+    BarTexts barTexts(painter);
+    std::vector<const DiagramBar*> texts;
+    std::size_t next = 0;
+    for (const auto& column : layout.columns()) {
+        next = AddColumn(layers, layout, column, next, exposed, texts);
+        layers.PaintAndClear(painter);
+        barTexts.PaintAndClear(texts);
     }
     painter.restore();
+}
+
+void PaintClientBackground(QPainter& painter, const DiagramLayout& layout, const QRect& area)
+{
+    QRegion background(area);
+    background -= ToQRect(layout.corner());
+    for (const auto& column : layout.columns())
+        background -= ToQRect(column.rect);
+    for (const QRect& rect : background)
+        painter.fillRect(rect, kClientAreaColour);
 }
 
 QImage RenderDiagram(const DiagramLayout& layout)
 {
     QImage image(layout.width(), layout.height(), QImage::Format_RGB32);
-    image.fill(kClientAreaColour);
     QPainter painter(&image);
+    PaintClientBackground(painter, layout, image.rect());
     PaintDiagram(painter, layout);
     return image;
 }

@@ -13,9 +13,14 @@ class QPainter;
 // The colour of the main window's client area, behind the diagram.
 inline const QColor kClientAreaColour{0, 128, 128};
 
-// Paints a laid-out phase diagram at client-area coordinates: panels, labels and bars that
-// meet `exposed` (everything when it is empty). The background is left to the caller.
+// Paints a laid-out phase diagram at client-area coordinates: the corner panel with its labels
+// and the columns with their bars, every pixel of them, limited to what meets `exposed`
+// (everything when it is empty). Each pixel is painted about once: a redraw of a large
+// program is bound by memory bandwidth, not by the number of calls.
 void PaintDiagram(QPainter& painter, const DiagramLayout& layout, const QRect& exposed = {});
+
+// The client area's colour around the panels, within `area`.
+void PaintClientBackground(QPainter& painter, const DiagramLayout& layout, const QRect& area);
 
 // The whole diagram on the client area's colour; pixel (x, y) is the client area's point (x, y).
 [[nodiscard]] QImage RenderDiagram(const DiagramLayout& layout);

@@ -21,10 +21,7 @@ TPhaseDiagram::TPhaseDiagram(ProjectStore& store, DiagramState& state, QWidget* 
 void TPhaseDiagram::Redraw()
 {
     m_layout = DiagramLayout::Build(m_store.current().project, m_store.selectedProgramBytes(), m_state);
-    const QSize size(std::min(m_layout.width(), QWIDGETSIZE_MAX), std::min(m_layout.height(), QWIDGETSIZE_MAX));
-    setGeometry(QRect(QPoint(0, 0), size));
-    if (auto* area = parentWidget())
-        area->setMinimumSize(size);
+    setGeometry(0, 0, std::min(m_layout.width(), QWIDGETSIZE_MAX), std::min(m_layout.height(), QWIDGETSIZE_MAX));
     update();
 }
 

@@ -16,8 +16,8 @@ class TPhaseDiagram : public QWidget {
 public:
     TPhaseDiagram(ProjectStore& store, DiagramState& state, QWidget* clientArea);
 
-    // Lays out the selected program of the current ring image again and repaints it. The
-    // client area grows to the picture, so that it scrolls.
+    // Lays out the selected program of the current ring image again and repaints it; the
+    // widget takes the picture's size.
     void Redraw();
     [[nodiscard]] const DiagramLayout& layout() const { return m_layout; }
 

@@ -118,6 +118,31 @@ void TForm1::BuildClientArea()
         RefreshMainWindow();
     });
     connect(m_panelNapr, &DirectionPanel::stored, m_phaseDiagram, &TPhaseDiagram::Redraw);
+    for (QWidget* child : {static_cast<QWidget*>(m_phaseDiagram), static_cast<QWidget*>(m_panelEdit),
+                           static_cast<QWidget*>(m_panelNapr)})
+        child->installEventFilter(this);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide: FitClientArea(); break;
+    default: break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::FitClientArea()
+{
+    QRect used = m_phaseDiagram->geometry();
+    for (QWidget* panel : {static_cast<QWidget*>(m_panelEdit), static_cast<QWidget*>(m_panelNapr)})
+        if (!panel->isHidden())
+            used |= panel->geometry();
+    clientArea()->setMinimumSize(std::min(used.right() + 1, QWIDGETSIZE_MAX),
+                                 std::min(used.bottom() + 1, QWIDGETSIZE_MAX));
 }
 
 QWidget* TForm1::clientArea() const

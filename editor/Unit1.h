@@ -54,11 +54,14 @@ public: // notifications of the phase diagram
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildMenus();
     void BuildToolBars();
     void BuildClientArea();
+    // The client area scrolls over the diagram and the open panels, wherever they were placed.
+    void FitClientArea();
     void SetTitle();
     void CheckTemplatesAfterOpen();
     // Opens an editor from its tool-bar button: every other editor window is hidden.

@@ -220,4 +220,6 @@ TEST_F(PhaseDiagramTest, ThePhaseEditPanelCanBeDragged)
     QTest::mouseMove(panelEdit(), QPoint(23, 13));
     QTest::mouseRelease(panelEdit(), Qt::LeftButton, {}, QPoint(23, 13));
     EXPECT_EQ(panelEdit()->pos(), start + QPoint(20, 10));
+    EXPECT_GT(form()->clientArea()->minimumWidth(), panelEdit()->geometry().right())
+        << "the client area scrolls to the whole panel";
 }

@@ -34,8 +34,8 @@ bool Meets(const DiagramRect& rect, const QRect& exposed)
 }
 
 // The rectangles of the picture sorted by colour, each colour a layer painted over the ones
-// before it. A large program has thousands of rectangles; one call per colour keeps the
-// painting bound by pixels instead of calls.
+// before it. A large program has thousands of rectangles: one call per colour instead of one
+// per rectangle.
 class Layers {
 public:
     enum Layer {
@@ -262,8 +262,8 @@ void PaintDiagram(QPainter& painter, const DiagramLayout& layout, const QRect& e
     AddCorner(layers, layout, exposed);
     layers.PaintAndClear(painter);
     PaintLabelTexts(painter, layout, exposed);
-    // Column by column: the pixels of one column stay in the cache while its layers and texts
-    // are painted over each other, which matters more than the number of calls.
+    // Column by column, so that the pixels of one column are still in the cache while its
+    // layers and texts are painted over each other.
     BarTexts barTexts(painter);
     std::vector<const DiagramBar*> texts;
     std::size_t next = 0;

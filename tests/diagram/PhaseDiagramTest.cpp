@@ -8,7 +8,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 
 using namespace layout;
 
@@ -222,4 +224,18 @@ TEST_F(PhaseDiagramTest, ThePhaseEditPanelCanBeDragged)
     EXPECT_EQ(panelEdit()->pos(), start + QPoint(20, 10));
     EXPECT_GT(form()->clientArea()->minimumWidth(), panelEdit()->geometry().right())
         << "the client area scrolls to the whole panel";
+}
+
+TEST_F(PhaseDiagramTest, HintsOfBarsAndLabelsShowOnHover)
+{
+    // A point without a hint leaves the event to the parents.
+    const auto hintAt = [this](int x, int y) {
+        QHelpEvent event(QEvent::ToolTip, QPoint(x, y), diagram()->mapToGlobal(QPoint(x, y)));
+        QApplication::sendEvent(diagram(), &event);
+        return event.isAccepted() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(hintAt(185, 50), QStringLiteral("10 c"));
+    EXPECT_EQ(hintAt(252, 100), QStringLiteral("2 c"));
+    EXPECT_EQ(hintAt(100, 100), QStringLiteral("Направление № 2"));
+    EXPECT_EQ(hintAt(200, 80), QString()) << "a column has no hint";
 }

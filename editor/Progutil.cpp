@@ -32,15 +32,20 @@ bool TPhaseDiagram::event(QEvent* event)
     auto* help = static_cast<QHelpEvent*>(event);
     const DiagramHit hit = m_layout.HitTest(help->pos().x(), help->pos().y());
     QString hint;
-    if (hit.kind == DiagramHit::Kind::Bar)
+    DiagramRect area;
+    if (hit.kind == DiagramHit::Kind::Bar) {
         hint = QString::fromStdString(m_layout.bars()[hit.bar].hint);
-    else if (hit.kind == DiagramHit::Kind::Direction)
+        area = m_layout.bars()[hit.bar].visible;
+    } else if (hit.kind == DiagramHit::Kind::Direction) {
         hint = QString::fromStdString(m_layout.labels()[hit.direction].hint);
+        area = m_layout.labels()[hit.direction].rect;
+    }
     if (hint.isEmpty()) {
         QToolTip::hideText();
         event->ignore();
     } else {
-        QToolTip::showText(help->globalPos(), hint, this);
+        // The hint goes as soon as the pointer leaves its bar or label.
+        QToolTip::showText(help->globalPos(), hint, this, QRect(area.left, area.top, area.width, area.height));
     }
     return true;
 }

@@ -7,7 +7,8 @@
 #include <QFont>
 #include <QPainter>
 #include <QRegion>
-#include <QStaticText>
+#include <QGlyphRun>
+#include <QRawFont>
 
 // Std
 #include <array>
@@ -145,12 +146,14 @@ QFont BarTextFont()
     return font;
 }
 
-// The template texts repeat over the whole diagram: each is laid out once per paint.
+// The template texts: white, centred in their bars, cut off at a bar's visible edges. The few
+// distinct texts are shaped once per paint, and the glyphs of all uncut texts of a column go
+// out in one run: a large program writes on a thousand bars.
 class BarTexts {
 public:
     explicit BarTexts(QPainter& painter)
         : m_painter(painter)
-        , m_font(BarTextFont())
+        , m_font(QRawFont::fromFont(BarTextFont()))
     {
     }
 
@@ -159,38 +162,66 @@ public:
     {
         if (bars.empty())
             return;
-        m_painter.setFont(m_font);
         m_painter.setPen(Qt::white);
-        for (const auto* bar : bars)
-            Paint(*bar);
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+        for (const auto* bar : bars) {
+            const Shape& shape = ShapeOf(bar->text);
+            const QRect rect = ToQRect(bar->rect);
+            const QPointF origin(rect.left() + (rect.width() - shape.size.width()) / 2.0,
+                                 rect.top() + (rect.height() - shape.size.height()) / 2.0);
+            const bool cut = bar->visible != bar->rect || shape.size.width() > rect.width()
+                || shape.size.height() > rect.height();
+            if (cut) {
+                m_painter.setClipRect(ToQRect(bar->visible));
+                m_painter.drawGlyphRun(origin, Run(shape.indexes, shape.positions));
+                m_painter.setClipping(false);
+                continue;
+            }
+            indexes += shape.indexes;
+            for (const QPointF& position : shape.positions)
+                positions.push_back(origin + position);
+        }
+        if (!indexes.isEmpty())
+            m_painter.drawGlyphRun(QPointF(0, 0), Run(indexes, positions));
         bars.clear();
     }
 
 private:
-    // White, centred in the bar, cut off at the bar's visible edges.
-    void Paint(const DiagramBar& bar)
+    struct Shape {
+        QList<quint32> indexes;
+        QList<QPointF> positions; // from the top left corner of the text
+        QSizeF size;
+    };
+
+    const Shape& ShapeOf(const std::string& text)
     {
-        auto [it, inserted] = m_texts.try_emplace(bar.text);
+        auto [it, inserted] = m_shapes.try_emplace(text);
         if (inserted) {
-            it->second.setText(QString::fromStdString(bar.text));
-            it->second.setTextFormat(Qt::PlainText);
-            it->second.prepare(m_painter.transform(), m_painter.font());
+            Shape& shape = it->second;
+            shape.indexes = m_font.glyphIndexesForString(QString::fromStdString(text));
+            qreal x = 0.0;
+            for (const QPointF& advance : m_font.advancesForGlyphIndexes(shape.indexes)) {
+                shape.positions.push_back(QPointF(x, m_font.ascent()));
+                x += advance.x();
+            }
+            shape.size = QSizeF(x, m_font.ascent() + m_font.descent());
         }
-        const QSizeF size = it->second.size();
-        const QRect rect = ToQRect(bar.rect);
-        const bool cut = bar.visible != bar.rect || size.width() > rect.width() || size.height() > rect.height();
-        if (cut)
-            m_painter.setClipRect(ToQRect(bar.visible));
-        m_painter.drawStaticText(QPointF(rect.left() + (rect.width() - size.width()) / 2.0,
-                                         rect.top() + (rect.height() - size.height()) / 2.0),
-                                 it->second);
-        if (cut)
-            m_painter.setClipping(false);
+        return it->second;
+    }
+
+    QGlyphRun Run(const QList<quint32>& indexes, const QList<QPointF>& positions) const
+    {
+        QGlyphRun run;
+        run.setRawFont(m_font);
+        run.setGlyphIndexes(indexes);
+        run.setPositions(positions);
+        return run;
     }
 
     QPainter& m_painter;
-    QFont m_font;
-    std::unordered_map<std::string, QStaticText> m_texts;
+    QRawFont m_font;
+    std::unordered_map<std::string, Shape> m_shapes;
 };
 
 void AddCorner(Layers& layers, const DiagramLayout& layout, const QRect& exposed)

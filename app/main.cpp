@@ -3,6 +3,7 @@
 // lib
 #include "app/ConfigApplication.h"
 #include "editor/Unit1.h"
+#include "link/CommandTransport.h"
 #include "model/ProjectDocument.h"
 #include "ui/AppWindows.h"
 #include "ui/Dialogs.h"
@@ -18,7 +19,8 @@ int main(int argc, char** argv)
 
     auto store = std::make_unique<ProjectStore>();
     ProjectDocument document(*store);
-    AppContext context{document, dialogs};
+    CommandTransport transport;
+    AppContext context{document, dialogs, transport};
     AppWindows windows(context);
     windows.main()->show();
     return app.exec();

@@ -26,6 +26,7 @@ struct CliCommand {
     const char* usage;   // one line: arguments after the command name
     const char* summary; // one line: what it does
     int (*run)(const QStringList& args, QTextStream& out, QTextStream& err);
+    bool paints = false; // draws pictures: runs under a QGuiApplication, offscreen unless told otherwise
 };
 
 [[nodiscard]] const std::vector<CliCommand>& RegisteredCommands();

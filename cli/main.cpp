@@ -5,10 +5,12 @@
 #include "cli/Command.h"
 
 // Qt
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 // Std
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -24,11 +26,27 @@ void PrintHelp(QTextStream& out)
     out.flush();
 }
 
+bool CommandPaints(int argc, char** argv)
+{
+    for (const auto& command : RegisteredCommands())
+        if (argc > 1 && std::strcmp(argv[1], command.name) == 0)
+            return command.paints;
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    std::unique_ptr<QCoreApplication> app;
+    if (CommandPaints(argc, argv)) {
+        // Text needs the fonts of a GUI application; a tool never opens a window.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList args = QCoreApplication::arguments().mid(1);

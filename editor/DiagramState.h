@@ -1,11 +1,16 @@
 #pragma once
 
-// The phase diagram's state that outlives a redraw: the scale and the current indices.
+// lib
+#include "editor/DiagramGeometry.h"
+
+// The phase diagram's state that outlives a redraw: the scale, the current indices and the bar
+// clicked last.
 struct DiagramState {
-    float scale = 1.0f;
+    float scale = 1.0f; // no bounds: the layout clamps the pixels it derives from it
     int currentPhase = 0;
     int currentDirection = 0;
     int clickedSegment = 0;
+    DiagramRect clickedBar; // client-area rectangle; the phase edit panel opens at its corner
 
     void ZoomIn() { scale *= 1.2f; }
     void ZoomOut() { scale *= 0.8f; }

@@ -3,8 +3,12 @@
 // lib
 #include "Version.h"
 #include "app/Help_form.h"
-#include "link/Unit10.h"
+#include "editor/DirectionPanel.h"
+#include "editor/PhaseEditPanel.h"
+#include "editor/Progutil.h"
 #include "editor/Takts.h"
+#include "link/CommandTransport.h"
+#include "link/Unit10.h"
 #include "model/ProjectDocument.h"
 #include "model/ProjectFile.h"
 #include "model/Programs.h"
@@ -73,6 +77,51 @@ TForm1::TForm1(AppContext& context, AppWindows& windows)
     BuildMenus();
     BuildToolBars();
 
+    BuildClientArea();
+
+    auto* status = new QStatusBar(this);
+    status->setObjectName(QStringLiteral("StatusBar1"));
+    setStatusBar(status);
+
+    auto& transport = m_context.transport;
+    transport.ApplyLinkSettings(transport.LoadLinkSettings());
+    connect(&transport, &CommandTransport::linkError, this, [this](const QString& caption, const QString& text) {
+        m_context.dialogs.message(this, QMessageBox::Critical, caption, text, QMessageBox::Ok);
+    });
+
+    auto& store = m_context.document.store();
+    store.setFileName({});
+    SetTitle();
+    store.NewProject();
+    m_diagram = DiagramState{};
+    connect(m_phaseDiagram, &TPhaseDiagram::phaseClicked, this, &TForm1::DiagramPhaseClick);
+    connect(m_phaseDiagram, &TPhaseDiagram::barClicked, this, &TForm1::DiagramBarClick);
+    connect(m_phaseDiagram, &TPhaseDiagram::directionClicked, this, &TForm1::DiagramDirectionClick);
+    store.setModified(false);
+    RefreshMainWindow();
+    RefreshPhaseInfo();
+
+    connect(&m_context.document, &ProjectDocument::refreshRequested, this, &TForm1::RefreshMainWindow);
+    StartUdpEndpoints();
+}
+
+void TForm1::StartUdpEndpoints()
+{
+    auto& transport = m_context.transport;
+    if (transport.StartUdp())
+        return;
+    // The serial link still works; the user must know why Ethernet answers never arrive.
+    auto* label = new QLabel(QStringLiteral("Порт UDP %1 занят (%2): ответы ДК по Ethernet не принимаются, "
+                                            "связь через USB доступна.")
+                                 .arg(transport.receivePort())
+                                 .arg(transport.udpError()),
+                             statusBar());
+    label->setObjectName(QStringLiteral("LabelUdpStatus"));
+    statusBar()->addWidget(label, 1);
+}
+
+void TForm1::BuildClientArea()
+{
     m_scrollBox = new QScrollArea(this);
     m_scrollBox->setObjectName(QStringLiteral("ScrollBox1"));
     m_scrollBox->setStyleSheet(QStringLiteral("QScrollArea#ScrollBox1, QScrollArea#ScrollBox1 > QWidget > QWidget"
@@ -83,20 +132,40 @@ TForm1::TForm1(AppContext& context, AppWindows& windows)
     m_scrollBox->setWidgetResizable(true);
     setCentralWidget(m_scrollBox);
 
-    auto* status = new QStatusBar(this);
-    status->setObjectName(QStringLiteral("StatusBar1"));
-    setStatusBar(status);
-
     auto& store = m_context.document.store();
-    store.setFileName({});
-    SetTitle();
-    store.NewProject();
-    m_diagram = DiagramState{};
-    store.setModified(false);
-    RefreshMainWindow();
-    RefreshPhaseInfo();
+    m_phaseDiagram = new TPhaseDiagram(store, m_diagram, area);
+    m_panelEdit = new PhaseEditPanel(store, m_diagram, area);
+    m_panelNapr = new DirectionPanel(store, m_diagram, area);
+    connect(m_panelEdit, &PhaseEditPanel::stored, this, [this] {
+        RefreshPhaseInfo();
+        RefreshMainWindow();
+    });
+    connect(m_panelNapr, &DirectionPanel::stored, m_phaseDiagram, &TPhaseDiagram::Redraw);
+    for (QWidget* child : {static_cast<QWidget*>(m_phaseDiagram), static_cast<QWidget*>(m_panelEdit),
+                           static_cast<QWidget*>(m_panelNapr)})
+        child->installEventFilter(this);
+}
 
-    connect(&m_context.document, &ProjectDocument::refreshRequested, this, &TForm1::RefreshMainWindow);
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide: FitClientArea(); break;
+    default: break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::FitClientArea()
+{
+    QRect used = m_phaseDiagram->geometry();
+    for (QWidget* panel : {static_cast<QWidget*>(m_panelEdit), static_cast<QWidget*>(m_panelNapr)})
+        if (!panel->isHidden())
+            used |= panel->geometry();
+    clientArea()->setMinimumSize(std::min(used.right() + 1, QWIDGETSIZE_MAX),
+                                 std::min(used.bottom() + 1, QWIDGETSIZE_MAX));
 }
 
 QWidget* TForm1::clientArea() const
@@ -242,7 +311,7 @@ void TForm1::SetTitle()
 void TForm1::RefreshMainWindow()
 {
     auto& store = m_context.document.store();
-    m_diagram.KeepCurrentPhaseWithin(PhaseCount(store.selectedProgramBytes()));
+    m_phaseDiagram->Redraw();
     m_cycleLength->setText(
         QStringLiteral("%1 c").arg(CycleLength(store.current().project, store.selectedProgramBytes())));
 
@@ -369,7 +438,7 @@ void TForm1::BitBtn1Click()
 void TForm1::BitBtn2Click()
 {
     RemovePhase(m_context.document.store().selectedProgramBytes(), m_diagram.currentPhase);
-    m_diagram.KeepCurrentPhaseWithin(PhaseCount(m_context.document.store().selectedProgramBytes()));
+    m_phaseDiagram->Redraw();
     RefreshPhaseInfo();
     RefreshMainWindow();
 }
@@ -377,11 +446,32 @@ void TForm1::BitBtn2Click()
 void TForm1::BitBtn3Click()
 {
     m_diagram.ZoomIn();
+    m_phaseDiagram->Redraw();
 }
 
 void TForm1::BitBtn4Click()
 {
     m_diagram.ZoomOut();
+    m_phaseDiagram->Redraw();
+}
+
+void TForm1::DiagramPhaseClick()
+{
+    RefreshMainWindow();
+    RefreshPhaseInfo();
+}
+
+void TForm1::DiagramBarClick()
+{
+    m_panelNapr->hide();
+    m_panelEdit->OpenPanel();
+    RefreshPhaseInfo();
+}
+
+void TForm1::DiagramDirectionClick()
+{
+    m_panelEdit->hide();
+    m_panelNapr->OpenPanel(m_phaseDiagram->layout().labels().at(m_diagram.currentDirection).rect);
 }
 
 void TForm1::OpenEditorExclusively(EditorWindow* window)

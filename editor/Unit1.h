@@ -8,7 +8,10 @@
 #include <QMainWindow>
 
 class AppWindows;
+class DirectionPanel;
 class EditorWindow;
+class PhaseEditPanel;
+class TPhaseDiagram;
 class QComboBox;
 class QLabel;
 class QToolBar;
@@ -23,6 +26,7 @@ public:
     TForm1(AppContext& context, AppWindows& windows);
 
     [[nodiscard]] DiagramState& diagram() { return m_diagram; }
+    [[nodiscard]] TPhaseDiagram* phaseDiagram() const { return m_phaseDiagram; }
     [[nodiscard]] QWidget* clientArea() const;
     [[nodiscard]] static QString ProjectFileFilter();
 
@@ -44,13 +48,24 @@ public: // commands
     void BitBtn3Click();
     void BitBtn4Click();
 
+public: // notifications of the phase diagram
+    void DiagramPhaseClick();
+    void DiagramBarClick();
+    void DiagramDirectionClick();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildMenus();
     void BuildToolBars();
+    void BuildClientArea();
+    // The client area scrolls over the diagram and the open panels, wherever they were placed.
+    void FitClientArea();
     void SetTitle();
+    // Binds the UDP receive port; a port held by another program is shown in the status bar.
+    void StartUdpEndpoints();
     void CheckTemplatesAfterOpen();
     // Opens an editor from its tool-bar button: every other editor window is hidden.
     void OpenEditorExclusively(EditorWindow* window);
@@ -67,4 +82,7 @@ private:
     QLabel* m_phaseType = nullptr;
     QLabel* m_cycleLength = nullptr;
     QScrollArea* m_scrollBox = nullptr;
+    TPhaseDiagram* m_phaseDiagram = nullptr;
+    PhaseEditPanel* m_panelEdit = nullptr;
+    DirectionPanel* m_panelNapr = nullptr;
 };

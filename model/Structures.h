@@ -155,6 +155,25 @@ inline constexpr std::size_t kRequest1 = 102;
 inline constexpr std::size_t kRequest2 = 103;
 } // namespace phase
 
+// --- Controller flash addresses ------------------------------------------------------------
+namespace flash {
+inline constexpr std::size_t kPacketSize = 512;                 // bytes per transfer command
+inline constexpr std::uint32_t kOlderProjectAddress = 0x1000;   // older command set: ring 1 only
+inline constexpr std::uint32_t kOlderProgramsAddress = 0x33000;
+} // namespace flash
+
+// --- Link settings record ("config.str") -------------------------------------------------
+namespace linksettings {
+inline constexpr std::size_t kLinkType = 0;    // uint8: 0 = serial port, non-zero = UDP
+inline constexpr std::size_t kComPort = 1;     // uint8: COM port number 1..9
+inline constexpr std::size_t kFlag = 2;        // uint8: carried through, read by nothing
+inline constexpr std::size_t kAddress = 3;     // 20 bytes: address text up to the first zero byte
+inline constexpr std::size_t kAddressSize = 20;
+inline constexpr std::size_t kPort = 23;       // int32: controller UDP port (16 bits used)
+inline constexpr std::size_t kTimeout = 27;    // int32: milliseconds, stored only
+inline constexpr std::size_t kRecordSize = 31;
+} // namespace linksettings
+
 // --- Little-endian access ---------------------------------------------------------------
 [[nodiscard]] inline std::uint16_t ReadU16(ConstBytes bytes, std::size_t offset)
 {

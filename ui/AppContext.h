@@ -1,5 +1,6 @@
 #pragma once
 
+class CommandTransport;
 class Dialogs;
 class ProjectDocument;
 
@@ -7,4 +8,5 @@ class ProjectDocument;
 struct AppContext {
     ProjectDocument& document;
     Dialogs& dialogs;
+    CommandTransport& transport;
 };

@@ -1,10 +1,12 @@
 // lib
+#include "docs/shots/FourPhaseProgram.h"
 #include "docs/shots/Shot.h"
 #include "editor/Unit1.h"
 #include "ui/AppWindows.h"
 
 namespace {
 const ShotRegistration kMainWindow({"main-window.png", [](AppWindows& windows) -> QWidget* {
+                                        PrepareFourPhaseProgram(*windows.main());
                                         return windows.main();
                                     }});
 } // namespace

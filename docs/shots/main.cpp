@@ -3,6 +3,7 @@
 
 // lib
 #include "docs/shots/Shot.h"
+#include "link/CommandTransport.h"
 #include "model/ProjectDocument.h"
 #include "ui/AppWindows.h"
 #include "ui/Dialogs.h"
@@ -35,7 +36,8 @@ int main(int argc, char** argv)
         QtDialogs dialogs;
         auto store = std::make_unique<ProjectStore>();
         ProjectDocument document(*store);
-        AppContext context{document, dialogs};
+        CommandTransport transport(0); // a free port: pictures are made beside a running configurator
+        AppContext context{document, dialogs, transport};
         AppWindows windows(context);
         QWidget* widget = shot.prepare(windows);
         widget->show();

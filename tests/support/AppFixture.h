@@ -2,6 +2,7 @@
 
 // lib
 #include "editor/Unit1.h"
+#include "link/CommandTransport.h"
 #include "model/ProjectDocument.h"
 #include "support/ScriptedDialogs.h"
 #include "ui/AppWindows.h"
@@ -23,7 +24,9 @@ protected:
         ASSERT_TRUE(tempDir.isValid());
         store = std::make_unique<ProjectStore>();
         document = std::make_unique<ProjectDocument>(*store);
-        context = std::make_unique<AppContext>(AppContext{*document, dialogs});
+        // A free receive port, so that tests run in parallel beside a running configurator.
+        transport = std::make_unique<CommandTransport>(receivePort, tempPath("config.str"));
+        context = std::make_unique<AppContext>(AppContext{*document, dialogs, *transport});
         windows = std::make_unique<AppWindows>(*context);
         windows->main()->show();
     }
@@ -50,9 +53,11 @@ protected:
     QString tempPath(const char* name) const { return tempDir.filePath(QString::fromLatin1(name)); }
 
     QTemporaryDir tempDir;
+    quint16 receivePort = 0; // the transport's UDP receive port; 0 picks a free one
     ScriptedDialogs dialogs;
     std::unique_ptr<ProjectStore> store;
     std::unique_ptr<ProjectDocument> document;
+    std::unique_ptr<CommandTransport> transport;
     std::unique_ptr<AppContext> context;
     std::unique_ptr<AppWindows> windows;
 };

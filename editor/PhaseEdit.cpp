@@ -1,0 +1,56 @@
+#include "editor/PhaseEdit.h"
+
+// Std
+#include <charconv>
+
+using namespace layout;
+
+int PanelFieldValue(std::string_view text)
+{
+    const auto first = text.find_first_not_of(' ');
+    const auto last = text.find_last_not_of(' ');
+    if (first == std::string_view::npos)
+        return -1;
+    text = text.substr(first, last - first + 1);
+    if (text.starts_with('+'))
+        text.remove_prefix(1);
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size())
+        return -1;
+    return value;
+}
+
+namespace {
+
+void StoreListIndex(Bytes record, std::size_t offset, int index)
+{
+    if (index >= 0)
+        record[offset] = static_cast<std::uint8_t>(index);
+}
+
+} // namespace
+
+void StorePhaseEdit(Bytes record, int direction, const PhaseEditFields& fields)
+{
+    if (const int value = PanelFieldValue(fields.basicTime); value > 0)
+        WriteU16(record, phase::kBasicTime, static_cast<std::uint16_t>(value % 65536));
+
+    const std::size_t triple = phase::kExtras + phase::kExtraSize * direction;
+    const std::pair<const std::string&, std::size_t> extras[] = {
+        {fields.greenExtra1, phase::kGreenExtra1},
+        {fields.greenExtra2, phase::kGreenExtra2},
+        {fields.redExtra, phase::kRedExtra},
+    };
+    for (const auto& [text, which] : extras)
+        if (const int value = PanelFieldValue(text); value >= 0)
+            record[triple + which] = static_cast<std::uint8_t>(value % 256);
+
+    if (const int value = PanelFieldValue(fields.minTime); value > 0)
+        WriteU16(record, phase::kMinTime, static_cast<std::uint16_t>(value % 65536));
+
+    StoreListIndex(record, phase::kType, fields.type);
+    StoreListIndex(record, phase::kTemplate, fields.templateIndex);
+    StoreListIndex(record, phase::kRequest1, fields.request1);
+    StoreListIndex(record, phase::kRequest2, fields.request2);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+// lib
+#include "model/Structures.h"
+
+// Std
+#include <string>
+#include <string_view>
+
+// What the phase edit panel shows when "OK" is pressed: the texts of its number fields and the
+// indices of its lists (-1 when a list shows no item).
+struct PhaseEditFields {
+    std::string basicTime;   // Тосн
+    std::string minTime;     // Тмин
+    std::string greenExtra1; // of the edited direction
+    std::string greenExtra2;
+    std::string redExtra;
+    int type = 0;
+    int templateIndex = 0;
+    int request1 = 0;
+    int request2 = 0;
+};
+
+// A number field's value: a decimal integer, or -1 for any other text.
+[[nodiscard]] int PanelFieldValue(std::string_view text);
+
+// Stores the fields into a phase record for direction `direction` (0..31): times above 0 and
+// extra times of 0 or more, wrapped to their field widths; every list unconditionally. A list
+// that shows no item (a byte beyond its items, read from a file) keeps the stored byte.
+void StorePhaseEdit(layout::Bytes record, int direction, const PhaseEditFields& fields);

@@ -1,0 +1,366 @@
+#include "emulator/ControllerModel.h"
+
+// lib
+#include "link/AnswerText.h"
+
+// Qt
+#include <QStringEncoder>
+
+// Std
+#include <optional>
+
+namespace {
+
+using Region = EmulatorFlash::Region;
+
+const QByteArray kSuccess = QByteArrayLiteral("SUCCESS:");
+const QString kClockFormat = QStringLiteral("dd.MM.yyyy-HH:mm:ss");
+constexpr qsizetype kMaxPacketBytes = 1024;
+constexpr int kPhaseSeconds = 10;
+
+QByteArray Error(const char* reason)
+{
+    return QByteArrayLiteral("ERROR: ") + reason;
+}
+
+std::optional<qsizetype> ParseHexAddress(QByteArray text)
+{
+    if (text.startsWith("0x") || text.startsWith("0X"))
+        text.remove(0, 2);
+    if (text.isEmpty() || text.size() > 8)
+        return std::nullopt;
+    bool ok = false;
+    const auto value = text.toLongLong(&ok, 16);
+    return ok ? std::optional<qsizetype>(value) : std::nullopt;
+}
+
+std::optional<int> ParseDecimal(const QByteArray& text, int low, int high)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    if (!ok || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+// An absolute address of the older command set: the region of ring 1 it falls in and the offset.
+std::optional<std::pair<Region, qsizetype>> OlderAddress(qsizetype address)
+{
+    using namespace layout;
+    if (address >= flash::kOlderProjectAddress
+        && address < qsizetype(flash::kOlderProjectAddress + kProjectBlockSize))
+        return std::pair{Region::Project, address - qsizetype(flash::kOlderProjectAddress)};
+    if (address >= flash::kOlderProgramsAddress
+        && address < qsizetype(flash::kOlderProgramsAddress + kProgramsBlockSize))
+        return std::pair{Region::Programs, address - qsizetype(flash::kOlderProgramsAddress)};
+    return std::nullopt;
+}
+
+std::vector<QByteArray> MakeJournal(int records)
+{
+    static const char* const kEvents[] = {
+        "Включение питания",     "Изменение ВХОДОВ: вход 3",
+        "Изменение ФАЗ: фаза 2", "Авария: перегорание красной лампы, группа 4",
+        "Выключение питания",
+    };
+    QStringEncoder encoder("windows-1251");
+    std::vector<QByteArray> journal;
+    const QDateTime start(QDate(2024, 3, 1), QTime(8, 0));
+    for (int i = 0; i < records; ++i) {
+        const QString text = start.addSecs(97LL * i).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss "))
+            + QString::fromUtf8(kEvents[i % std::size(kEvents)]);
+        journal.push_back(encoder.encode(text));
+    }
+    return journal;
+}
+
+} // namespace
+
+ControllerModel::ControllerModel(const Settings& settings)
+    : m_settings(settings)
+    , m_journal(MakeJournal(settings.journalRecords))
+{
+    m_running.start();
+}
+
+bool ControllerModel::AttachLog(const QString& path, QString* error)
+{
+    auto log = std::make_unique<QFile>(path);
+    if (!log->open(QIODevice::WriteOnly | QIODevice::Append)) {
+        *error = QStringLiteral("%1: %2").arg(path, log->errorString());
+        return false;
+    }
+    m_log = std::move(log);
+    return true;
+}
+
+int ControllerModel::groupCount() const
+{
+    using namespace layout;
+    const QByteArray marker = *m_flash.Read(Region::Project, project::kLayoutMarker, 2);
+    const auto extension
+        = static_cast<std::uint8_t>(m_flash.Read(Region::Project, project::kExtensionBlocks, 1)->at(0));
+    // An erased or foreign flash has no layout marker: the base block alone.
+    if (std::uint8_t(marker[0]) != (project::kLayoutMarkerValue & 0xFF)
+        || std::uint8_t(marker[1]) != project::kLayoutMarkerValue >> 8)
+        return 8;
+    return 8 + 8 * std::min<int>(extension, 8);
+}
+
+QByteArray ControllerModel::Execute(const QByteArray& command)
+{
+    if (m_log) {
+        m_log->write(command + '\n');
+        m_log->flush();
+    }
+    const auto words = command.simplified().split(' ');
+    const QByteArray& name = words[0];
+    const bool older = m_settings.protocol == Protocol::Older;
+    if (name == "test")
+        return words.size() == 2 && words[1] == "1" ? kSuccess : Error("bad arguments");
+    if (name == "get")
+        return Get(words);
+    if (name == "set")
+        return Set(words);
+    if (name == "channel")
+        return Channel(words);
+    if (name == "light")
+        return LightMode(words);
+    if (name == "event")
+        return Event(words);
+    if (name == "flash_reset") {
+        if (words.size() != 2 || words[1] != "255")
+            return Error("bad arguments");
+        m_flash.Erase();
+        return kSuccess;
+    }
+    if (name == "help")
+        return kSuccess
+            + "test 1 | get ver | get state N | get lines | get lineADC | get linePWM | get info | "
+              "get ds1390_time | set ds1390_time DD.MM.YYYY-HH:MM:SS | set test on|off | channel G r|y|g "
+              "on|off | "
+              "light YF|OS|undo | event init|used|get [N]|erase | flash_reset 255 | "
+            + (older ? "pflashwr A N HEX | flashrd A N"
+                     : "proj_flashwr|progs_flashwr A N HEX | proj_flashrd|progs_flashrd A N");
+    if (!older && name == "proj_flashwr")
+        return FlashWrite(words, false, Region::Project);
+    if (!older && name == "progs_flashwr")
+        return FlashWrite(words, false, Region::Programs);
+    if (!older && name == "proj_flashrd")
+        return FlashRead(words, false, Region::Project);
+    if (!older && name == "progs_flashrd")
+        return FlashRead(words, false, Region::Programs);
+    if (older && name == "pflashwr")
+        return FlashWrite(words, true, Region::Project);
+    if (older && name == "flashrd")
+        return FlashRead(words, true, Region::Project);
+    return Error("unknown command");
+}
+
+// --- Flash ---------------------------------------------------------------------------------
+
+QByteArray ControllerModel::FlashWrite(const QList<QByteArray>& words, bool older, Region region)
+{
+    if (words.size() < 3 || words.size() > 4)
+        return Error("bad arguments");
+    const auto address = ParseHexAddress(words[1]);
+    const auto count = ParseDecimal(words[2], 0, kMaxPacketBytes);
+    if (!address || !count)
+        return Error("bad arguments");
+    const QByteArray hex = words.size() == 4 ? words[3] : QByteArray{};
+    if (*count == 0)
+        return kSuccess; // a probe: nothing to write
+    if (hex.size() != 2 * *count)
+        return Error("bad data length");
+    QByteArray bytes(*count, '\0');
+    const std::string_view text(hex.constData(), static_cast<std::size_t>(hex.size()));
+    if (FromHexText(text, {reinterpret_cast<std::uint8_t*>(bytes.data()), static_cast<std::size_t>(*count)})
+        != static_cast<std::size_t>(*count))
+        return Error("bad hex data");
+    qsizetype offset = *address;
+    if (older) {
+        const auto target = OlderAddress(*address);
+        if (!target)
+            return Error("bad address");
+        region = target->first;
+        offset = target->second;
+    }
+    return m_flash.Write(region, offset, bytes) ? kSuccess : Error("bad address");
+}
+
+QByteArray ControllerModel::FlashRead(const QList<QByteArray>& words, bool older, Region region)
+{
+    if (words.size() != 3)
+        return Error("bad arguments");
+    const auto address = ParseHexAddress(words[1]);
+    const auto count = ParseDecimal(words[2], 0, kMaxPacketBytes);
+    if (!address || !count)
+        return Error("bad arguments");
+    qsizetype offset = *address;
+    if (older) {
+        const auto target = OlderAddress(*address);
+        if (!target)
+            return Error("bad address");
+        region = target->first;
+        offset = target->second;
+    }
+    const auto bytes = m_flash.Read(region, offset, *count);
+    if (!bytes)
+        return Error("bad address");
+    const std::span<const std::uint8_t> view(reinterpret_cast<const std::uint8_t*>(bytes->constData()),
+                                             static_cast<std::size_t>(bytes->size()));
+    return kSuccess + QByteArray::fromStdString(ToHexText(view));
+}
+
+// --- Queries -------------------------------------------------------------------------------
+
+QByteArray ControllerModel::Get(const QList<QByteArray>& words)
+{
+    const QByteArray what = words.value(1);
+    if (words.size() == 2 && what == "ver")
+        return m_settings.rings == 4 ? kSuccess + "1.1.0" : Error("unknown command");
+    if (words.size() == 3 && what == "state") {
+        const auto ring = ParseDecimal(words[2], 1, layout::kMaxRings);
+        return ring ? State(*ring) : Error("bad ring");
+    }
+    if (words.size() == 2 && what == "lines")
+        return Lines();
+    if (words.size() == 2 && what == "lineADC")
+        return Measurement(kRed);
+    if (words.size() == 2 && what == "linePWM")
+        return Measurement(kGreen);
+    if (words.size() == 2 && what == "ds1390_time")
+        return kSuccess + Clock().toString(kClockFormat).toLatin1();
+    if (words.size() == 2 && what == "info")
+        return kSuccess + "dk-emulator 1.1.0 rings=" + QByteArray::number(m_settings.rings)
+            + " protocol=" + (m_settings.protocol == Protocol::Older ? "older" : "ring-aware")
+            + " groups=" + QByteArray::number(groupCount());
+    return Error("unknown command");
+}
+
+QByteArray ControllerModel::Set(const QList<QByteArray>& words)
+{
+    if (words.size() == 3 && words[1] == "test" && (words[2] == "on" || words[2] == "off")) {
+        m_testMode = words[2] == "on";
+        m_testOutputs = {};
+        return kSuccess;
+    }
+    if (words.size() == 3 && words[1] == "ds1390_time") {
+        const auto time = QDateTime::fromString(QString::fromLatin1(words[2]), kClockFormat);
+        if (!time.isValid())
+            return Error("bad time");
+        m_clockOffsetSecs = QDateTime::currentDateTime().secsTo(time);
+        return kSuccess;
+    }
+    return Error("unknown command");
+}
+
+QByteArray ControllerModel::Channel(const QList<QByteArray>& words)
+{
+    if (words.size() != 4)
+        return Error("bad arguments");
+    const auto group = ParseDecimal(words[1], 1, groupCount());
+    const int colour = words[2] == "r" ? kRed : words[2] == "y" ? kYellow : words[2] == "g" ? kGreen : -1;
+    if (!group || colour < 0 || (words[3] != "on" && words[3] != "off"))
+        return Error("bad arguments");
+    if (!m_testMode)
+        return Error("not in test mode");
+    m_testOutputs[*group - 1][colour] = words[3] == "on";
+    return kSuccess;
+}
+
+QByteArray ControllerModel::LightMode(const QList<QByteArray>& words)
+{
+    const QByteArray mode = words.value(1);
+    if (words.size() != 2 || (mode != "YF" && mode != "OS" && mode != "undo"))
+        return Error("bad arguments");
+    m_light = mode == "YF" ? Light::Flashing : mode == "OS" ? Light::Off : Light::None;
+    return kSuccess;
+}
+
+QByteArray ControllerModel::Event(const QList<QByteArray>& words)
+{
+    static const QByteArray kNoEvents = QByteArrayLiteral("+++NO events");
+    const QByteArray what = words.value(1);
+    if (words.size() == 2 && what == "init") {
+        m_journalCursor = 0;
+        return kSuccess;
+    }
+    if (words.size() == 2 && what == "used")
+        return kSuccess + QByteArray::number(qsizetype(m_journal.size()));
+    if (words.size() == 2 && what == "get")
+        return kSuccess + (m_journalCursor < m_journal.size() ? m_journal[m_journalCursor++] : kNoEvents);
+    if (words.size() == 3 && what == "get") {
+        bool ok = false;
+        const auto position = words[2].toLongLong(&ok);
+        if (!ok)
+            return Error("bad position");
+        const bool present = position >= 1 && position <= qint64(m_journal.size());
+        return kSuccess + (present ? m_journal[std::size_t(position - 1)] : kNoEvents);
+    }
+    if (words.size() == 2 && what == "erase") {
+        m_journal.clear();
+        m_journalCursor = 0;
+        return kSuccess;
+    }
+    return Error("unknown command");
+}
+
+// --- Outputs -------------------------------------------------------------------------------
+
+QDateTime ControllerModel::Clock() const
+{
+    return QDateTime::currentDateTime().addSecs(m_clockOffsetSecs);
+}
+
+bool ControllerModel::OutputOn(int group, Colour colour) const
+{
+    if (m_testMode)
+        return m_testOutputs[std::size_t(group)][colour];
+    if (m_light == Light::Flashing)
+        return colour == kYellow;
+    if (m_light == Light::Off)
+        return false;
+    // A two-phase program: odd groups green in phase 1, even groups in phase 2, the others red.
+    const int phase = int(m_running.elapsed() / 1000 / kPhaseSeconds % 2);
+    const bool green = group % 2 == phase;
+    return colour == (green ? kGreen : kRed);
+}
+
+QByteArray ControllerModel::State(int ring) const
+{
+    QByteArray state = " RING=" + QByteArray::number(ring);
+    if (m_testMode)
+        state += " WORK=SPEC_PROG SPEC_PROG=KK LEVEL=SERVICE";
+    else if (m_light != Light::None)
+        state += QByteArray(" WORK=SPEC_PROG SPEC_PROG=") + (m_light == Light::Flashing ? "FLASH" : "OFF")
+            + " LEVEL=SERVICE";
+    else
+        state += " WORK=PROGRAM PROGRAM=1 PROG_FAZA="
+            + QByteArray::number(m_running.elapsed() / 1000 / kPhaseSeconds % 2 + 1) + " LEVEL=PLAN";
+    // A trailing space keeps the serial link's carriage return out of the last value.
+    return kSuccess + state + ' ';
+}
+
+QByteArray ControllerModel::Lines() const
+{
+    QByteArray lines;
+    const char* const keys[] = {" RED_CHANNEL=", " YEL_CHANNEL=", " GREEN_CHANNEL="};
+    const int groups = groupCount();
+    for (int colour = kRed; colour <= kGreen; ++colour) {
+        lines += keys[colour];
+        for (int g = 0; g < groups; ++g)
+            lines += OutputOn(g, Colour(colour)) ? '1' : '0';
+    }
+    return kSuccess + lines + ' ';
+}
+
+QByteArray ControllerModel::Measurement(Colour colour) const
+{
+    // One field per group: current in the red lamp, voltage on the green one; 0 when absent.
+    QByteArray fields;
+    const int groups = groupCount();
+    for (int g = 0; g < groups; ++g)
+        fields += OutputOn(g, colour) ? " 1" : " 0";
+    return kSuccess + fields + ' ';
+}

@@ -1,0 +1,55 @@
+#include "emulator/EmulatorFlash.h"
+
+EmulatorFlash::EmulatorFlash()
+    : m_bytes(kSize, char(0xFF))
+{
+}
+
+bool EmulatorFlash::Attach(const QString& path, QString* error)
+{
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadWrite)) {
+        *error = QStringLiteral("%1: %2").arg(path, file->errorString());
+        return false;
+    }
+    if (file->size() == kSize) {
+        m_bytes = file->readAll();
+    } else if (!file->resize(0) || file->write(m_bytes) != kSize || !file->flush()) {
+        *error = QStringLiteral("%1: %2").arg(path, file->errorString());
+        return false;
+    }
+    m_file = std::move(file);
+    return true;
+}
+
+std::optional<QByteArray> EmulatorFlash::Read(Region region, qsizetype offset, qsizetype count) const
+{
+    if (offset < 0 || count < 0 || offset + count > Size(region))
+        return std::nullopt;
+    return m_bytes.mid(Base(region) + offset, count);
+}
+
+bool EmulatorFlash::Write(Region region, qsizetype offset, const QByteArray& bytes)
+{
+    if (offset < 0 || offset + bytes.size() > Size(region))
+        return false;
+    const auto at = Base(region) + offset;
+    m_bytes.replace(at, bytes.size(), bytes);
+    Store(at, bytes.size());
+    return true;
+}
+
+void EmulatorFlash::Erase()
+{
+    m_bytes.fill(char(0xFF));
+    Store(0, kSize);
+}
+
+void EmulatorFlash::Store(qsizetype at, qsizetype count)
+{
+    if (!m_file || count == 0)
+        return;
+    m_file->seek(at);
+    m_file->write(m_bytes.constData() + at, count);
+    m_file->flush();
+}

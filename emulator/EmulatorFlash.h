@@ -1,0 +1,46 @@
+#pragma once
+
+// lib
+#include "model/Structures.h"
+
+// Qt
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+// Std
+#include <memory>
+#include <optional>
+
+// The controller's flash: the project blocks of four rings followed by their programs blocks,
+// erased to 0xFF. With a file it survives between runs; each write goes to the file at once.
+class EmulatorFlash {
+public:
+    enum class Region { Project, Programs };
+    static constexpr qsizetype kProjectRegionSize = layout::kProjectBlockSize * layout::kMaxRings;
+    static constexpr qsizetype kProgramsRegionSize = layout::kProgramsBlockSize * layout::kMaxRings;
+    static constexpr qsizetype kSize = kProjectRegionSize + kProgramsRegionSize;
+
+    EmulatorFlash();
+    // Uses the file as the flash: its content when it has the flash's size, else an erased flash
+    // written to it. False with a reason when the file cannot be opened or written.
+    bool Attach(const QString& path, QString* error);
+
+    // Reads or writes count bytes at offset of the region; nullopt/false when outside it.
+    [[nodiscard]] std::optional<QByteArray> Read(Region region, qsizetype offset, qsizetype count) const;
+    bool Write(Region region, qsizetype offset, const QByteArray& bytes);
+    void Erase();
+
+    [[nodiscard]] const QByteArray& bytes() const { return m_bytes; }
+
+private:
+    static qsizetype Base(Region region) { return region == Region::Project ? 0 : kProjectRegionSize; }
+    static qsizetype Size(Region region)
+    {
+        return region == Region::Project ? kProjectRegionSize : kProgramsRegionSize;
+    }
+    void Store(qsizetype at, qsizetype count);
+
+    QByteArray m_bytes;
+    std::unique_ptr<QFile> m_file;
+};

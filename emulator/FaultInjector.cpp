@@ -1,0 +1,24 @@
+#include "emulator/FaultInjector.h"
+
+FaultInjector::FaultInjector(const Settings& settings)
+    : m_settings(settings)
+    , m_random(settings.seed)
+{
+}
+
+std::optional<QByteArray> FaultInjector::Apply(QByteArray answer)
+{
+    std::uniform_real_distribution<double> chance(0.0, 1.0);
+    // Both draws are made for every answer, so that one switch does not shift the other's pattern.
+    const bool drop = chance(m_random) < m_settings.drop;
+    const bool corrupt = chance(m_random) < m_settings.corrupt;
+    if (drop)
+        return std::nullopt;
+    if (corrupt && !answer.isEmpty()) {
+        std::uniform_int_distribution<qsizetype> position(0, answer.size() - 1);
+        auto& c = answer[position(m_random)];
+        // A printable character other than the one there, never a line ending.
+        c = (c == '#') ? '*' : '#';
+    }
+    return answer;
+}

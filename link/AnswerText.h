@@ -1,0 +1,42 @@
+#pragma once
+
+// Std
+#include <cstdint>
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The controller answers with words separated by spaces; these read them, and carry flash bytes
+// as hexadecimal text.
+
+inline constexpr std::size_t kMaxAnswerFields = 74;
+
+// Splits at the space character only; a run of spaces is one separator, leading and trailing
+// spaces give no empty field, and pieces after the 74th are dropped. CR and LF stay in their field.
+[[nodiscard]] std::vector<std::string> SplitAnswerFields(std::string_view text);
+
+// Key to value, case-sensitive, one value per key; a missing key reads as an empty value.
+class AnswerMap {
+public:
+    [[nodiscard]] std::string value(const std::string& key) const;
+    [[nodiscard]] bool contains(const std::string& key) const { return m_entries.contains(key); }
+    [[nodiscard]] std::size_t size() const { return m_entries.size(); }
+    void clear() { m_entries.clear(); }
+    void set(const std::string& key, std::string value) { m_entries[key] = std::move(value); }
+
+private:
+    std::map<std::string, std::string> m_entries;
+};
+
+// Adds the KEY=VALUE fields of the text to the map (the key ends at the first "="); fields
+// without "=" are skipped, and an existing key takes the new value.
+void ParseAnswerMap(std::string_view text, AnswerMap& map);
+
+// Upper-case digits, high nibble first, no separators: {0x80, 0x2A} gives "802A".
+[[nodiscard]] std::string ToHexText(std::span<const std::uint8_t> bytes);
+// Decodes pairs of hexadecimal digits (either case) into destination, at most destination.size()
+// bytes; the first pair that is not two hexadecimal digits ends the decoding and leaves the
+// remaining bytes as they were. Returns the number of bytes written.
+std::size_t FromHexText(std::string_view text, std::span<std::uint8_t> destination);

@@ -1,0 +1,303 @@
+#include "link/CommandTransport.h"
+
+// lib
+#include "link/SerialDevice.h"
+
+// Qt
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QNetworkDatagram>
+#include <QTimer>
+
+namespace {
+
+const QString kOpenErrorCaption = QStringLiteral("Ошибка связи c ДК"); // the "c" is Latin
+const QString kOpenErrorText = QStringLiteral("Проверьте настройки связи!\n\nПередерните USB-кабель.");
+const QString kSerialFailureCaption = QStringLiteral("ConfigVIRM");
+const QByteArray kSuccessMarker = QByteArrayLiteral("SUCCESS:");
+constexpr int kWriteTimeoutBaseMs = 500;
+constexpr int kWriteTimeoutPerCharMs = 50;
+
+std::string_view View(const QByteArray& bytes)
+{
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+} // namespace
+
+CommandTransport::CommandTransport(quint16 receivePort, QString settingsPath, QObject* parent)
+    : QObject(parent)
+    , m_settingsPath(std::move(settingsPath))
+    , m_requestedReceivePort(receivePort)
+{
+    SetDefaultLinkSettings(m_settings);
+    RestoreUdpDestination();
+    m_serial.setBaudRate(QSerialPort::Baud115200);
+    m_serial.setDataBits(QSerialPort::Data8);
+    m_serial.setParity(QSerialPort::NoParity);
+    m_serial.setStopBits(QSerialPort::OneStop);
+    m_serial.setFlowControl(QSerialPort::NoFlowControl);
+    // No notification brings more than the 2048 characters an answer may hold; the rest waits.
+    m_serial.setReadBufferSize(kMaxPiece);
+    connect(&m_serial, &QSerialPort::readyRead, this, [this] { OnSerialReceived(m_serial.readAll()); });
+    connect(&m_receiveSocket, &QUdpSocket::readyRead, this, &CommandTransport::ReadDatagrams);
+}
+
+// --- Link settings -------------------------------------------------------------------------
+
+bool CommandTransport::LoadLinkSettings()
+{
+    return ::LoadLinkSettings(m_settings, m_settingsPath.toStdString());
+}
+
+void CommandTransport::ApplyLinkSettings(bool loaded)
+{
+    const LinkTarget target = ::ApplyLinkSettings(m_settings, loaded);
+    m_udpActive = target.udp;
+    m_serialPortName = QString::fromStdString(target.serialPortName);
+    SetUdpDestination(QString::fromStdString(target.host), target.port);
+}
+
+bool CommandTransport::SaveLinkSettings(QString* error)
+{
+    std::string reason;
+    const bool saved = ::SaveLinkSettings(m_settings, &reason, m_settingsPath.toStdString());
+    if (!saved && error)
+        *error = QString::fromLocal8Bit(reason);
+    return saved;
+}
+
+// --- UDP endpoints -------------------------------------------------------------------------
+
+bool CommandTransport::StartUdp()
+{
+    if (m_udpBound)
+        return true;
+    // No address sharing: two sockets on one port would steal each other's datagrams.
+    m_udpBound = m_receiveSocket.bind(QHostAddress::AnyIPv4, m_requestedReceivePort);
+    m_udpError = m_udpBound ? QString{} : m_receiveSocket.errorString();
+    return m_udpBound;
+}
+
+quint16 CommandTransport::receivePort() const
+{
+    return m_udpBound ? m_receiveSocket.localPort() : m_requestedReceivePort;
+}
+
+bool CommandTransport::SetUdpDestination(const QString& addressText, quint16 port)
+{
+    m_udpPort = port;
+    const auto address = ParseDecimalAddress(addressText.toStdString());
+    m_udpHost = address ? QHostAddress((quint32((*address)[0]) << 24) | (quint32((*address)[1]) << 16)
+                                       | (quint32((*address)[2]) << 8) | quint32((*address)[3]))
+                        : QHostAddress();
+    return address.has_value();
+}
+
+void CommandTransport::RestoreUdpDestination()
+{
+    SetUdpDestination(QString::fromStdString(m_settings.addressText()),
+                      static_cast<quint16>(m_settings.port()));
+}
+
+// --- Commands ------------------------------------------------------------------------------
+
+bool CommandTransport::OpenLink(const QString& portName)
+{
+    if (m_udpActive)
+        return true;
+    CloseSerialPort();
+    m_serial.setPortName(SerialDevice(portName.isEmpty() ? m_serialPortName : portName));
+    if (!m_serial.open(QIODevice::ReadWrite)) {
+        emit linkError(kOpenErrorCaption, kOpenErrorText);
+        return false;
+    }
+    // Held off; a pseudo-terminal refuses these lines, which is harmless.
+    m_serial.setDataTerminalReady(false);
+    m_serial.setRequestToSend(false);
+    m_serial.clearError();
+    m_serialFailureReported = false;
+    return true;
+}
+
+void CommandTransport::CloseSerialPort()
+{
+    if (m_serial.isOpen())
+        m_serial.close();
+}
+
+bool CommandTransport::SendCommand(const QByteArray& text)
+{
+    return m_udpActive ? SendUdpCommand(text) : SendSerialCommand(text);
+}
+
+bool CommandTransport::SendSerialCommand(const QByteArray& text)
+{
+    m_receiving = false;
+    if (!m_serial.isOpen()) {
+        ReportClosedPort();
+        return false;
+    }
+    m_serial.clear(QSerialPort::Input);
+    m_answer.clear();
+    m_answerComplete = false;
+    m_receiving = true;
+    const bool written = WriteSerial(text + "\r\n");
+    const bool complete = written && WaitForAnswer(m_waitOverride ? m_waitOverride : kSerialSteps);
+    m_receiving = false;
+    return complete;
+}
+
+bool CommandTransport::SendUdpCommand(const QByteArray& text)
+{
+    m_answerComplete = false;
+    m_answer.clear();
+    if (!m_udpHost.isNull())
+        (m_udpBound ? m_receiveSocket : m_sendOnlySocket).writeDatagram(text, m_udpHost, m_udpPort);
+    return WaitForAnswer(m_waitOverride ? m_waitOverride : kUdpSteps);
+}
+
+bool CommandTransport::SendCommandRetry(const QByteArray& text, int attempts)
+{
+    if (attempts > 100) {
+        m_waitOverride = kLongWaitSteps;
+        attempts -= 100;
+    } else {
+        m_waitOverride = 0;
+    }
+    for (int i = 0; i < attempts; ++i) {
+        if (SendCommand(text)) {
+            m_waitOverride = 0;
+            return true;
+        }
+    }
+    m_waitOverride = 0;
+    return false;
+}
+
+void CommandTransport::SendWithoutWaiting(const QByteArray& text)
+{
+    if (m_udpActive) {
+        if (!m_udpHost.isNull())
+            (m_udpBound ? m_receiveSocket : m_sendOnlySocket).writeDatagram(text, m_udpHost, m_udpPort);
+    } else if (!m_serial.isOpen()) {
+        ReportClosedPort();
+    } else {
+        WriteSerial(text + "\r\n");
+    }
+}
+
+bool CommandTransport::WriteSerial(const QByteArray& bytes)
+{
+    if (m_serial.write(bytes) != bytes.size()) {
+        ReportSerialFailure(m_serial.errorString());
+        return false;
+    }
+    // Wait for the write to complete without blocking the receive notifications.
+    QEventLoop loop;
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(&m_serial, &QSerialPort::bytesWritten, &loop, [this, &loop] {
+        if (m_serial.bytesToWrite() == 0)
+            loop.quit();
+    });
+    if (m_serial.bytesToWrite() > 0) {
+        timeout.start(kWriteTimeoutBaseMs + kWriteTimeoutPerCharMs * static_cast<int>(bytes.size()));
+        loop.exec();
+    }
+    return true;
+}
+
+bool CommandTransport::WaitForAnswer(int steps)
+{
+    if (m_answerComplete)
+        return true;
+    // The documented number of 20-ms steps bounds the wait; the answer ends it at once.
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
+    connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(this, &CommandTransport::answerCompleted, &loop, &QEventLoop::quit);
+    deadline.start(steps * kStepMs);
+    loop.exec();
+    return m_answerComplete;
+}
+
+void CommandTransport::ReportSerialFailure(const QString& text)
+{
+    // Once per opening: the attempts of one action would otherwise repeat the message.
+    if (m_serialFailureReported)
+        return;
+    m_serialFailureReported = true;
+    emit linkError(kSerialFailureCaption, text);
+}
+
+void CommandTransport::ReportClosedPort()
+{
+    ReportSerialFailure(
+        QStringLiteral("Последовательный порт %1 не открыт; команда не отправлена.").arg(m_serialPortName));
+}
+
+// --- Receive handlers ----------------------------------------------------------------------
+
+void CommandTransport::OnSerialReceived(QByteArray characters)
+{
+    characters.truncate(kMaxPiece);
+    if (m_udpActive)
+        return;
+    if (m_receiving) {
+        m_answer += characters;
+        const auto marker = m_answer.indexOf(kSuccessMarker);
+        if (characters.contains('\n') && m_answer.size() >= 8 && marker >= 0) {
+            // The text after the marker without the last character, the line feed that ended it.
+            const auto start = marker + kSuccessMarker.size();
+            m_answer = m_answer.mid(start, m_answer.size() - 1 - start);
+            m_answerComplete = true;
+            emit answerCompleted();
+        }
+    }
+    emit received(characters);
+}
+
+void CommandTransport::ReadDatagrams()
+{
+    while (m_receiveSocket.hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = m_receiveSocket.receiveDatagram();
+        OnDatagramReceived(datagram.data(), datagram.senderAddress());
+    }
+}
+
+void CommandTransport::OnDatagramReceived(const QByteArray& datagram, const QHostAddress& sender)
+{
+    if (!m_udpActive)
+        return;
+    // Only the controller in use may answer; anything else would pass for its output.
+    if (m_udpHost.isNull() || !sender.isEqual(m_udpHost, QHostAddress::TolerantConversion))
+        return;
+    QByteArray text = datagram.left(kMaxPiece);
+    if (const auto zero = text.indexOf('\0'); zero >= 0)
+        text.truncate(zero);
+    if (const auto marker = text.indexOf(kSuccessMarker); marker >= 0) {
+        m_answer = text.mid(marker + kSuccessMarker.size());
+        m_answerComplete = true;
+        emit answerCompleted();
+    } else {
+        m_answer = text;
+    }
+    emit received(text);
+}
+
+// --- Answer reading ------------------------------------------------------------------------
+
+void CommandTransport::SplitAnswerFields(const QByteArray& text)
+{
+    m_fields = ::SplitAnswerFields(View(text));
+}
+
+void CommandTransport::ParseAnswerMap(const QByteArray& text)
+{
+    SplitAnswerFields(text);
+    ::ParseAnswerMap(View(text), m_answerMap);
+}

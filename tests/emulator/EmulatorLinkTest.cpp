@@ -1,0 +1,161 @@
+// The configurator's transport against the emulator, over loopback UDP and a pseudo-terminal.
+
+// lib
+#include "emulator/ControllerModel.h"
+#include "emulator/FaultInjector.h"
+#include "emulator/PtyFrontEnd.h"
+#include "emulator/UdpFrontEnd.h"
+#include "link/CommandTransport.h"
+#include "link/FakePeers.h"
+#include "support/EmulatorProcess.h"
+
+// Qt
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+class EmulatorLinkTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        transport = std::make_unique<CommandTransport>(0, dir.filePath(QStringLiteral("config.str")));
+        ASSERT_TRUE(transport->StartUdp());
+    }
+
+    // Starts the emulator's UDP side and points the transport at it.
+    void startUdp(FaultInjector::Settings faultSettings = {})
+    {
+        faults = FaultInjector(faultSettings);
+        udp = std::make_unique<UdpFrontEnd>(model, faults, transport->receivePort());
+        QString error;
+        ASSERT_TRUE(udp->Bind(QHostAddress::LocalHost, 0, &error)) << error.toStdString();
+        transport->setActiveLinkUdp(true);
+        ASSERT_TRUE(transport->SetUdpDestination(QStringLiteral("127.000.000.001"), udp->localPort()));
+    }
+
+    void startSerial(int baud = 0, FaultInjector::Settings faultSettings = {})
+    {
+        faults = FaultInjector(faultSettings);
+        pty = std::make_unique<PtyFrontEnd>(model, faults, baud);
+        QString error;
+        ASSERT_TRUE(pty->Open(dir.filePath(QStringLiteral("ttyDK")), &error)) << error.toStdString();
+        transport->setActiveLinkUdp(false);
+        ASSERT_TRUE(transport->OpenLink(dir.filePath(QStringLiteral("ttyDK"))));
+    }
+
+    int successes(const QByteArray& command, int times)
+    {
+        int n = 0;
+        for (int i = 0; i < times; ++i)
+            n += transport->SendCommand(command) ? 1 : 0;
+        return n;
+    }
+
+    QTemporaryDir dir;
+    ControllerModel model{{ControllerModel::Protocol::RingAware, 4, 3}};
+    FaultInjector faults;
+    std::unique_ptr<CommandTransport> transport;
+    std::unique_ptr<UdpFrontEnd> udp;
+    std::unique_ptr<PtyFrontEnd> pty;
+};
+
+TEST_F(EmulatorLinkTest, PacketsRoundTripOverUdp)
+{
+    startUdp();
+    const QByteArray hex = QByteArray(512, '\x3C').toHex().toUpper();
+    ASSERT_TRUE(transport->SendCommandRetry("proj_flashwr 2A80 512 " + hex, 1));
+    EXPECT_EQ(transport->answerText(), "");
+    ASSERT_TRUE(transport->SendCommandRetry("proj_flashrd 2A80 512", 1));
+    EXPECT_EQ(transport->answerText(), hex);
+    EXPECT_FALSE(transport->SendCommandRetry("bogus", 1));
+    EXPECT_TRUE(transport->answerText().startsWith("ERROR")) << "the text without the marker is kept";
+}
+
+TEST_F(EmulatorLinkTest, SerialAnswersKeepTheCarriageReturnAndFieldsIgnoreIt)
+{
+    startSerial();
+    ASSERT_TRUE(transport->SendCommandRetry("proj_flashrd 0 4", 1));
+    EXPECT_EQ(transport->answerText(), "FFFFFFFF\r");
+    ASSERT_TRUE(transport->SendCommandRetry("get state 2", 1));
+    transport->answerMap().clear();
+    transport->ParseAnswerMap(transport->answerText());
+    EXPECT_EQ(transport->answerMap().value("LEVEL"), "PLAN");
+    EXPECT_EQ(transport->answerMap().value("RING"), "2");
+}
+
+TEST_F(EmulatorLinkTest, DroppedAndCorruptedAnswersFailTheirAttempt)
+{
+    startUdp({0.5, 0, 0, 11});
+    const int udpOk = successes("get ver", 20);
+    EXPECT_GT(udpOk, 3);
+    EXPECT_LT(udpOk, 17);
+
+    transport->CloseSerialPort();
+    startSerial(0, {0, 1, 0, 5});
+    // Every answer has one character changed: the marker, or the version after it.
+    int intact = 0;
+    for (int i = 0; i < 10; ++i)
+        intact += transport->SendCommand("get ver") && transport->answerText() == "1.1.0\r" ? 1 : 0;
+    EXPECT_EQ(intact, 0);
+}
+
+TEST_F(EmulatorLinkTest, ADelayedAnswerNeedsTheLongWait)
+{
+    startUdp({0, 0, 300, 1});
+    EXPECT_FALSE(transport->SendCommandRetry("event init", 1));
+    ProcessEventsFor(350); // the late answer arrives between commands and is passed over
+    EXPECT_TRUE(transport->SendCommandRetry("event init", 101));
+}
+
+TEST_F(EmulatorLinkTest, ThePacedSerialLinkTakesTheWireTime)
+{
+    // 2400 baud: a 1024-digit packet needs more than 4 s on the wire, beyond the default wait.
+    startSerial(2400);
+    const QByteArray hex(1024, '0');
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(transport->SendCommandRetry("proj_flashrd 0 8", 1));
+    EXPECT_GE(timer.elapsed(), (17 + 27) * 10 * 1000 / 2400) << "command and answer on the wire";
+    EXPECT_FALSE(transport->SendCommandRetry("proj_flashwr 0 512 " + hex, 1));
+}
+
+TEST_F(EmulatorLinkTest, TheProgramServesUdpAndAPseudoTerminal)
+{
+    const QString link = dir.filePath(QStringLiteral("ttyProgram"));
+    const QString log = dir.filePath(QStringLiteral("commands.log"));
+    EmulatorProcess emulator({QStringLiteral("--pty"), link, QStringLiteral("--rings"), QStringLiteral("1"),
+                              QStringLiteral("--log"), log});
+
+    transport->setActiveLinkUdp(true);
+    transport->SetUdpDestination(QStringLiteral("127.000.000.001"), emulator.port());
+    EXPECT_TRUE(transport->SendCommandRetry("test 1", 2));
+    EXPECT_FALSE(transport->SendCommandRetry("get ver", 1)) << "one ring";
+
+    transport->setActiveLinkUdp(false);
+    ASSERT_TRUE(transport->OpenLink(link));
+    EXPECT_TRUE(transport->SendCommandRetry("get info", 2));
+    EXPECT_TRUE(transport->answerText().contains("rings=1"));
+    transport->CloseSerialPort();
+
+    ASSERT_TRUE(emulator.Stop());
+    EXPECT_FALSE(QFileInfo::exists(link)) << "the link is removed at the end";
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "test 1\nget ver\nget info\n");
+}
+
+TEST(DkEmulatorProgram, RefusesBadOptions)
+{
+    for (const auto& args : {QStringList{QStringLiteral("--protocol"), QStringLiteral("newest")},
+                             QStringList{QStringLiteral("--rings"), QStringLiteral("2")},
+                             QStringList{QStringLiteral("--drop"), QStringLiteral("1.5")}}) {
+        QProcess emulator;
+        emulator.start(QStringLiteral(DK_EMULATOR_PATH),
+                       args + QStringList{QStringLiteral("--udp-port"), QStringLiteral("0")});
+        ASSERT_TRUE(emulator.waitForFinished(5000));
+        EXPECT_NE(emulator.exitCode(), 0) << args.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+} // namespace

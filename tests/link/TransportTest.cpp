@@ -1,0 +1,262 @@
+// lib
+#include "link/CommandTransport.h"
+#include "link/FakePeers.h"
+
+// Qt
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString kOpenErrorCaption = QStringLiteral("Ошибка связи c ДК");
+
+class TransportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        transport = std::make_unique<CommandTransport>(0, dir.filePath(QStringLiteral("config.str")));
+        transport->ApplyLinkSettings(transport->LoadLinkSettings());
+        ASSERT_TRUE(transport->StartUdp());
+    }
+
+    void useUdp(quint16 port)
+    {
+        transport->setActiveLinkUdp(true);
+        ASSERT_TRUE(transport->SetUdpDestination(QStringLiteral("127.000.000.001"), port));
+    }
+
+    void useSerial(const QString& path)
+    {
+        transport->setActiveLinkUdp(false);
+        ASSERT_TRUE(transport->OpenLink(path));
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<CommandTransport> transport;
+};
+
+// --- UDP -------------------------------------------------------------------------------------
+
+TEST_F(TransportTest, UdpAnswerWithTheMarkerCompletesAtOnce)
+{
+    FakeUdpController controller;
+    controller.answer = [](const QByteArray&) { return QByteArrayLiteral("SUCCESS:ABCD"); };
+    useUdp(controller.port());
+    QSignalSpy console(transport.get(), &CommandTransport::received);
+
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(transport->SendCommandRetry("get info", 1));
+    EXPECT_LT(timer.elapsed(), 200) << "the answer ends the wait, not the 11 steps";
+    EXPECT_EQ(transport->answerText(), "ABCD");
+    ASSERT_EQ(controller.received.size(), 1u);
+    EXPECT_EQ(controller.received[0], "get info") << "one datagram without a line ending";
+    ASSERT_EQ(console.size(), 1);
+    EXPECT_EQ(console[0][0].toByteArray(), "SUCCESS:ABCD");
+}
+
+TEST_F(TransportTest, UdpAnswerTextRules)
+{
+    const struct {
+        QByteArray datagram;
+        bool success;
+        QByteArray answer;
+    } cases[] = {
+        {"NOPE", false, "NOPE"},
+        {"xxSUCCESS:12 SUCCESS:3", true, "12 SUCCESS:3"},
+        {QByteArray("SUCCESS:AB\0CD", 13), true, "AB"},
+        {"SUCCESS:" + QByteArray(3000, 'F'), true, QByteArray(2040, 'F')},
+    };
+    FakeUdpController controller;
+    useUdp(controller.port());
+    for (const auto& c : cases) {
+        controller.answer = [&c](const QByteArray&) { return c.datagram; };
+        EXPECT_EQ(transport->SendCommand("x"), c.success) << c.datagram.left(20).toStdString();
+        EXPECT_EQ(transport->answerText(), c.answer) << c.datagram.left(20).toStdString();
+    }
+}
+
+TEST_F(TransportTest, UdpDatagramsFromAnotherSenderAreDropped)
+{
+    FakeUdpController controller;
+    FakeUdpController stranger("127.0.0.2");
+    useUdp(controller.port());
+    QSignalSpy console(transport.get(), &CommandTransport::received);
+    // The stranger answers every command the controller receives, before the controller could.
+    controller.answer = [&](const QByteArray&) {
+        stranger.sendTo(transport->receivePort(), "SUCCESS:FORGED");
+        return QByteArray{};
+    };
+    EXPECT_FALSE(transport->SendCommand("get info"));
+    EXPECT_EQ(transport->answerText(), "");
+    EXPECT_EQ(console.size(), 0);
+
+    // The link test's address is the controller in use while it runs.
+    controller.answer = {};
+    transport->SetUdpDestination(QStringLiteral("127.000.000.002"), stranger.port());
+    stranger.answer = [](const QByteArray&) { return QByteArrayLiteral("SUCCESS:"); };
+    EXPECT_TRUE(transport->SendCommand("test 1"));
+}
+
+TEST_F(TransportTest, DatagramWhileTheSerialLinkIsActiveChangesNothing)
+{
+    FakeUdpController controller;
+    controller.answer = [](const QByteArray&) { return QByteArrayLiteral("SUCCESS:OLD"); };
+    useUdp(controller.port());
+    ASSERT_TRUE(transport->SendCommand("x"));
+    transport->setActiveLinkUdp(false);
+    QSignalSpy console(transport.get(), &CommandTransport::received);
+    controller.sendTo(transport->receivePort(), "SUCCESS:NEW");
+    ProcessEventsFor(100);
+    EXPECT_EQ(transport->answerText(), "OLD");
+    EXPECT_EQ(console.size(), 0);
+}
+
+TEST_F(TransportTest, UdpWithoutAnswerTriesEachAttemptWithTheDefaultWait)
+{
+    FakeUdpController controller;
+    useUdp(controller.port());
+    std::vector<int> overrides;
+    controller.answer = [&](const QByteArray&) {
+        overrides.push_back(transport->waitOverride());
+        return QByteArray{};
+    };
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(transport->SendCommandRetry("get state 1", 5));
+    EXPECT_GE(timer.elapsed(), 5 * 11 * 20 - 20);
+    EXPECT_EQ(controller.received.size(), 5u);
+    EXPECT_EQ(overrides, std::vector<int>(5, 0));
+    EXPECT_FALSE(transport->SendCommandRetry("x", 0));
+    ProcessEventsFor(20);
+    EXPECT_EQ(controller.received.size(), 5u) << "no attempts send nothing";
+}
+
+TEST_F(TransportTest, LongWaitAttemptsAndTheOverrideReset)
+{
+    FakeUdpController controller;
+    useUdp(controller.port());
+    std::vector<int> overrides;
+    controller.answer = [&](const QByteArray&) {
+        overrides.push_back(transport->waitOverride());
+        return QByteArray{};
+    };
+    EXPECT_FALSE(transport->SendCommandRetry("event init", 102));
+    EXPECT_EQ(controller.received.size(), 2u);
+    EXPECT_EQ(overrides, (std::vector<int>{250, 250}));
+    EXPECT_EQ(transport->waitOverride(), 0);
+
+    // An answer after 400 ms is too late for the default wait but within the long one.
+    controller.answer = [](const QByteArray&) { return QByteArrayLiteral("SUCCESS:"); };
+    controller.answerDelayMs = 400;
+    controller.received.clear();
+    EXPECT_TRUE(transport->SendCommandRetry("event init", 102));
+    EXPECT_EQ(controller.received.size(), 1u);
+    EXPECT_EQ(transport->waitOverride(), 0);
+    ProcessEventsFor(450); // the late answer to the next command's attempt is discarded below
+    EXPECT_FALSE(transport->SendCommandRetry("event init", 1));
+}
+
+TEST_F(TransportTest, ATakenReceivePortIsReportedAndTheSerialLinkStillWorks)
+{
+    CommandTransport second(transport->receivePort(), dir.filePath(QStringLiteral("config.str")));
+    EXPECT_FALSE(second.StartUdp());
+    EXPECT_FALSE(second.udpReceiving());
+    EXPECT_FALSE(second.udpError().isEmpty());
+
+    FakeSerialController controller;
+    controller.pieces = {"SUCCESS:ok\r\n"};
+    second.setActiveLinkUdp(false);
+    ASSERT_TRUE(second.OpenLink(controller.path()));
+    EXPECT_TRUE(second.SendCommandRetry("test 1", 1));
+}
+
+// --- Serial ----------------------------------------------------------------------------------
+
+TEST_F(TransportTest, SerialAnswerInTwoPiecesKeepsTheCarriageReturn)
+{
+    FakeSerialController controller;
+    controller.pieces = {"SUCC", "ESS: 1234\r\n"};
+    useSerial(controller.path());
+    QSignalSpy console(transport.get(), &CommandTransport::received);
+
+    EXPECT_TRUE(transport->SendCommandRetry("get ds1390_time", 1));
+    EXPECT_EQ(transport->answerText(), " 1234\r");
+    ASSERT_EQ(controller.commands.size(), 1u);
+    EXPECT_EQ(controller.commands[0], "get ds1390_time");
+    QByteArray pieces;
+    for (const auto& args : console)
+        pieces += args[0].toByteArray();
+    EXPECT_EQ(pieces, "SUCCESS: 1234\r\n") << "every piece reaches the console as received";
+}
+
+TEST_F(TransportTest, ASerialAnswerLongerThanOneNotificationIsCollectedWhole)
+{
+    FakeSerialController controller;
+    controller.pieces = {"SUCCESS:" + QByteArray(3000, 'A') + "\r\n"};
+    useSerial(controller.path());
+    EXPECT_TRUE(transport->SendCommand("get info"));
+    EXPECT_EQ(transport->answerText(), QByteArray(3000, 'A') + '\r');
+}
+
+TEST_F(TransportTest, SerialLinesThatCompleteNothing)
+{
+    const struct {
+        std::vector<QByteArray> pieces;
+        QByteArray collected;
+    } cases[] = {
+        {{"SUCCESS: 1"}, "SUCCESS: 1"}, // no line feed
+        {{"OK\n", "SUCCESS: 5"}, "OK\nSUCCESS: 5"}, // a short line, then no line feed
+        {{"ERROR: bad\r\n"}, "ERROR: bad\r\n"}, // a line without the marker
+    };
+    FakeSerialController controller;
+    useSerial(controller.path());
+    for (const auto& c : cases) {
+        controller.pieces = c.pieces;
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_FALSE(transport->SendCommand("get lines"));
+        EXPECT_GE(timer.elapsed(), 30 * 20 - 20) << "the whole default wait";
+        EXPECT_EQ(transport->answerText(), c.collected);
+    }
+}
+
+TEST_F(TransportTest, StaleCharactersArePurgedBeforeTheCommand)
+{
+    FakeSerialController controller;
+    useSerial(controller.path());
+    controller.write("SUCCESS: stale\r\n");
+    ProcessEventsFor(50);
+    controller.pieces = {"SUCCESS:fresh\r\n"};
+    EXPECT_TRUE(transport->SendCommand("get info"));
+    EXPECT_EQ(transport->answerText(), "fresh\r");
+}
+
+TEST_F(TransportTest, APortThatCannotBeOpenedIsReportedOnce)
+{
+    transport->setActiveLinkUdp(false);
+    QSignalSpy errors(transport.get(), &CommandTransport::linkError);
+    EXPECT_FALSE(transport->OpenLink(dir.filePath(QStringLiteral("no-such-port"))));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0][0].toString(), kOpenErrorCaption);
+    EXPECT_EQ(errors[0][1].toString(),
+              QStringLiteral("Проверьте настройки связи!\n\nПередерните USB-кабель."));
+    EXPECT_FALSE(transport->isSerialOpen());
+
+    // Commands on the closed port send nothing; one message for all attempts of the action.
+    EXPECT_FALSE(transport->SendCommandRetry("get info", 5));
+    EXPECT_EQ(errors.size(), 2);
+    transport->setActiveLinkUdp(true);
+    EXPECT_TRUE(transport->OpenLink()) << "UDP needs no opening";
+}
+
+TEST_F(TransportTest, OpenLinkOnUdpAndClosingTheSerialPort)
+{
+    FakeSerialController controller;
+    useSerial(controller.path());
+    EXPECT_TRUE(transport->isSerialOpen());
+    transport->CloseSerialPort();
+    EXPECT_FALSE(transport->isSerialOpen());
+}
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "link/ProjectTransfer.h"
 
 // lib
+#include "link/AnswerText.h"
 #include "link/CommandLink.h"
 #include "link/LoadChecks.h"
 #include "model/Crc32.h"
@@ -17,30 +18,6 @@ namespace {
 
 const QString kRingsHyphens(33, QLatin1Char('-'));
 const QString kReadHyphens(43, QLatin1Char('-'));
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-// Decodes pairs of hexadecimal digits; a pair that is not two digits ends the decoding and
-// leaves the rest of the destination as it was.
-void DecodeHex(const QByteArray& text, layout::Bytes destination)
-{
-    for (std::size_t i = 0; i < destination.size() && 2 * i + 1 < static_cast<std::size_t>(text.size()); ++i) {
-        const int high = HexDigit(text[static_cast<qsizetype>(2 * i)]);
-        const int low = HexDigit(text[static_cast<qsizetype>(2 * i + 1)]);
-        if (high < 0 || low < 0)
-            return;
-        destination[i] = static_cast<std::uint8_t>(high << 4 | low);
-    }
-}
 
 // Controller text is Windows-1251 where it is not plain ASCII.
 QString AnswerForLog(const QByteArray& answer)
@@ -200,7 +177,9 @@ bool ProjectTransfer::ReadBlock(Block block, int ring, layout::Bytes destination
         if (!accepted)
             return false;
         LogAccepted();
-        DecodeHex(m_link.answerText(), destination.subspan(packet.offset, packet.count));
+        const QByteArray answer = m_link.answerText();
+        FromHexText(std::string_view(answer.constData(), static_cast<std::size_t>(answer.size())),
+                    destination.subspan(packet.offset, packet.count));
         ProgressSteps(transfer::ReadProgressSteps(ring, firstPacket + i));
     }
     return true;

@@ -28,7 +28,7 @@ public:
     [[nodiscard]] bool timerActive() const { return m_timer.isActive(); }
     [[nodiscard]] int ring() const { return m_ring; }
     void setRing(int ring) { m_ring = ring; }
-    [[nodiscard]] const state::AnswerMap& answerMap() const { return m_answerMap; }
+    [[nodiscard]] const AnswerMap& answerMap() const { return m_answerMap; }
 
     // One tick of the timer: "get state RING", then "get lines".
     void PollState();
@@ -44,7 +44,7 @@ private:
 
     CommandLink& m_link;
     QTimer m_timer;
-    state::AnswerMap m_answerMap;
+    AnswerMap m_answerMap;
     int m_ring = 1;
     bool m_running = false;
     bool m_inPoll = false;

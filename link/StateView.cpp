@@ -21,46 +21,22 @@ std::string Translated(const std::string& value,
 
 } // namespace
 
-std::string Value(const AnswerMap& map, const std::string& key)
-{
-    const auto found = map.find(key);
-    return found == map.end() ? std::string() : found->second;
-}
-
-void AddAnswerPairs(AnswerMap& map, std::string_view text)
-{
-    constexpr int kMaxFields = 74;
-    int fields = 0;
-    std::size_t position = 0;
-    while (fields < kMaxFields) {
-        position = text.find_first_not_of(' ', position);
-        if (position == std::string_view::npos)
-            break;
-        const std::size_t end = std::min(text.find(' ', position), text.size());
-        const std::string_view field = text.substr(position, end - position);
-        ++fields;
-        if (const std::size_t equals = field.find('='); equals != std::string_view::npos)
-            map[std::string(field.substr(0, equals))] = std::string(field.substr(equals + 1));
-        position = end;
-    }
-}
-
 StatePanels PanelsFromAnswer(const AnswerMap& map)
 {
     StatePanels panels;
-    const std::string work = Value(map, "WORK");
+    const std::string work = map.value("WORK");
     if (work == "PROGRAM") {
         panels.state = "Программа";
-        panels.program = Value(map, "PROGRAM");
-        panels.programPhase = Value(map, "PROG_FAZA");
+        panels.program = map.value("PROGRAM");
+        panels.programPhase = map.value("PROG_FAZA");
     } else if (work == "SINGLE_FAZA") {
         panels.state = "Отдельная фаза";
-        panels.phase = Value(map, "SINGLE_FAZA");
+        panels.phase = map.value("SINGLE_FAZA");
     } else if (work == "SPEC_PROG") {
         panels.state = "Спец. программа";
-        panels.specProgram = Translated(Value(map, "SPEC_PROG"), {{"FLASH", "ЖМ"}, {"OFF", "ОС"}}, true);
+        panels.specProgram = Translated(map.value("SPEC_PROG"), {{"FLASH", "ЖМ"}, {"OFF", "ОС"}}, true);
     }
-    panels.source = Translated(Value(map, "LEVEL"),
+    panels.source = Translated(map.value("LEVEL"),
                                {{"ALARM", "АВАРИЯ"},
                                 {"TUMBLER", "ТУМБЛЕР"},
                                 {"SERVICE", "СЕРВИС"},

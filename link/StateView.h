@@ -1,27 +1,16 @@
 #pragma once
 
 // lib
+#include "link/AnswerText.h"
 #include "model/Structures.h"
 
 // Std
-#include <map>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 // What the live state monitor shows for the KEY=VALUE pairs a controller reports.
 namespace state {
-
-// KEY=VALUE pairs of the controller's answers; keys are case-sensitive and a missing key reads
-// as an empty value.
-using AnswerMap = std::map<std::string, std::string>;
-
-[[nodiscard]] std::string Value(const AnswerMap& map, const std::string& key);
-
-// Adds the KEY=VALUE fields of an answer text to the map: the text splits at spaces into at
-// most 74 fields; the key ends at the first "=", the value may be empty or hold more "=".
-void AddAnswerPairs(AnswerMap& map, std::string_view text);
 
 // Texts of the six panels of the monitor.
 struct StatePanels {

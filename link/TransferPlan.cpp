@@ -1,6 +1,7 @@
 #include "link/TransferPlan.h"
 
 // lib
+#include "link/AnswerText.h"
 #include "model/Crc32.h"
 
 // Std
@@ -9,16 +10,6 @@
 namespace transfer {
 
 namespace {
-
-void AppendHex(std::string& text, layout::ConstBytes bytes)
-{
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    text.reserve(text.size() + 2 * bytes.size());
-    for (const std::uint8_t byte : bytes) {
-        text.push_back(kDigits[byte >> 4]);
-        text.push_back(kDigits[byte & 0x0F]);
-    }
-}
 
 const char* WriteCommandName(FlashProtocol protocol, Block block)
 {
@@ -82,7 +73,7 @@ std::string WriteCommand(FlashProtocol protocol, Block block, int ring, std::siz
     std::string command = CommandHead(WriteCommandName(protocol, block),
                                       PacketAddress(protocol, block, ring, offset), bytes.size());
     command.push_back(' ');
-    AppendHex(command, bytes);
+    command += ToHexText(bytes);
     return command;
 }
 

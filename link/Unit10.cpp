@@ -1,7 +1,7 @@
 #include "link/Unit10.h"
 
 // lib
-#include "link/CommandLink.h"
+#include "link/CommandTransport.h"
 #include "link/StateMonitor.h"
 #include "model/ProjectDocument.h"
 #include "ui/Dialogs.h"
@@ -62,6 +62,12 @@ QLabel* Panel(const char* name)
 TForm10::TForm10(AppContext& context, QWidget* parent)
     : EditorWindow(QStringLiteral("Form10"), QStringLiteral("ДК"), parent)
     , m_context(context)
+{
+    BuildWindow();
+    setCommandLink(context.transport);
+}
+
+void TForm10::BuildWindow()
 {
     m_pages = Named(new QTabWidget, "PageControl1");
     m_pages->addTab(BuildStateTab(), QStringLiteral("Состояние"));
@@ -261,14 +267,12 @@ void TForm10::SetStatusLine(const QString& text)
 
 void TForm10::CloseSerialPort()
 {
-    if (m_link)
-        m_link->CloseSerialPort();
+    m_link->CloseSerialPort();
 }
 
 void TForm10::StopMonitor()
 {
-    if (m_monitor)
-        m_monitor->Stop();
+    m_monitor->Stop();
     m_watch->setChecked(false);
 }
 
@@ -289,8 +293,7 @@ void TForm10::hideEvent(QHideEvent* event)
 {
     // The port closes, so polling ends too; "Следить" keeps its state until it is pressed again.
     CloseSerialPort();
-    if (m_monitor)
-        m_monitor->Stop();
+    m_monitor->Stop();
     EditorWindow::hideEvent(event);
 }
 
@@ -305,8 +308,6 @@ void TForm10::closeEvent(QCloseEvent* event)
 
 void TForm10::SpeedButtonWatchClick(bool pressed)
 {
-    if (!m_monitor)
-        return;
     if (pressed)
         m_monitor->Start();
     else
@@ -315,8 +316,7 @@ void TForm10::SpeedButtonWatchClick(bool pressed)
 
 void TForm10::TrackBarRingChange(int position)
 {
-    if (m_monitor)
-        m_monitor->setRing(position);
+    m_monitor->setRing(position);
     m_ringPanel->setText(QString::number(position));
 }
 
@@ -335,8 +335,7 @@ void TForm10::ShowOutputs()
 {
     const int outputs = state::OutputsShown(m_context.document.store().current().project);
     for (int c = 0; c < 3; ++c) {
-        const auto lines = state::OutputColumnLines(state::Value(m_monitor->answerMap(), state::kChannelKeys[c]),
-                                                    outputs);
+        const auto lines = state::OutputColumnLines(m_monitor->answerMap().value(state::kChannelKeys[c]), outputs);
         if (!lines)
             continue;
         QStringList text;
@@ -353,14 +352,11 @@ void TForm10::ShowOutputs()
 
 void TForm10::Button3Click()
 {
-    if (m_transfer)
-        m_transfer->UploadProject();
+    m_transfer->UploadProject();
 }
 
 void TForm10::Button2Click()
 {
-    if (!m_transfer)
-        return;
     const auto ringsRead = m_transfer->DownloadProject();
     if (!ringsRead)
         return;

@@ -28,7 +28,8 @@ public:
     explicit TForm10(AppContext& context, QWidget* parent = nullptr);
     ~TForm10() override;
 
-    // The transport every action of the window talks through; without one the window only shows.
+    // The link every action of the window talks through: the transport of the context, or a
+    // stand-in controller in tests.
     void setCommandLink(CommandLink& link);
 
     // Stops polling and releases "Следить"; every action that talks to the controller calls it.
@@ -63,6 +64,7 @@ private: // transfer feedback
     bool AskLoadOneRing(const QString& caption, const QString& text) override;
 
 private:
+    void BuildWindow();
     QWidget* BuildStateTab();
     QWidget* BuildTransferTab();
     QPlainTextEdit* BuildOutputColumn();

@@ -38,15 +38,15 @@ TEST_F(StateMonitorTest, APollAsksForTheRingAndTheOutputsIntoOneMap)
     monitor.PollState();
     EXPECT_EQ(controller.sent, (std::vector<std::string>{"get state 3", "get lines"}));
     EXPECT_EQ(received.count(), 1);
-    EXPECT_EQ(state::Value(monitor.answerMap(), "PROGRAM"), "5");
-    EXPECT_EQ(state::Value(monitor.answerMap(), "RED_CHANNEL"), "0110");
+    EXPECT_EQ(monitor.answerMap().value("PROGRAM"), "5");
+    EXPECT_EQ(monitor.answerMap().value("RED_CHANNEL"), "0110");
     EXPECT_TRUE(monitor.timerActive());
 
     // The map is emptied before every poll; a failed "get lines" shows nothing, polling goes on.
     controller.drop = [](const std::string& command) { return command == "get lines"; };
     monitor.PollState();
     EXPECT_EQ(received.count(), 1);
-    EXPECT_EQ(state::Value(monitor.answerMap(), "GREEN_CHANNEL"), "");
+    EXPECT_EQ(monitor.answerMap().value("GREEN_CHANNEL"), "");
     EXPECT_TRUE(monitor.timerActive());
 }
 

@@ -25,27 +25,9 @@ TEST(StateView, PanelsFollowTheKindOfWork)
     };
     for (const auto& c : cases) {
         AnswerMap map;
-        AddAnswerPairs(map, c.answer);
+        ParseAnswerMap(c.answer, map);
         EXPECT_EQ(PanelsFromAnswer(map), c.panels) << c.answer;
     }
-}
-
-TEST(StateView, AnswerPairsSplitAtSpacesAndKeepCarriageReturns)
-{
-    AnswerMap map;
-    AddAnswerPairs(map, "  A=1   B= C=x=y NOEQUALS A=2 D=1\r");
-    EXPECT_EQ(map, (AnswerMap{{"A", "2"}, {"B", ""}, {"C", "x=y"}, {"D", "1\r"}}));
-    EXPECT_EQ(Value(map, "missing"), "");
-
-    // Only the first 74 fields count.
-    std::string text;
-    for (int i = 0; i < 80; ++i)
-        text += "K" + std::to_string(i) + "=v ";
-    AnswerMap many;
-    AddAnswerPairs(many, text);
-    EXPECT_EQ(many.size(), 74u);
-    EXPECT_TRUE(many.contains("K73"));
-    EXPECT_FALSE(many.contains("K74"));
 }
 
 TEST(StateView, OutputColumns)

@@ -2,7 +2,7 @@
 
 // lib
 #include "cli/Command.h"
-#include "link/CommandTransport.h"
+#include "cli/LinkOptions.h"
 
 // Qt
 #include <QStringDecoder>
@@ -20,22 +20,10 @@ const CliCommand kSend{"send",
 const CommandRegistration kRegisterSend(kSend);
 
 struct SendOptions {
-    QString udp;
-    QString serial;
-    quint16 localPort = CommandTransport::kReceivePort;
+    LinkOptions link;
     int attempts = 1;
     QStringList words;
 };
-
-bool ParsePort(const QString& text, quint16& port)
-{
-    bool ok = false;
-    const uint value = text.toUInt(&ok);
-    if (!ok || value > 65535)
-        return false;
-    port = static_cast<quint16>(value);
-    return true;
-}
 
 std::optional<SendOptions> ParseOptions(const QStringList& args)
 {
@@ -50,20 +38,16 @@ std::optional<SendOptions> ParseOptions(const QStringList& args)
             return std::nullopt;
         const QString value = args[++i];
         bool ok = true;
-        if (arg == QLatin1String("--udp"))
-            options.udp = value;
-        else if (arg == QLatin1String("--serial"))
-            options.serial = value;
-        else if (arg == QLatin1String("--local-port"))
-            ok = ParsePort(value, options.localPort);
-        else if (arg == QLatin1String("--attempts"))
-            options.attempts = value.toInt(&ok);
-        else
-            ok = false;
+        if (!ReadLinkOption(arg, value, options.link, ok)) {
+            if (arg == QLatin1String("--attempts"))
+                options.attempts = value.toInt(&ok);
+            else
+                ok = false;
+        }
         if (!ok || options.attempts < 1)
             return std::nullopt;
     }
-    if (options.words.isEmpty() || (!options.udp.isEmpty() && !options.serial.isEmpty()))
+    if (options.words.isEmpty() || !LinkOptionsValid(options.link))
         return std::nullopt;
     return options;
 }
@@ -74,36 +58,10 @@ int RunSend(const QStringList& args, QTextStream& out, QTextStream& err)
     if (!options)
         return UsageError(kSend, err);
 
-    CommandTransport transport(options->localPort);
-    QObject::connect(&transport, &CommandTransport::linkError,
-                     [&err](const QString& caption, const QString& text) {
-                         err << "configvirm-cli: " << caption << ": "
-                             << QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')) << Qt::endl;
-                     });
-    transport.ApplyLinkSettings(transport.LoadLinkSettings());
-    if (!options->udp.isEmpty()) {
-        const auto colon = options->udp.lastIndexOf(QLatin1Char(':'));
-        quint16 port = 0;
-        if (colon < 0 || !ParsePort(options->udp.mid(colon + 1), port)
-            || !transport.SetUdpDestination(options->udp.left(colon), port)) {
-            err << "configvirm-cli: --udp " << options->udp << ": expected four decimal groups and a port"
-                << Qt::endl;
-            return kExitUsage;
-        }
-        transport.setActiveLinkUdp(true);
-    } else if (!options->serial.isEmpty()) {
-        transport.setActiveLinkUdp(false);
-    } else if (transport.activeLinkIsUdp() && transport.udpHost().isNull()) {
-        err << "configvirm-cli: config.str: the controller address is not four decimal groups" << Qt::endl;
-        return kExitFileError;
-    }
-
-    if (transport.activeLinkIsUdp() && !transport.StartUdp()) {
-        err << "configvirm-cli: UDP port " << options->localPort << ": " << transport.udpError()
-            << "; answers cannot be received" << Qt::endl;
-        return kExitFileError;
-    }
-    if (!transport.OpenLink(options->serial))
+    CommandTransport transport(options->link.localPort);
+    if (const int status = PrepareCliLink(transport, options->link, err); status != kExitOk)
+        return status;
+    if (!transport.OpenLink(options->link.serial))
         return kExitFileError;
 
     // Commands travel as Windows-1251 bytes, as the console sends them.

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 // Std
+#include <functional>
 #include <vector>
 
 // Records what a transfer tells its user and answers its one question from a script.
@@ -28,7 +29,15 @@ public:
     int monitorStops = 0;
     int runningChanges = 0;
 
-    void AddStatusLine(const QString& line) override { statusLog << line; }
+    // Runs after each status line, as a button pressed at that moment would.
+    std::function<void(const QString& line)> onStatusLine;
+
+    void AddStatusLine(const QString& line) override
+    {
+        statusLog << line;
+        if (onStatusLine)
+            onStatusLine(line);
+    }
     void ClearStatusLog() override { statusLog.clear(); }
     void AddPacketLine(const QString& line) override { packetLog << line; }
     void SetProgress(int percent) override { progress.push_back(percent); }

@@ -1,0 +1,273 @@
+// The transfer and the monitor against the emulator, through the configurator's transport.
+
+// lib
+#include "emulator/ControllerModel.h"
+#include "emulator/FaultInjector.h"
+#include "emulator/PtyFrontEnd.h"
+#include "emulator/UdpFrontEnd.h"
+#include "link/CommandTransport.h"
+#include "link/ProjectTransfer.h"
+#include "link/RecordingFeedback.h"
+#include "link/StateMonitor.h"
+#include "model/ProjectStore.h"
+
+// Qt
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+// Std
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace layout;
+
+namespace {
+
+class EmulatorTransferTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(transport->StartUdp());
+        store->NewProject();
+    }
+
+    void StartUdp(ControllerModel::Settings settings = {}, FaultInjector::Settings faultSettings = {})
+    {
+        model = std::make_unique<ControllerModel>(settings);
+        faults = FaultInjector(faultSettings);
+        QString error;
+        ASSERT_TRUE(model->AttachLog(dir.filePath(QStringLiteral("commands.log")), &error));
+        udp = std::make_unique<UdpFrontEnd>(*model, faults, transport->receivePort());
+        ASSERT_TRUE(udp->Bind(QHostAddress::LocalHost, 0, &error)) << error.toStdString();
+        transport->setActiveLinkUdp(true);
+        ASSERT_TRUE(transport->SetUdpDestination(QStringLiteral("127.000.000.001"), udp->localPort()));
+    }
+
+    void StartSerial()
+    {
+        model = std::make_unique<ControllerModel>(ControllerModel::Settings{});
+        pty = std::make_unique<PtyFrontEnd>(*model, faults, 0);
+        QString error;
+        const QString link = dir.filePath(QStringLiteral("ttyDK"));
+        ASSERT_TRUE(pty->Open(link, &error)) << error.toStdString();
+        transport->setActiveLinkUdp(false);
+        serialLink = std::make_unique<PinnedSerial>(*transport, link);
+        engine = std::make_unique<ProjectTransfer>(*serialLink, *store, feedback);
+    }
+
+    // A project of `rings` rings whose images differ from each other.
+    void MakeProject(int rings)
+    {
+        for (int r = 0; r < rings; ++r) {
+            store->SelectRing(r, true);
+            store->current().project[project::kDescription] = static_cast<std::uint8_t>('A' + r);
+            store->current().programs[7000 + r] = static_cast<std::uint8_t>(0x20 + r);
+        }
+        store->SelectRing(0, true);
+        store->setRingCount(rings);
+    }
+
+    std::vector<RingImage> StampedSlots(int rings) const
+    {
+        std::vector<RingImage> expected;
+        for (int r = 0; r < rings; ++r) {
+            expected.push_back(store->slot(r));
+            StampRingFrame(expected.back(), true);
+        }
+        return expected;
+    }
+
+    QByteArray Flash(EmulatorFlash::Region region, qsizetype offset, qsizetype count) const
+    {
+        return model->flash().Read(region, offset, count).value_or(QByteArray());
+    }
+
+    static QByteArray Bytes(layout::ConstBytes bytes)
+    {
+        return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    }
+
+    QList<QByteArray> Commands() const
+    {
+        QFile log(dir.filePath(QStringLiteral("commands.log")));
+        EXPECT_TRUE(log.open(QIODevice::ReadOnly));
+        return log.readAll().split('\n');
+    }
+
+    // The serial device of the test, also for an empty port name.
+    class PinnedSerial final : public CommandLink {
+    public:
+        PinnedSerial(CommandTransport& transport, QString device) : m_transport(transport), m_device(device) {}
+        bool OpenLink(const QString&) override { return m_transport.OpenLink(m_device); }
+        void CloseSerialPort() override { m_transport.CloseSerialPort(); }
+        bool SendCommandRetry(const QByteArray& text, int attempts) override
+        {
+            return m_transport.SendCommandRetry(text, attempts);
+        }
+        QByteArray answerText() const override { return m_transport.answerText(); }
+
+    private:
+        CommandTransport& m_transport;
+        QString m_device;
+    };
+
+    QTemporaryDir dir;
+    std::unique_ptr<ControllerModel> model;
+    FaultInjector faults;
+    std::unique_ptr<UdpFrontEnd> udp;
+    std::unique_ptr<PtyFrontEnd> pty;
+    std::unique_ptr<CommandTransport> transport
+        = std::make_unique<CommandTransport>(0, dir.filePath(QStringLiteral("config.str")));
+    std::unique_ptr<PinnedSerial> serialLink;
+    std::unique_ptr<ProjectStore> store = std::make_unique<ProjectStore>();
+    RecordingFeedback feedback;
+    std::unique_ptr<ProjectTransfer> engine = std::make_unique<ProjectTransfer>(*transport, *store, feedback);
+};
+
+const QByteArray kZeroHex(1024, '0');
+
+} // namespace
+
+TEST_F(EmulatorTransferTest, TwoRingUploadWritesTwoRingsAndErasesTheOthers)
+{
+    StartUdp();
+    MakeProject(2);
+    ASSERT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Loaded);
+    const auto expected = StampedSlots(2);
+    for (int r = 0; r < 2; ++r) {
+        EXPECT_EQ(Flash(EmulatorFlash::Region::Project, r * 10880, 10880), Bytes(expected[r].project));
+        EXPECT_EQ(Flash(EmulatorFlash::Region::Programs, r * 106536, 106536), Bytes(expected[r].programs));
+    }
+    for (int r = 2; r < 4; ++r) {
+        EXPECT_EQ(Flash(EmulatorFlash::Region::Project, r * 10880, 513), QByteArray(512, 0) + '\xFF');
+        EXPECT_EQ(Flash(EmulatorFlash::Region::Programs, r * 106536, 513), QByteArray(512, 0) + '\xFF');
+    }
+    const auto commands = Commands();
+    for (const char* erase : {"proj_flashwr 5500 512 ", "progs_flashwr 34050 512 ", "proj_flashwr 7F80 512 ",
+                              "progs_flashwr 4E078 512 "})
+        EXPECT_TRUE(commands.contains(erase + kZeroHex)) << erase;
+    const auto ring2 = std::find_if(commands.begin(), commands.end(),
+                                    [](const QByteArray& c) { return c.startsWith("proj_flashwr 2A80 512 "); });
+    ASSERT_NE(ring2, commands.end());
+    EXPECT_EQ(ring2->size(), 22 + 1024);
+    EXPECT_EQ(feedback.statusLog.back(), QStringLiteral("Всё загружено!"));
+}
+
+TEST_F(EmulatorTransferTest, FourRingsSurviveTenPercentOfAnswersLost)
+{
+    // "get ver" has a single attempt by design, so the loss starts with the first ring: what is
+    // tested here is that every packet gets through its attempts.
+    StartUdp();
+    feedback.onStatusLine = [&](const QString& line) {
+        if (line == QStringLiteral("Загружаем кольцо: 1")
+            || line == QStringLiteral("Выгружаем конфигурацию: 1 кольцо."))
+            faults = FaultInjector(FaultInjector::Settings{0.1, 0, 0, 7});
+    };
+    MakeProject(4);
+    ASSERT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Loaded);
+    const auto expected = StampedSlots(4);
+    const auto commands = Commands();
+    EXPECT_TRUE(std::any_of(commands.begin(), commands.end(),
+                            [](const QByteArray& c) { return c.startsWith("progs_flashwr 68078 40 "); }));
+    EXPECT_GT(commands.size(), 924 + 2 + 90) << "about one answer in ten was lost and sent again";
+
+    faults = FaultInjector();
+    store->NewProject();
+    ASSERT_EQ(engine->DownloadProject(), 4);
+    for (int r = 0; r < 4; ++r)
+        EXPECT_TRUE(store->slot(r) == expected[r]) << "ring " << r + 1;
+    EXPECT_EQ(feedback.lastNotice(), QStringLiteral("Выгружено колец: 4"));
+}
+
+TEST_F(EmulatorTransferTest, CorruptedAnswersStoreNothingCorrupt)
+{
+    StartUdp();
+    MakeProject(2);
+    ASSERT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Loaded);
+    const auto expected = StampedSlots(2);
+    faults = FaultInjector(FaultInjector::Settings{0, 0.02, 0, 3});
+    store->NewProject();
+    const RingImage before = store->current();
+    const int read = engine->DownloadProject().value_or(-1);
+    ASSERT_GE(read, 0);
+    ASSERT_LT(read, 2) << "a changed hex digit must not go unnoticed";
+    EXPECT_TRUE(feedback.statusLog.join(QLatin1Char('\n')).contains(QStringLiteral("не совпадает!")));
+    for (int r = 0; r < read; ++r)
+        EXPECT_TRUE(store->slot(r) == expected[r]);
+    if (read == 0) {
+        EXPECT_TRUE(store->current() == before);
+    }
+}
+
+TEST_F(EmulatorTransferTest, OlderControllerTakesRingOneAtItsAbsoluteAddresses)
+{
+    StartUdp({ControllerModel::Protocol::Older, 1, 0});
+    MakeProject(2);
+    feedback.answerYes = true;
+    ASSERT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Loaded);
+    EXPECT_EQ(feedback.questions.size(), 1);
+    const auto commands = Commands();
+    EXPECT_TRUE(std::any_of(commands.begin(), commands.end(),
+                            [](const QByteArray& c) { return c.startsWith("pflashwr 3A00 128 "); }));
+    EXPECT_TRUE(std::any_of(commands.begin(), commands.end(),
+                            [](const QByteArray& c) { return c.startsWith("pflashwr 4D000 40 "); }));
+    const auto expected = StampedSlots(1);
+    store->NewProject();
+    ASSERT_EQ(engine->DownloadProject(), 1);
+    EXPECT_TRUE(store->slot(0) == expected[0]);
+}
+
+TEST_F(EmulatorTransferTest, SerialAnswersWithTheirCarriageReturnReadBack)
+{
+    StartSerial();
+    MakeProject(1);
+    ASSERT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Loaded);
+    const auto expected = StampedSlots(1);
+    store->NewProject();
+    ASSERT_EQ(engine->DownloadProject(), 1);
+    EXPECT_TRUE(store->slot(0) == expected[0]);
+    EXPECT_EQ(transport->answerText().right(1), "\r");
+}
+
+TEST_F(EmulatorTransferTest, ReadBackOfThreeRingsMakesRingOneCurrent)
+{
+    StartUdp();
+    MakeProject(3);
+    ASSERT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Loaded);
+    const auto expected = StampedSlots(3);
+    store->SelectRing(2, true);
+    ASSERT_EQ(engine->DownloadProject(), 3);
+    EXPECT_EQ(store->currentRing(), 0);
+    EXPECT_TRUE(store->current() == expected[0]);
+    EXPECT_TRUE(store->slot(2) == expected[2]);
+    EXPECT_TRUE(feedback.statusLog.contains(QStringLiteral("Контрольная сумма в проекте не совпадает!")));
+}
+
+TEST_F(EmulatorTransferTest, ACancelWhileRingThreeIsReadKeepsTwoRings)
+{
+    StartUdp();
+    MakeProject(4);
+    ASSERT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Loaded);
+    feedback.onStatusLine = [&](const QString& line) {
+        if (line == QStringLiteral("Выгружаем конфигурацию: 3 кольцо."))
+            engine->DownloadProject();
+    };
+    ASSERT_EQ(engine->DownloadProject(), 2);
+    EXPECT_EQ(store->ringCount(), 2);
+    EXPECT_EQ(feedback.lastNotice(), QStringLiteral("Выгружено колец: 2"));
+}
+
+TEST_F(EmulatorTransferTest, TheMonitorShowsTheEmulatorsState)
+{
+    StartUdp();
+    StateMonitor monitor(*transport);
+    QSignalSpy received(&monitor, &StateMonitor::stateReceived);
+    monitor.setRing(2);
+    ASSERT_TRUE(monitor.Start());
+    ASSERT_TRUE(received.wait(3000));
+    monitor.Stop();
+    EXPECT_EQ(monitor.answerMap().value("RING"), "2");
+    EXPECT_EQ(monitor.answerMap().value("WORK"), "PROGRAM");
+    EXPECT_EQ(monitor.answerMap().value("RED_CHANNEL").size(), 8u);
+}

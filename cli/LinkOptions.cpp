@@ -68,14 +68,3 @@ int PrepareCliLink(CommandTransport& transport, const LinkOptions& options, QTex
     }
     return kExitOk;
 }
-
-CliLink::CliLink(CommandTransport& transport, QString device)
-    : m_transport(transport)
-    , m_device(std::move(device))
-{
-}
-
-bool CliLink::OpenLink(const QString& portName)
-{
-    return m_transport.OpenLink(portName.isEmpty() ? m_device : portName);
-}

@@ -26,21 +26,3 @@ bool ReadLinkOption(const QString& name, const QString& value, LinkOptions& opti
 // Applies config.str and the options to the transport, prints its link errors on err and starts
 // its UDP side. Returns kExitOk, or the exit status after printing the reason.
 int PrepareCliLink(CommandTransport& transport, const LinkOptions& options, QTextStream& err);
-
-// The transport as the engines see it: opening the link with an empty port name opens the
-// serial device of the options, when one was given.
-class CliLink final : public CommandLink {
-public:
-    CliLink(CommandTransport& transport, QString device);
-    bool OpenLink(const QString& portName = {}) override;
-    void CloseSerialPort() override { m_transport.CloseSerialPort(); }
-    bool SendCommandRetry(const QByteArray& text, int attempts) override
-    {
-        return m_transport.SendCommandRetry(text, attempts);
-    }
-    [[nodiscard]] QByteArray answerText() const override { return m_transport.answerText(); }
-
-private:
-    CommandTransport& m_transport;
-    QString m_device;
-};

@@ -4,6 +4,7 @@
 // lib
 #include "cli/Command.h"
 #include "cli/LinkOptions.h"
+#include "link/PinnedPortLink.h"
 #include "link/ProjectTransfer.h"
 #include "model/ProjectStore.h"
 
@@ -111,7 +112,7 @@ int RunUpload(const QStringList& args, QTextStream&, QTextStream& err)
     if (const int status = PrepareCliLink(transport, options->link, err); status != kExitOk)
         return status;
 
-    CliLink link(transport, options->link.serial);
+    PinnedPortLink link(transport, options->link.serial);
     StderrFeedback feedback(err, options->yes);
     ProjectTransfer engine(link, *store, feedback);
     switch (engine.UploadProject()) {
@@ -135,7 +136,7 @@ int RunDownload(const QStringList& args, QTextStream&, QTextStream& err)
 
     auto store = std::make_unique<ProjectStore>();
     store->NewProject();
-    CliLink link(transport, options->link.serial);
+    PinnedPortLink link(transport, options->link.serial);
     StderrFeedback feedback(err, false);
     ProjectTransfer engine(link, *store, feedback);
     if (engine.DownloadProject().value_or(0) == 0)

@@ -6,6 +6,7 @@
 #include "emulator/PtyFrontEnd.h"
 #include "emulator/UdpFrontEnd.h"
 #include "link/CommandTransport.h"
+#include "link/PinnedPortLink.h"
 #include "link/ProjectTransfer.h"
 #include "link/RecordingFeedback.h"
 #include "link/StateMonitor.h"
@@ -52,7 +53,7 @@ protected:
         const QString link = dir.filePath(QStringLiteral("ttyDK"));
         ASSERT_TRUE(pty->Open(link, &error)) << error.toStdString();
         transport->setActiveLinkUdp(false);
-        serialLink = std::make_unique<PinnedSerial>(*transport, link);
+        serialLink = std::make_unique<PinnedPortLink>(*transport, link);
         engine = std::make_unique<ProjectTransfer>(*serialLink, *store, feedback);
     }
 
@@ -95,23 +96,6 @@ protected:
         return log.readAll().split('\n');
     }
 
-    // The serial device of the test, also for an empty port name.
-    class PinnedSerial final : public CommandLink {
-    public:
-        PinnedSerial(CommandTransport& transport, QString device) : m_transport(transport), m_device(device) {}
-        bool OpenLink(const QString&) override { return m_transport.OpenLink(m_device); }
-        void CloseSerialPort() override { m_transport.CloseSerialPort(); }
-        bool SendCommandRetry(const QByteArray& text, int attempts) override
-        {
-            return m_transport.SendCommandRetry(text, attempts);
-        }
-        QByteArray answerText() const override { return m_transport.answerText(); }
-
-    private:
-        CommandTransport& m_transport;
-        QString m_device;
-    };
-
     QTemporaryDir dir;
     std::unique_ptr<ControllerModel> model;
     FaultInjector faults;
@@ -119,7 +103,7 @@ protected:
     std::unique_ptr<PtyFrontEnd> pty;
     std::unique_ptr<CommandTransport> transport
         = std::make_unique<CommandTransport>(0, dir.filePath(QStringLiteral("config.str")));
-    std::unique_ptr<PinnedSerial> serialLink;
+    std::unique_ptr<PinnedPortLink> serialLink;
     std::unique_ptr<ProjectStore> store = std::make_unique<ProjectStore>();
     RecordingFeedback feedback;
     std::unique_ptr<ProjectTransfer> engine = std::make_unique<ProjectTransfer>(*transport, *store, feedback);

@@ -50,7 +50,7 @@ T* Named(T* widget, const char* name)
 QLabel* Panel(const char* name)
 {
     auto* panel = Named(new QLabel, name);
-    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShape(QFrame::StyledPanel);
     panel->setFrameShadow(QFrame::Sunken);
     panel->setMinimumWidth(150);
     panel->setAlignment(Qt::AlignCenter);
@@ -115,6 +115,9 @@ QWidget* TForm10::BuildStateTab()
     m_watch = Named(new QToolButton, "SpeedButtonWatch");
     m_watch->setText(QStringLiteral("Следить"));
     m_watch->setCheckable(true);
+    // A pressed "Следить" must be seen at a glance: it means the controller is being polled.
+    m_watch->setStyleSheet(QStringLiteral("QToolButton:checked { background-color: palette(highlight);"
+                                          " color: palette(highlighted-text); }"));
     m_watch->setMinimumWidth(90);
     connect(m_watch, &QToolButton::clicked, this, [this](bool pressed) { SpeedButtonWatchClick(pressed); });
     auto* heading = new QLabel(QStringLiteral("Состояние выходов"));
@@ -188,6 +191,11 @@ QPlainTextEdit* TForm10::BuildOutputColumn()
     auto* column = new QPlainTextEdit;
     column->setReadOnly(true);
     column->setEnabled(false);
+    // Disabled so that nobody edits it, yet it must read as clearly as an enabled one.
+    QPalette palette = column->palette();
+    palette.setColor(QPalette::Disabled, QPalette::Text, palette.color(QPalette::Active, QPalette::Text));
+    palette.setColor(QPalette::Disabled, QPalette::Base, palette.color(QPalette::Active, QPalette::Base));
+    column->setPalette(palette);
     column->setLineWrapMode(QPlainTextEdit::NoWrap);
     column->setFont(PixelFont(font(), 19, false));
     column->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

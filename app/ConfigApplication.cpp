@@ -10,7 +10,6 @@ ConfigApplication::ConfigApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("ConfigVIRM"));
-    setApplicationDisplayName(QStringLiteral("ConfigVIRM"));
 }
 
 bool ConfigApplication::notify(QObject* receiver, QEvent* event)

@@ -3,7 +3,7 @@
 // layout alone, and the redraw of the part the main window shows at start (803 x 508).
 
 // lib
-#include "bench/RatioReporter.h"
+#include "bench/RatioMain.h"
 #include "editor/DiagramPainter.h"
 #include "model/Programs.h"
 #include "model/ProjectStore.h"
@@ -13,6 +13,7 @@
 #include <QPainter>
 
 // Std
+#include <benchmark/benchmark.h>
 #include <memory>
 
 using namespace layout;
@@ -103,9 +104,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter("BM_RedrawNewProject");
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithRatios(argc, argv,
+                                   {{"BM_Redraw32x32", "BM_RedrawNewProject"},
+                                    {"BM_Layout32x32", "BM_RedrawNewProject"},
+                                    {"BM_Redraw32x32InWindow", "BM_RedrawNewProject"}});
 }

@@ -56,6 +56,13 @@ std::optional<std::pair<Region, qsizetype>> OlderAddress(qsizetype address)
     return std::nullopt;
 }
 
+// Where a flash command's address lands: in the given region as it is, or for the older
+// command set wherever its absolute address falls.
+std::optional<std::pair<Region, qsizetype>> FlashTarget(qsizetype address, bool older, Region region)
+{
+    return older ? OlderAddress(address) : std::optional{std::pair{region, address}};
+}
+
 std::vector<QByteArray> MakeJournal(int records)
 {
     static const char* const kEvents[] = {
@@ -177,15 +184,10 @@ QByteArray ControllerModel::FlashWrite(const QList<QByteArray>& words, bool olde
     if (FromHexText(text, {reinterpret_cast<std::uint8_t*>(bytes.data()), static_cast<std::size_t>(*count)})
         != static_cast<std::size_t>(*count))
         return Error("bad hex data");
-    qsizetype offset = *address;
-    if (older) {
-        const auto target = OlderAddress(*address);
-        if (!target)
-            return Error("bad address");
-        region = target->first;
-        offset = target->second;
-    }
-    return m_flash.Write(region, offset, bytes) ? kSuccess : Error("bad address");
+    const auto target = FlashTarget(*address, older, region);
+    if (!target)
+        return Error("bad address");
+    return m_flash.Write(target->first, target->second, bytes) ? kSuccess : Error("bad address");
 }
 
 QByteArray ControllerModel::FlashRead(const QList<QByteArray>& words, bool older, Region region)
@@ -196,15 +198,10 @@ QByteArray ControllerModel::FlashRead(const QList<QByteArray>& words, bool older
     const auto count = ParseDecimal(words[2], 0, kMaxPacketBytes);
     if (!address || !count)
         return Error("bad arguments");
-    qsizetype offset = *address;
-    if (older) {
-        const auto target = OlderAddress(*address);
-        if (!target)
-            return Error("bad address");
-        region = target->first;
-        offset = target->second;
-    }
-    const auto bytes = m_flash.Read(region, offset, *count);
+    const auto target = FlashTarget(*address, older, region);
+    if (!target)
+        return Error("bad address");
+    const auto bytes = m_flash.Read(target->first, target->second, *count);
     if (!bytes)
         return Error("bad address");
     const std::span<const std::uint8_t> view(reinterpret_cast<const std::uint8_t*>(bytes->constData()),

@@ -3,6 +3,7 @@
 // lib
 #include "model/ProjectDocument.h"
 #include "params/DirectionLabel.h"
+#include "params/WorkingCopyNotice.h"
 
 // Qt
 #include <QCheckBox>
@@ -133,8 +134,8 @@ void TForm13::BuildControls()
     yellowSymbolLayout->addWidget(m_waitLabel);
 
     m_panelRed = BuildSlotPanel("PanelRed", QStringLiteral("Красный"), m_lampRed, {0, 1});
-    m_panelYellow = BuildSlotPanel("PanelYel", QStringLiteral("Жёлтый"), yellowSymbol, {2, 3});
-    m_panelGreen = BuildSlotPanel("PanelGreen", QStringLiteral("Зелёный"), m_lampGreen, {4, 5});
+    m_panelYellow = BuildSlotPanel("PanelYel", QStringLiteral("Желтый"), yellowSymbol, {2, 3});
+    m_panelGreen = BuildSlotPanel("PanelGreen", QStringLiteral("Зеленый"), m_lampGreen, {4, 5});
     m_panelDown = BuildSlotPanel("PanelDown", QStringLiteral("Нижний сигнал трамвайного светофора"), nullptr, {6, 7});
     for (auto* panel : {m_panelRed, m_panelYellow, m_panelGreen, m_panelDown}) {
         // Hidden slots keep their place, so a slot never moves when the type changes.
@@ -405,9 +406,8 @@ void TForm13::CurrentRingReplaced()
     const bool dropped = m_unsaved;
     LoadWorkingCopy();
     Refresh();
-    const QString ring = QString::number(m_context.document.store().currentRing() + 1);
-    SetStatus(dropped ? QStringLiteral("Кольцо или проект сменились: несохранённые изменения отброшены")
-                      : QStringLiteral("Показано кольцо %1").arg(ring));
+    const int ring = m_context.document.store().currentRing();
+    SetStatus(dropped ? WorkingCopyReplacedNotice(ring) : QStringLiteral("Показано кольцо %1").arg(ring + 1));
 }
 
 void TForm13::Refresh()

@@ -1,4 +1,5 @@
 // lib
+#include "params/WorkingCopyNotice.h"
 #include "params/DirectionLabel.h"
 #include "params/Napr.h"
 #include "support/AppFixture.h"
@@ -183,7 +184,7 @@ TEST_F(DirectionsWindowTest, AnotherRingWhileOpenReloadsAndNeverSavesIntoTheWron
     addDirection(direction_type::kTransport);
 
     find<QComboBox>(windows->main(), "ComboBox2")->activated(1);
-    EXPECT_EQ(status(), QStringLiteral("Кольцо или проект сменились: несохранённые изменения отброшены"));
+    EXPECT_EQ(status(), WorkingCopyReplacedNotice(store->currentRing()));
     EXPECT_EQ(directionList()->count(), 2);
     EXPECT_EQ(combo("ComboBox1")->currentText(), QStringLiteral("НЕТ")) << "ring 2 has no outputs";
 

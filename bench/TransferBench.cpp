@@ -68,8 +68,9 @@ std::vector<QByteArray> WriteCommands(const ProjectStore& store)
                                                                      : layout::ConstBytes(ring.programs);
             for (int i = 0; i < transfer::PacketCount(block); ++i) {
                 const auto packet = transfer::PacketAt(block, i);
-                commands.push_back(QByteArray::fromStdString(transfer::WriteCommand(
-                    FlashProtocol::RingAware, block, r, packet.offset, bytes.subspan(packet.offset, packet.count))));
+                const auto command = transfer::WriteCommand(FlashProtocol::RingAware, block, r, packet.offset,
+                                                            bytes.subspan(packet.offset, packet.count));
+                commands.push_back(QByteArray::fromStdString(command));
             }
         }
     }
@@ -92,7 +93,8 @@ struct UdpSetup {
     UdpSetup()
     {
         transport.StartUdp();
-        controller = std::make_unique<ControllerThread>(ControllerThread::Kind::Emulator, transport.receivePort());
+        controller
+            = std::make_unique<ControllerThread>(ControllerThread::Kind::Emulator, transport.receivePort());
         transport.setActiveLinkUdp(true);
         transport.SetUdpDestination(QStringLiteral("127.000.000.001"), controller->port());
     }
@@ -123,7 +125,8 @@ void BM_ReadBack4RingsUdp(benchmark::State& state)
 }
 
 // Each command as one datagram to an echo that answers with `answer`, one after the other.
-void RawUdpRoundTrips(benchmark::State& state, const std::vector<QByteArray>& commands, const QByteArray& answer)
+void RawUdpRoundTrips(benchmark::State& state, const std::vector<QByteArray>& commands,
+                      const QByteArray& answer)
 {
     ControllerThread echo(ControllerThread::Kind::Echo, 0, answer);
     QUdpSocket socket;

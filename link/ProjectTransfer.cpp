@@ -101,8 +101,8 @@ bool ProjectTransfer::WriteBlock(Block block, int ring, layout::ConstBytes bytes
     for (int i = 0; i < transfer::PacketCount(block); ++i) {
         const auto packet = transfer::PacketAt(block, i);
         m_feedback.AddPacketLine(Numbered("Пакет №=", i + 1));
-        const std::string command
-            = transfer::WriteCommand(m_protocol, block, ring, packet.offset, bytes.subspan(packet.offset, packet.count));
+        const std::string command = transfer::WriteCommand(m_protocol, block, ring, packet.offset,
+                                                           bytes.subspan(packet.offset, packet.count));
         bool accepted = false;
         for (int attempt = 0; attempt < transfer::Attempts(block) && !accepted; ++attempt) {
             if (!m_uploadRunning)
@@ -172,7 +172,8 @@ bool ProjectTransfer::ReadBlock(Block block, int ring, layout::Bytes destination
             if (!m_downloadRunning)
                 return false;
             accepted = Send(command)
-                && transfer::ReadAnswerFits(static_cast<std::size_t>(m_link.answerText().size()), packet.count);
+                && transfer::ReadAnswerFits(static_cast<std::size_t>(m_link.answerText().size()),
+                                            packet.count);
         }
         if (!accepted)
             return false;
@@ -270,11 +271,13 @@ ProjectTransfer::UploadResult ProjectTransfer::RunUpload()
     if (done == ringsToProcess) {
         m_feedback.AddStatusLine(QStringLiteral("Всё загружено!"));
         m_feedback.SetProgress(100);
-        m_feedback.Notify(TransferNotice::Done, QStringLiteral("Готово!"), QStringLiteral("Проект успешно загружен!"));
+        m_feedback.Notify(TransferNotice::Done, QStringLiteral("Готово!"),
+                          QStringLiteral("Проект успешно загружен!"));
         return UploadResult::Loaded;
     }
     m_feedback.AddStatusLine(QStringLiteral("ОШИБКА!"));
-    m_feedback.Notify(TransferNotice::Failure, QStringLiteral("Ошибка!"), QStringLiteral("Сбой загрузки проекта!"));
+    m_feedback.Notify(TransferNotice::Failure, QStringLiteral("Ошибка!"),
+                      QStringLiteral("Сбой загрузки проекта!"));
     return UploadResult::Failed;
 }
 
@@ -330,14 +333,16 @@ int ProjectTransfer::RunDownload()
         m_feedback.AddStatusLine(kReadHyphens);
     }
     if (ringsRead == 0) {
-        m_feedback.Notify(TransferNotice::Failure, QStringLiteral("Нет данных!"), QStringLiteral("Проект не выгружен"));
+        m_feedback.Notify(TransferNotice::Failure, QStringLiteral("Нет данных!"),
+                          QStringLiteral("Проект не выгружен"));
         return 0;
     }
     m_feedback.AddStatusLine(kReadHyphens);
     m_feedback.AddStatusLine(Numbered("Итого - выгружено ", ringsRead));
     m_store.setRingCount(ringsRead);
     m_feedback.SetProgress(100);
-    m_feedback.Notify(TransferNotice::Done, QStringLiteral("Готово!"), Numbered("Выгружено колец: ", ringsRead));
+    m_feedback.Notify(TransferNotice::Done, QStringLiteral("Готово!"),
+                      Numbered("Выгружено колец: ", ringsRead));
     m_store.SelectRing(0, false);
     return ringsRead;
 }

@@ -74,7 +74,6 @@ public: // ring operations; each sets the two part flags
     [[nodiscard]] bool projectPart() const { return m_projectPart; }
     [[nodiscard]] bool programsPart() const { return m_programsPart; }
     [[nodiscard]] transfer::FlashProtocol flashProtocol() const { return m_protocol; }
-    void setFlashProtocol(transfer::FlashProtocol protocol) { m_protocol = protocol; }
     [[nodiscard]] const RingImage& receiveBuffer() const { return m_received; }
 
 private:

@@ -36,7 +36,8 @@ bool StateMonitor::SendInto(const QByteArray& command)
     if (!m_link.SendCommandRetry(command, 1))
         return false;
     const QByteArray answer = m_link.answerText();
-    ParseAnswerMap(std::string_view(answer.constData(), static_cast<std::size_t>(answer.size())), m_answerMap);
+    ParseAnswerMap(std::string_view(answer.constData(), static_cast<std::size_t>(answer.size())),
+                   m_answerMap);
     return true;
 }
 

@@ -56,7 +56,8 @@ Packet PacketAt(Block block, int i)
 std::uint32_t PacketAddress(FlashProtocol protocol, Block block, int ring, std::size_t offset)
 {
     if (protocol == FlashProtocol::Older)
-        return static_cast<std::uint32_t>((block == Block::Project ? kOlderProjectBase : kOlderProgramsBase) + offset);
+        return static_cast<std::uint32_t>(
+            (block == Block::Project ? kOlderProjectBase : kOlderProgramsBase) + offset);
     return static_cast<std::uint32_t>(BlockSize(block) * static_cast<std::size_t>(ring) + offset);
 }
 

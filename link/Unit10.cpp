@@ -140,7 +140,8 @@ QWidget* TForm10::BuildStateTab()
     m_ringSlider->setRange(1, 4);
     m_ringSlider->setPageStep(1);
     m_ringSlider->setTickPosition(QSlider::TicksBelow);
-    connect(m_ringSlider, &QSlider::valueChanged, this, [this](int position) { TrackBarRingChange(position); });
+    connect(m_ringSlider, &QSlider::valueChanged, this,
+            [this](int position) { TrackBarRingChange(position); });
     auto* ringRow = new QHBoxLayout;
     ringRow->addWidget(m_ringSlider, 1);
     ringRow->addWidget(m_ringPanel);
@@ -343,7 +344,8 @@ void TForm10::ShowOutputs()
 {
     const int outputs = state::OutputsShown(m_context.document.store().current().project);
     for (int c = 0; c < 3; ++c) {
-        const auto lines = state::OutputColumnLines(m_monitor->answerMap().value(state::kChannelKeys[c]), outputs);
+        const auto value = m_monitor->answerMap().value(state::kChannelKeys[c]);
+        const auto lines = state::OutputColumnLines(value, outputs);
         if (!lines)
             continue;
         QStringList text;
@@ -420,13 +422,15 @@ void TForm10::Notify(TransferNotice notice, const QString& caption, const QStrin
         m_context.dialogs.message(this, QMessageBox::Critical, caption, text, QMessageBox::Ok);
         break;
     case TransferNotice::Refused:
-        m_context.dialogs.message(this, QMessageBox::Warning, caption, text, QMessageBox::Yes | QMessageBox::No);
+        m_context.dialogs.message(this, QMessageBox::Warning, caption, text,
+                                  QMessageBox::Yes | QMessageBox::No);
         break;
     }
 }
 
 bool TForm10::AskLoadOneRing(const QString& caption, const QString& text)
 {
-    return m_context.dialogs.message(this, QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No)
-        == QMessageBox::Yes;
+    const auto answer = m_context.dialogs.message(this, QMessageBox::Question, caption, text,
+                                                  QMessageBox::Yes | QMessageBox::No);
+    return answer == QMessageBox::Yes;
 }

@@ -37,7 +37,6 @@ public:
     void SetStatusLine(const QString& text);
 
     [[nodiscard]] StateMonitor* monitor() const { return m_monitor.get(); }
-    [[nodiscard]] ProjectTransfer* transfer() const { return m_transfer.get(); }
 
 public: // handlers
     void Button3Click();

@@ -66,28 +66,34 @@ void AcceptMessageBoxes(QTimer& timer)
     timer.start(50);
 }
 
-const ShotRegistration kTransfer({"controller-transfer.png", [](AppWindows& windows) -> QWidget* {
-                                      ProjectStore& store = windows.context().document.store();
-                                      store.StoreCurrentRing();
-                                      store.slot(1) = store.slot(0);
-                                      store.setRingCount(2);
-                                      TForm10* form = ControllerWindow(windows, 1);
-                                      form->findChild<QToolButton*>(QStringLiteral("ToolButtonDetails"))->click();
-                                      QTimer closer;
-                                      AcceptMessageBoxes(closer);
-                                      form->findChild<QPushButton*>(QStringLiteral("Button3"))->click();
-                                      return form;
-                                  }});
+// After a two-ring load: rings 3 and 4 erased, the logs open under "Подробности".
+QWidget* PrepareTransfer(AppWindows& windows)
+{
+    ProjectStore& store = windows.context().document.store();
+    store.StoreCurrentRing();
+    store.slot(1) = store.slot(0);
+    store.setRingCount(2);
+    TForm10* form = ControllerWindow(windows, 1);
+    form->findChild<QToolButton*>(QStringLiteral("ToolButtonDetails"))->click();
+    QTimer closer;
+    AcceptMessageBoxes(closer);
+    form->findChild<QPushButton*>(QStringLiteral("Button3"))->click();
+    return form;
+}
 
-const ShotRegistration kState({"controller-state.png", [](AppWindows& windows) -> QWidget* {
-                                   TForm10* form = ControllerWindow(windows, 0);
-                                   form->findChild<QToolButton*>(QStringLiteral("SpeedButtonWatch"))->click();
-                                   QEventLoop loop;
-                                   QObject::connect(form->monitor(), &StateMonitor::stateReceived, &loop,
-                                                    &QEventLoop::quit);
-                                   QTimer::singleShot(3000, &loop, &QEventLoop::quit);
-                                   loop.exec();
-                                   return form;
-                               }});
+// "Следить" pressed and the first poll answered.
+QWidget* PrepareState(AppWindows& windows)
+{
+    TForm10* form = ControllerWindow(windows, 0);
+    form->findChild<QToolButton*>(QStringLiteral("SpeedButtonWatch"))->click();
+    QEventLoop loop;
+    QObject::connect(form->monitor(), &StateMonitor::stateReceived, &loop, &QEventLoop::quit);
+    QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return form;
+}
+
+const ShotRegistration kTransfer({"controller-transfer.png", &PrepareTransfer});
+const ShotRegistration kState({"controller-state.png", &PrepareState});
 
 } // namespace

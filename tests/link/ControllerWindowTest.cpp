@@ -125,7 +125,7 @@ TEST_F(ControllerWindowTest, AReadBackRefreshesTheMainWindow)
         RingImage ring = store->current();
         ring.project[project::kDescription] = static_cast<std::uint8_t>('a' + r);
         StampRingFrame(ring, true);
-        controller.storeRing(r, {ring.project.begin(), ring.project.end()}, {ring.programs.begin(), ring.programs.end()});
+        controller.storeRing(r, ring);
     }
     button("Button2")->click();
     EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("Выгружено колец: 2")});

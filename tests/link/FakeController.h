@@ -3,6 +3,7 @@
 // lib
 #include "link/CommandLink.h"
 #include "link/TransferPlan.h"
+#include "model/Structures.h"
 
 // Qt
 #include <QByteArrayList>
@@ -76,10 +77,10 @@ public:
     }
 
     // Puts a ring image into the flash as a ring-aware write would.
-    void storeRing(int ring, const std::vector<std::uint8_t>& project, const std::vector<std::uint8_t>& programs)
+    void storeRing(int ring, const RingImage& image)
     {
-        std::copy(project.begin(), project.end(), projectFlash.begin() + 10880 * ring);
-        std::copy(programs.begin(), programs.end(), programsFlash.begin() + 106536 * ring);
+        std::copy(image.project.begin(), image.project.end(), projectFlash.begin() + 10880 * ring);
+        std::copy(image.programs.begin(), image.programs.end(), programsFlash.begin() + 106536 * ring);
     }
 
 private:
@@ -116,7 +117,8 @@ private:
             return false;
         if (name.endsWith("wr")) {
             const QByteArray bytes = QByteArray::fromHex(words.value(3));
-            std::copy(bytes.begin(), bytes.end(), region.flash->begin() + static_cast<std::ptrdiff_t>(region.start));
+            const auto at = region.flash->begin() + static_cast<std::ptrdiff_t>(region.start);
+            std::copy(bytes.begin(), bytes.end(), at);
             return true;
         }
         answer = QByteArray(reinterpret_cast<const char*>(region.flash->data() + region.start),

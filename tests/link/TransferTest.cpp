@@ -53,8 +53,7 @@ protected:
     {
         RingImage ring = source;
         StampRingFrame(ring, true);
-        controller.storeRing(at, {ring.project.begin(), ring.project.end()},
-                             {ring.programs.begin(), ring.programs.end()});
+        controller.storeRing(at, ring);
     }
 
     static bool Contains(const std::vector<std::string>& commands, const std::string& command)
@@ -302,8 +301,7 @@ TEST_F(TransferTest, AReadAnswerMayCarryOneExtraCharacterOnly)
                 answer.append(QByteArray(c.extra, '\r'));
         };
         controller.sent.clear();
-        engine->setFlashProtocol(FlashProtocol::RingAware);
-        engine->DownloadProject(); // sets the running flag that ReadRing needs
+        engine->DownloadProject();
         const auto reads = controller.sentStartingWith("proj_flashrd 0000 512");
         EXPECT_EQ(reads.size(), c.accepted ? 1u : 7u) << "extra " << c.extra;
         EXPECT_EQ(controller.sentStartingWith("proj_flashrd 0200 ").size(), c.accepted ? 1u : 0u) << c.extra;

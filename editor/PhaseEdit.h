@@ -4,8 +4,12 @@
 #include "model/Structures.h"
 
 // Std
+#include <array>
 #include <string>
 #include <string_view>
+
+// The names of the phase types, by type code (UTF-8).
+inline constexpr std::array<const char*, 3> kPhaseTypeTexts = {"Фиксированная", "Комбинированная", "ТВП"};
 
 // What the phase edit panel shows when "OK" is pressed: the texts of its number fields and the
 // indices of its lists (-1 when a list shows no item).

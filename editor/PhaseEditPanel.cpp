@@ -78,8 +78,10 @@ QWidget* PhaseEditPanel::BuildMainPage()
     m_templateList = List("ComboBoxNumFaza", templates);
     m_basicTime = NumberField(page, "Edit1");
     m_minTime = NumberField(page, "Edit4");
-    m_typeList = List("ComboBox1", {QStringLiteral("Фиксированная"), QStringLiteral("Комбинированная"),
-                                    QStringLiteral("ТВП")});
+    QStringList types;
+    for (const char* text : kPhaseTypeTexts)
+        types << QString::fromUtf8(text);
+    m_typeList = List("ComboBox1", types);
     const std::pair<QString, QWidget*> rows[] = {
         {QStringLiteral("Шаблон ФАЗЫ"), m_templateList},
         {QStringLiteral("Основное время Тосн, с"), m_basicTime},

@@ -4,6 +4,7 @@
 #include "Version.h"
 #include "app/Help_form.h"
 #include "editor/DirectionPanel.h"
+#include "editor/PhaseEdit.h"
 #include "editor/PhaseEditPanel.h"
 #include "editor/Progutil.h"
 #include "editor/Takts.h"
@@ -44,12 +45,7 @@ const QString kDefaultSuffix = QStringLiteral("ziri");
 
 QString PhaseTypeText(std::uint8_t type)
 {
-    switch (type) {
-    case 0: return QStringLiteral("Фиксированная");
-    case 1: return QStringLiteral("Комбинированная");
-    case 2: return QStringLiteral("ТВП");
-    default: return {};
-    }
+    return type < kPhaseTypeTexts.size() ? QString::fromUtf8(kPhaseTypeTexts[type]) : QString();
 }
 
 QLabel* AddValuePanel(QToolBar* bar, const char* objectName, int width)

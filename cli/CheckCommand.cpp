@@ -6,9 +6,6 @@
 #include "params/DirectionRules.h"
 #include "params/TemplateCheck.h"
 
-// Std
-#include <memory>
-
 namespace {
 
 int RunCheck(const QStringList& args, QTextStream& out, QTextStream& err);
@@ -21,10 +18,9 @@ int RunCheck(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     if (args.size() != 1)
         return UsageError(kCheck, err);
-    auto store = std::make_unique<ProjectStore>();
-    store->NewProject();
-    if (const int status = OpenProjectForCli(*store, args[0], err); status != kExitOk)
-        return status;
+    auto store = OpenProjectForCli(args[0], err);
+    if (!store)
+        return kExitFileError;
 
     // Each failing check prints the text the configurator shows for it, in the order a load
     // runs them.

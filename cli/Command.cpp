@@ -35,19 +35,21 @@ int UsageError(const CliCommand& command, QTextStream& err)
     return kExitUsage;
 }
 
-int OpenProjectForCli(ProjectStore& store, const QString& path, QTextStream& err)
+std::unique_ptr<ProjectStore> OpenProjectForCli(const QString& path, QTextStream& err)
 {
+    auto store = std::make_unique<ProjectStore>();
+    store->NewProject();
     QString error;
-    const auto rings = OpenProjectFile(store, path, &error);
+    const auto rings = OpenProjectFile(*store, path, &error);
     if (!rings) {
         err << "configvirm-cli: " << OneLine(error) << Qt::endl;
-        return kExitFileError;
+        return nullptr;
     }
     if (*rings == 0) {
         err << "configvirm-cli: " << path << ": the file holds no complete ring image" << Qt::endl;
-        return kExitFileError;
+        return nullptr;
     }
-    return kExitOk;
+    return store;
 }
 
 int SaveProjectForCli(ProjectStore& store, const QString& path, QTextStream& err)

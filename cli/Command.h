@@ -5,6 +5,7 @@
 #include <QTextStream>
 
 // Std
+#include <memory>
 #include <vector>
 
 class ProjectStore;
@@ -38,9 +39,10 @@ struct CommandRegistration {
 // Prints "configvirm-cli: usage: configvirm-cli NAME USAGE" and returns kExitUsage.
 int UsageError(const CliCommand& command, QTextStream& err);
 
-// Opens a project file as the configurator's "Открыть проект" does. Returns kExitOk, or
-// kExitFileError after printing one line that names the file and the reason.
-int OpenProjectForCli(ProjectStore& store, const QString& path, QTextStream& err);
+// Opens a project file as the configurator's "Открыть проект" does, in a store that starts as a
+// new project. Returns nothing after printing one line that names the file and the reason
+// (exit status kExitFileError).
+std::unique_ptr<ProjectStore> OpenProjectForCli(const QString& path, QTextStream& err);
 // Saves as "Сохранить проект" does (the current ring stored first). Returns kExitOk or
 // kExitFileError after printing the reason.
 int SaveProjectForCli(ProjectStore& store, const QString& path, QTextStream& err);

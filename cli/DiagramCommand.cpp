@@ -10,7 +10,6 @@
 
 // Std
 #include <cmath>
-#include <memory>
 #include <optional>
 
 namespace {
@@ -79,10 +78,9 @@ int RunDiagram(const QStringList& args, QTextStream& out, QTextStream& err)
     if (!options)
         return UsageError(kDiagram, err);
 
-    auto store = std::make_unique<ProjectStore>();
-    store->NewProject();
-    if (const int status = OpenProjectForCli(*store, options->input, err); status != kExitOk)
-        return status;
+    auto store = OpenProjectForCli(options->input, err);
+    if (!store)
+        return kExitFileError;
     if (options->ring > store->ringCount()) {
         err << "configvirm-cli: " << options->input << " holds " << store->ringCount() << " ring(s), not ring "
             << options->ring << Qt::endl;

@@ -40,10 +40,9 @@ int RunResave(const QStringList& args, QTextStream&, QTextStream& err)
 {
     if (args.size() != 2)
         return UsageError(kResave, err);
-    auto store = std::make_unique<ProjectStore>();
-    store->NewProject();
-    if (const int status = OpenProjectForCli(*store, args[0], err); status != kExitOk)
-        return status;
+    auto store = OpenProjectForCli(args[0], err);
+    if (!store)
+        return kExitFileError;
     return SaveProjectForCli(*store, args[1], err);
 }
 

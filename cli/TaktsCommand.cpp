@@ -6,9 +6,6 @@
 #include "model/Programs.h"
 #include "model/ProjectStore.h"
 
-// Std
-#include <memory>
-
 namespace {
 
 int RunTakts(const QStringList& args, QTextStream& out, QTextStream& err);
@@ -123,10 +120,9 @@ int RunTakts(const QStringList& args, QTextStream& out, QTextStream& err)
     TaktsRequest request;
     if (!ParseRequest(args, request))
         return UsageError(kTakts, err);
-    auto store = std::make_unique<ProjectStore>();
-    store->NewProject();
-    if (const int status = OpenProjectForCli(*store, request.path, err); status != kExitOk)
-        return status;
+    auto store = OpenProjectForCli(request.path, err);
+    if (!store)
+        return kExitFileError;
     if (request.ring > store->ringCount()) {
         err << "configvirm-cli: " << request.path << " holds " << store->ringCount() << " ring(s), not ring "
             << request.ring << Qt::endl;

@@ -104,10 +104,9 @@ int RunUpload(const QStringList& args, QTextStream&, QTextStream& err)
     const auto options = ParseOptions(args, true);
     if (!options)
         return UsageError(kUpload, err);
-    auto store = std::make_unique<ProjectStore>();
-    store->NewProject();
-    if (const int status = OpenProjectForCli(*store, options->path, err); status != kExitOk)
-        return status;
+    auto store = OpenProjectForCli(options->path, err);
+    if (!store)
+        return kExitFileError;
     CommandTransport transport(options->link.localPort);
     if (const int status = PrepareCliLink(transport, options->link, err); status != kExitOk)
         return status;

@@ -12,12 +12,13 @@ TAboutBox::TAboutBox(QWidget* parent)
     : EditorWindow(QStringLiteral("AboutBox"), QStringLiteral("О программе"), parent)
 {
     auto* layout = new QVBoxLayout(this);
-    auto* text = new QLabel(QStringLiteral("<h3>Конфигуратор ВИРМ</h3>"
-                                           "<p>Версия %1</p>"
-                                           "<p>Проект перекрёстка для дорожного контроллера (ДК):<br>"
-                                           "направления, фазы, программы, планы и обслуживание ДК.</p>")
-                                .arg(QString::fromLatin1(configvirm::kVersionText)),
-                            this);
+    auto* text =
+        new QLabel(QStringLiteral("<h3>Конфигуратор ВИРМ</h3>"
+                                  "<p>Версия %1</p>"
+                                  "<p>Проект перекрёстка для дорожного контроллера (ДК):<br>"
+                                  "направления, фазы, программы, планы и обслуживание ДК.</p>")
+                       .arg(QString::fromLatin1(configvirm::kVersionText)),
+                   this);
     text->setObjectName(QStringLiteral("LabelAbout"));
     layout->addWidget(text);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);

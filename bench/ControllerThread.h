@@ -23,8 +23,8 @@ public:
 
     // replyPort: where the emulator's UDP answers go. echoAnswer: the echo's answer.
     // serialLink and baud: the pseudo-terminal's symbolic link and the pace of its line.
-    ControllerThread(Kind kind, quint16 replyPort, QByteArray echoAnswer = {}, QString serialLink = {},
-                     int baud = 0)
+    ControllerThread(Kind kind, quint16 replyPort, QByteArray echoAnswer = {},
+                     QString serialLink = {}, int baud = 0)
     {
         m_thread.start();
         m_context.moveToThread(&m_thread);
@@ -35,13 +35,14 @@ public:
                 if (kind == Kind::Echo) {
                     m_echo = std::make_unique<QUdpSocket>();
                     m_echo->bind(QHostAddress::LocalHost, 0);
-                    QObject::connect(m_echo.get(), &QUdpSocket::readyRead, m_echo.get(), [this, echoAnswer] {
-                        while (m_echo->hasPendingDatagrams()) {
-                            const auto datagram = m_echo->receiveDatagram();
-                            m_echo->writeDatagram(echoAnswer, datagram.senderAddress(),
-                                                  quint16(datagram.senderPort()));
-                        }
-                    });
+                    QObject::connect(
+                        m_echo.get(), &QUdpSocket::readyRead, m_echo.get(), [this, echoAnswer] {
+                            while (m_echo->hasPendingDatagrams()) {
+                                const auto datagram = m_echo->receiveDatagram();
+                                m_echo->writeDatagram(echoAnswer, datagram.senderAddress(),
+                                                      quint16(datagram.senderPort()));
+                            }
+                        });
                     m_port = m_echo->localPort();
                     return;
                 }

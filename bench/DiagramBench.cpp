@@ -32,7 +32,8 @@ void MakeLargeProgram(ProjectStore& store)
             block[project::kTemplates + kMaxDirections * t + d] = d % 4 == t ? 1 : 0;
         for (int k = 0; k < kMaxDirections; ++k) {
             block[project::kConflictFlags + kMaxDirections * d + k] = d % 4 != k % 4 ? 1 : 0;
-            block[project::kConflictTimes + kMaxDirections * d + k] = static_cast<std::uint8_t>(1 + (d + k) % 3);
+            block[project::kConflictTimes + kMaxDirections * d + k] =
+                static_cast<std::uint8_t>(1 + (d + k) % 3);
         }
     }
     auto program = store.selectedProgramBytes();
@@ -56,11 +57,14 @@ void Redraw(benchmark::State& state, bool large, Painted painted)
     if (large)
         MakeLargeProgram(*store);
     DiagramState diagram;
-    DiagramLayout layout = DiagramLayout::Build(store->current().project, store->selectedProgramBytes(), diagram);
-    const QSize size = painted == Painted::Window ? QSize(803, 508) : QSize(layout.width(), layout.height());
+    DiagramLayout layout =
+        DiagramLayout::Build(store->current().project, store->selectedProgramBytes(), diagram);
+    const QSize size =
+        painted == Painted::Window ? QSize(803, 508) : QSize(layout.width(), layout.height());
     QImage image(size, QImage::Format_RGB32);
     for (auto _ : state) {
-        layout = DiagramLayout::Build(store->current().project, store->selectedProgramBytes(), diagram);
+        layout =
+            DiagramLayout::Build(store->current().project, store->selectedProgramBytes(), diagram);
         if (painted == Painted::Nothing)
             continue;
         QPainter painter(&image);
@@ -68,7 +72,8 @@ void Redraw(benchmark::State& state, bool large, Painted painted)
         PaintDiagram(painter, layout, image.rect());
     }
     state.counters["bars"] = static_cast<double>(layout.bars().size());
-    state.counters["pixels"] = painted == Painted::Nothing ? 0.0 : static_cast<double>(image.width()) * image.height();
+    state.counters["pixels"] =
+        painted == Painted::Nothing ? 0.0 : static_cast<double>(image.width()) * image.height();
 }
 
 void BM_RedrawNewProject(benchmark::State& state)

@@ -18,7 +18,8 @@
 
 namespace {
 
-const QByteArray kPacketCommand = "proj_flashwr 2A80 512 " + QByteArray(512, '\x5A').toHex().toUpper();
+const QByteArray kPacketCommand =
+    "proj_flashwr 2A80 512 " + QByteArray(512, '\x5A').toHex().toUpper();
 
 void BM_TransportPacketExchange(benchmark::State& state)
 {
@@ -63,7 +64,6 @@ BENCHMARK(BM_RawUdpRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    return RunBenchmarksWithRatios(argc, argv,
-                                   {{"BM_TransportPacketExchange/real_time",
-                                     "BM_RawUdpRoundTrip/real_time"}});
+    return RunBenchmarksWithRatios(
+        argc, argv, {{"BM_TransportPacketExchange/real_time", "BM_RawUdpRoundTrip/real_time"}});
 }

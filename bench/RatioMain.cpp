@@ -26,7 +26,8 @@ private:
 
 } // namespace
 
-int RunBenchmarksWithRatios(int argc, char** argv, const std::vector<std::pair<std::string, std::string>>& ratios)
+int RunBenchmarksWithRatios(int argc, char** argv,
+                            const std::vector<std::pair<std::string, std::string>>& ratios)
 {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
@@ -39,8 +40,8 @@ int RunBenchmarksWithRatios(int argc, char** argv, const std::vector<std::pair<s
         const auto b = times.find(baseline);
         if (m == times.end() || b == times.end() || b->second <= 0)
             continue;
-        std::printf("ratio %s / %s = %.2f  (%.4f ms / %.4f ms)\n", measured.c_str(), baseline.c_str(),
-                    m->second / b->second, m->second * 1e3, b->second * 1e3);
+        std::printf("ratio %s / %s = %.2f  (%.4f ms / %.4f ms)\n", measured.c_str(),
+                    baseline.c_str(), m->second / b->second, m->second * 1e3, b->second * 1e3);
     }
     benchmark::Shutdown();
     return 0;

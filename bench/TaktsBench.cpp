@@ -49,7 +49,8 @@ void AllTransitions(benchmark::State& state, const ProjectStore& store)
     const auto program = ProgramBytes(ring.programs, 0);
     for (auto _ : state) {
         for (int i = 0; i < PhaseCount(program); ++i)
-            benchmark::DoNotOptimize(ComputeTransition(ring.project, program, i, NextPhase(program, i)));
+            benchmark::DoNotOptimize(
+                ComputeTransition(ring.project, program, i, NextPhase(program, i)));
         benchmark::DoNotOptimize(CycleLength(ring.project, program));
     }
 }

@@ -64,12 +64,14 @@ std::vector<QByteArray> WriteCommands(const ProjectStore& store)
         RingImage ring = store.slot(r);
         StampRingFrame(ring, true);
         for (const Block block : {Block::Project, Block::Programs}) {
-            const layout::ConstBytes bytes = block == Block::Project ? layout::ConstBytes(ring.project)
-                                                                     : layout::ConstBytes(ring.programs);
+            const layout::ConstBytes bytes = block == Block::Project
+                                                 ? layout::ConstBytes(ring.project)
+                                                 : layout::ConstBytes(ring.programs);
             for (int i = 0; i < transfer::PacketCount(block); ++i) {
                 const auto packet = transfer::PacketAt(block, i);
-                const auto command = transfer::WriteCommand(FlashProtocol::RingAware, block, r, packet.offset,
-                                                            bytes.subspan(packet.offset, packet.count));
+                const auto command =
+                    transfer::WriteCommand(FlashProtocol::RingAware, block, r, packet.offset,
+                                           bytes.subspan(packet.offset, packet.count));
                 commands.push_back(QByteArray::fromStdString(command));
             }
         }
@@ -83,8 +85,8 @@ std::vector<QByteArray> ReadCommands(int rings)
     for (int r = 0; r < rings; ++r)
         for (const Block block : {Block::Project, Block::Programs})
             for (int i = 0; i < transfer::PacketCount(block); ++i)
-                commands.push_back(QByteArray::fromStdString(
-                    transfer::ReadCommand(FlashProtocol::RingAware, block, r, transfer::PacketAt(block, i))));
+                commands.push_back(QByteArray::fromStdString(transfer::ReadCommand(
+                    FlashProtocol::RingAware, block, r, transfer::PacketAt(block, i))));
     return commands;
 }
 
@@ -93,8 +95,8 @@ struct UdpSetup {
     UdpSetup()
     {
         transport.StartUdp();
-        controller
-            = std::make_unique<ControllerThread>(ControllerThread::Kind::Emulator, transport.receivePort());
+        controller = std::make_unique<ControllerThread>(ControllerThread::Kind::Emulator,
+                                                        transport.receivePort());
         transport.setActiveLinkUdp(true);
         transport.SetUdpDestination(QStringLiteral("127.000.000.001"), controller->port());
     }
@@ -143,7 +145,8 @@ void RawUdpRoundTrips(benchmark::State& state, const std::vector<QByteArray>& co
 
 void BM_RawWriteRoundTrips924(benchmark::State& state)
 {
-    RawUdpRoundTrips(state, WriteCommands(*MakeProject(layout::kMaxRings)), QByteArrayLiteral("SUCCESS:"));
+    RawUdpRoundTrips(state, WriteCommands(*MakeProject(layout::kMaxRings)),
+                     QByteArrayLiteral("SUCCESS:"));
 }
 
 void BM_RawReadRoundTrips924(benchmark::State& state)

@@ -11,7 +11,8 @@ namespace {
 int RunCheck(const QStringList& args, QTextStream& out, QTextStream& err);
 
 const CliCommand kCheck{"check", "IN",
-                        "run the checks of a load into the controller; exit 3 when one fails", &RunCheck};
+                        "run the checks of a load into the controller; exit 3 when one fails",
+                        &RunCheck};
 const CommandRegistration kRegisterCheck(kCheck);
 
 int RunCheck(const QStringList& args, QTextStream& out, QTextStream& err)

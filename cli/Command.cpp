@@ -31,7 +31,8 @@ CommandRegistration::CommandRegistration(const CliCommand& command)
 
 int UsageError(const CliCommand& command, QTextStream& err)
 {
-    err << "configvirm-cli: usage: configvirm-cli " << command.name << ' ' << command.usage << Qt::endl;
+    err << "configvirm-cli: usage: configvirm-cli " << command.name << ' ' << command.usage
+        << Qt::endl;
     return kExitUsage;
 }
 

@@ -15,8 +15,8 @@ enum ExitStatus : int {
     kExitOk = 0,
     kExitFileError = 1,
     kExitUsage = 2,
-    kExitCheckFailed = 3,    // a check before a load into the controller failed
-    kExitNoSuccess = 4,      // the controller's answer carried no "SUCCESS:"
+    kExitCheckFailed = 3, // a check before a load into the controller failed
+    kExitNoSuccess = 4, // the controller's answer carried no "SUCCESS:"
     kExitTransferFailed = 5, // a load into or a read-back from the controller failed
 };
 
@@ -24,10 +24,11 @@ enum ExitStatus : int {
 // CommandRegistration, so adding a command touches no other file.
 struct CliCommand {
     const char* name;
-    const char* usage;   // one line: arguments after the command name
+    const char* usage; // one line: arguments after the command name
     const char* summary; // one line: what it does
     int (*run)(const QStringList& args, QTextStream& out, QTextStream& err);
-    bool paints = false; // draws pictures: runs under a QGuiApplication, offscreen unless told otherwise
+    bool paints =
+        false; // draws pictures: runs under a QGuiApplication, offscreen unless told otherwise
 };
 
 [[nodiscard]] const std::vector<CliCommand>& RegisteredCommands();

@@ -16,9 +16,9 @@ namespace {
 
 int RunDiagram(const QStringList& args, QTextStream& out, QTextStream& err);
 
-const CliCommand kDiagram{"diagram", "IN --ring R --program P --out FILE.png [--scale S]",
-                          "draw the phase diagram of program P of ring R as the main window shows it",
-                          &RunDiagram, true};
+const CliCommand kDiagram{
+    "diagram", "IN --ring R --program P --out FILE.png [--scale S]",
+    "draw the phase diagram of program P of ring R as the main window shows it", &RunDiagram, true};
 const CommandRegistration kRegisterDiagram(kDiagram);
 
 // A picture this large would not fit in memory; a smaller scale draws the same program.
@@ -82,8 +82,8 @@ int RunDiagram(const QStringList& args, QTextStream& out, QTextStream& err)
     if (!store)
         return kExitFileError;
     if (options->ring > store->ringCount()) {
-        err << "configvirm-cli: " << options->input << " holds " << store->ringCount() << " ring(s), not ring "
-            << options->ring << Qt::endl;
+        err << "configvirm-cli: " << options->input << " holds " << store->ringCount()
+            << " ring(s), not ring " << options->ring << Qt::endl;
         return kExitUsage;
     }
     store->SelectRing(options->ring - 1, false);
@@ -91,7 +91,8 @@ int RunDiagram(const QStringList& args, QTextStream& out, QTextStream& err)
 
     DiagramState state;
     state.scale = options->scale;
-    const DiagramLayout layout = DiagramLayout::Build(store->current().project, store->selectedProgramBytes(), state);
+    const DiagramLayout layout =
+        DiagramLayout::Build(store->current().project, store->selectedProgramBytes(), state);
     if (layout.width() > kMaxPictureSide || layout.height() > kMaxPictureSide) {
         err << "configvirm-cli: the diagram would be " << layout.width() << " x " << layout.height()
             << " pixels; choose a smaller --scale" << Qt::endl;
@@ -99,7 +100,8 @@ int RunDiagram(const QStringList& args, QTextStream& out, QTextStream& err)
     }
     QImageWriter writer(options->output, "png");
     if (!writer.write(RenderDiagram(layout))) {
-        err << "configvirm-cli: cannot write " << options->output << ": " << writer.errorString() << Qt::endl;
+        err << "configvirm-cli: cannot write " << options->output << ": " << writer.errorString()
+            << Qt::endl;
         return kExitFileError;
     }
     out << options->output << ": " << layout.width() << " x " << layout.height() << Qt::endl;

@@ -19,10 +19,13 @@ int RunNew(const QStringList& args, QTextStream&, QTextStream& err);
 int RunResave(const QStringList& args, QTextStream&, QTextStream& err);
 int RunInfo(const QStringList& args, QTextStream& out, QTextStream& err);
 
-const CliCommand kNew{"new", "OUT", "write the file of a new project, as \"Новый\" then \"Сохранить проект\"",
+const CliCommand kNew{"new", "OUT",
+                      "write the file of a new project, as \"Новый\" then \"Сохранить проект\"",
                       &RunNew};
-const CliCommand kResave{"resave", "IN OUT", "open IN as \"Открыть проект\" does and save it to OUT", &RunResave};
-const CliCommand kInfo{"info", "IN [--json]", "describe the rings of IN as they are stored", &RunInfo};
+const CliCommand kResave{"resave", "IN OUT",
+                         "open IN as \"Открыть проект\" does and save it to OUT", &RunResave};
+const CliCommand kInfo{"info", "IN [--json]", "describe the rings of IN as they are stored",
+                       &RunInfo};
 const CommandRegistration kRegisterNew(kNew);
 const CommandRegistration kRegisterResave(kResave);
 const CommandRegistration kRegisterInfo(kInfo);
@@ -84,7 +87,8 @@ int RunInfo(const QStringList& args, QTextStream& out, QTextStream& err)
         layout::ConstBytes(reinterpret_cast<const std::uint8_t*>(content->constData()),
                            static_cast<std::size_t>(content->size())));
     if (rings.empty()) {
-        err << "configvirm-cli: " << paths[0] << ": the file holds no complete ring image" << Qt::endl;
+        err << "configvirm-cli: " << paths[0] << ": the file holds no complete ring image"
+            << Qt::endl;
         return kExitFileError;
     }
 
@@ -92,7 +96,8 @@ int RunInfo(const QStringList& args, QTextStream& out, QTextStream& err)
         QJsonArray list;
         for (const auto& ring : rings)
             list.append(RingToJson(ring));
-        out << QJsonDocument(QJsonObject{{QStringLiteral("rings"), list}}).toJson(QJsonDocument::Compact)
+        out << QJsonDocument(QJsonObject{{QStringLiteral("rings"), list}})
+                   .toJson(QJsonDocument::Compact)
             << Qt::endl;
         return kExitOk;
     }
@@ -101,8 +106,8 @@ int RunInfo(const QStringList& args, QTextStream& out, QTextStream& err)
         const auto& ring = rings[i];
         out << "ring " << i + 1 << ": directions " << ring.directions << ", extension blocks "
             << ring.extensionBlocks << ", marker " << YesNo(ring.markerOk) << ", project CRC "
-            << (ring.projectCrcOk ? "ok" : "wrong") << ", programs CRC " << (ring.programsCrcOk ? "ok" : "wrong")
-            << Qt::endl;
+            << (ring.projectCrcOk ? "ok" : "wrong") << ", programs CRC "
+            << (ring.programsCrcOk ? "ok" : "wrong") << Qt::endl;
         out << "  phase counts:";
         for (const int count : ring.phaseCounts)
             out << ' ' << count;

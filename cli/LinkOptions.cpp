@@ -41,7 +41,8 @@ int PrepareCliLink(CommandTransport& transport, const LinkOptions& options, QTex
     QObject::connect(&transport, &CommandTransport::linkError,
                      [&err](const QString& caption, const QString& text) {
                          err << "configvirm-cli: " << caption << ": "
-                             << QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')) << Qt::endl;
+                             << QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '))
+                             << Qt::endl;
                      });
     transport.ApplyLinkSettings(transport.LoadLinkSettings());
     if (!options.udp.isEmpty()) {
@@ -49,15 +50,16 @@ int PrepareCliLink(CommandTransport& transport, const LinkOptions& options, QTex
         quint16 port = 0;
         if (colon < 0 || !ParsePort(options.udp.mid(colon + 1), port)
             || !transport.SetUdpDestination(options.udp.left(colon), port)) {
-            err << "configvirm-cli: --udp " << options.udp << ": expected four decimal groups and a port"
-                << Qt::endl;
+            err << "configvirm-cli: --udp " << options.udp
+                << ": expected four decimal groups and a port" << Qt::endl;
             return kExitUsage;
         }
         transport.setActiveLinkUdp(true);
     } else if (!options.serial.isEmpty()) {
         transport.setActiveLinkUdp(false);
     } else if (transport.activeLinkIsUdp() && transport.udpHost().isNull()) {
-        err << "configvirm-cli: config.str: the controller address is not four decimal groups" << Qt::endl;
+        err << "configvirm-cli: config.str: the controller address is not four decimal groups"
+            << Qt::endl;
         return kExitFileError;
     }
 

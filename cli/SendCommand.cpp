@@ -12,11 +12,11 @@ namespace {
 
 int RunSend(const QStringList& args, QTextStream& out, QTextStream& err);
 
-const CliCommand kSend{"send",
-                       "[--udp HOST:PORT] [--serial DEVICE] [--local-port P] [--attempts N] COMMAND...",
-                       "sends one command (link from config.str unless an option names it) and prints the "
-                       "answer text; exit 4 without \"SUCCESS:\", 1 when the link cannot be opened",
-                       &RunSend};
+const CliCommand kSend{
+    "send", "[--udp HOST:PORT] [--serial DEVICE] [--local-port P] [--attempts N] COMMAND...",
+    "sends one command (link from config.str unless an option names it) and prints the "
+    "answer text; exit 4 without \"SUCCESS:\", 1 when the link cannot be opened",
+    &RunSend};
 const CommandRegistration kRegisterSend(kSend);
 
 struct SendOptions {

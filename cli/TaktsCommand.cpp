@@ -11,7 +11,8 @@ namespace {
 int RunTakts(const QStringList& args, QTextStream& out, QTextStream& err);
 
 const CliCommand kTakts{"takts", "IN --ring R --program P [--json]",
-                        "the transitions of program P (1..32) of ring R (1..4), phase by phase", &RunTakts};
+                        "the transitions of program P (1..32) of ring R (1..4), phase by phase",
+                        &RunTakts};
 const CommandRegistration kRegisterTakts(kTakts);
 
 struct TaktsRequest {
@@ -35,8 +36,8 @@ bool ParseRequest(QStringList args, TaktsRequest& request)
         return ok && value >= low && value <= high;
     };
     if (!takeNumber(QStringLiteral("--ring"), 1, layout::kMaxRings, request.ring)
-        || !takeNumber(QStringLiteral("--program"), 1, layout::kMaxPrograms, request.program) || args.size() != 1
-        || args[0].startsWith(QLatin1String("--")))
+        || !takeNumber(QStringLiteral("--program"), 1, layout::kMaxPrograms, request.program)
+        || args.size() != 1 || args[0].startsWith(QLatin1String("--")))
         return false;
     request.path = args[0];
     return true;
@@ -45,12 +46,18 @@ bool ParseRequest(QStringList args, TaktsRequest& request)
 const char* StateName(std::uint8_t state)
 {
     switch (state) {
-    case kStateGreen: return "green";
-    case kStateFlashingGreen: return "flashing green";
-    case kStateRed: return "red";
-    case kStateRedYellow: return "red with yellow";
-    case kStateYellow: return "yellow";
-    default: return "?";
+    case kStateGreen:
+        return "green";
+    case kStateFlashingGreen:
+        return "flashing green";
+    case kStateRed:
+        return "red";
+    case kStateRedYellow:
+        return "red with yellow";
+    case kStateYellow:
+        return "yellow";
+    default:
+        return "?";
     }
 }
 
@@ -78,11 +85,12 @@ void PrintJson(QTextStream& out, const TaktsRequest& request, const RingImage& r
             << ", \"basic_seconds\": " << t.basicDuration << ", \"transition\": " << t.duration
             << ", \"directions\": [";
         for (int d = 0; d < directions; ++d) {
-            out << (d ? ", " : "") << "{\"direction\": " << d + 1 << ", \"basic_state\": " << int(t.basicState[d])
-                << ", \"steps\": [";
+            out << (d ? ", " : "") << "{\"direction\": " << d + 1
+                << ", \"basic_state\": " << int(t.basicState[d]) << ", \"steps\": [";
             bool first = true;
             ForEachStep(t.steps[d], [&](const TaktStep& step) {
-                out << (first ? "" : ", ") << '[' << int(step.state) << ", " << int(step.seconds) << ']';
+                out << (first ? "" : ", ") << '[' << int(step.state) << ", " << int(step.seconds)
+                    << ']';
                 first = false;
             });
             out << "]}";
@@ -92,7 +100,8 @@ void PrintJson(QTextStream& out, const TaktsRequest& request, const RingImage& r
     out << "]}" << Qt::endl;
 }
 
-void PrintTable(QTextStream& out, const TaktsRequest& request, const RingImage& ring, int directions)
+void PrintTable(QTextStream& out, const TaktsRequest& request, const RingImage& ring,
+                int directions)
 {
     const auto program = ProgramBytes(ring.programs, request.program - 1);
     out << "ring " << request.ring << ", program " << request.program << ": " << PhaseCount(program)
@@ -100,8 +109,8 @@ void PrintTable(QTextStream& out, const TaktsRequest& request, const RingImage& 
     for (int i = 0; i < PhaseCount(program); ++i) {
         const int next = NextPhase(program, i);
         const auto t = ComputeTransition(ring.project, program, i, next);
-        out << "phase " << i + 1 << " -> " << next + 1 << ": basic " << t.basicDuration << " s, transition "
-            << t.duration << " s" << Qt::endl;
+        out << "phase " << i + 1 << " -> " << next + 1 << ": basic " << t.basicDuration
+            << " s, transition " << t.duration << " s" << Qt::endl;
         for (int d = 0; d < directions; ++d) {
             out << "  direction " << qSetFieldWidth(2) << d + 1 << qSetFieldWidth(0) << ": "
                 << StateName(t.basicState[d]) << " | ";
@@ -124,12 +133,13 @@ int RunTakts(const QStringList& args, QTextStream& out, QTextStream& err)
     if (!store)
         return kExitFileError;
     if (request.ring > store->ringCount()) {
-        err << "configvirm-cli: " << request.path << " holds " << store->ringCount() << " ring(s), not ring "
-            << request.ring << Qt::endl;
+        err << "configvirm-cli: " << request.path << " holds " << store->ringCount()
+            << " ring(s), not ring " << request.ring << Qt::endl;
         return kExitFileError;
     }
     const auto& ring = store->slot(request.ring - 1);
-    const int directions = layout::UsableDirectionCount(ring.project[layout::project::kDirectionCount]);
+    const int directions =
+        layout::UsableDirectionCount(ring.project[layout::project::kDirectionCount]);
     if (request.json)
         PrintJson(out, request, ring, directions);
     else

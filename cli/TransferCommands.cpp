@@ -17,15 +17,17 @@ namespace {
 int RunUpload(const QStringList& args, QTextStream& out, QTextStream& err);
 int RunDownload(const QStringList& args, QTextStream& out, QTextStream& err);
 
-const CliCommand kUpload{"upload", "IN [--udp HOST:PORT] [--serial DEVICE] [--local-port P] [--yes]",
-                         "loads IN into the controller as \"Загрузить проект в ДК\" does; --yes loads ring 1 "
-                         "alone into a controller without rings; exit 3 when a check refuses, 5 when the load "
-                         "fails",
-                         &RunUpload};
-const CliCommand kDownload{"download", "OUT [--udp HOST:PORT] [--serial DEVICE] [--local-port P]",
-                           "reads the project back from the controller as \"Выгрузить проект из ДК\" does and "
-                           "saves the rings read to OUT; exit 5 when no ring was read",
-                           &RunDownload};
+const CliCommand kUpload{
+    "upload", "IN [--udp HOST:PORT] [--serial DEVICE] [--local-port P] [--yes]",
+    "loads IN into the controller as \"Загрузить проект в ДК\" does; --yes loads ring 1 "
+    "alone into a controller without rings; exit 3 when a check refuses, 5 when the load "
+    "fails",
+    &RunUpload};
+const CliCommand kDownload{
+    "download", "OUT [--udp HOST:PORT] [--serial DEVICE] [--local-port P]",
+    "reads the project back from the controller as \"Выгрузить проект из ДК\" does and "
+    "saves the rings read to OUT; exit 5 when no ring was read",
+    &RunDownload};
 const CommandRegistration kRegisterUpload(kUpload);
 const CommandRegistration kRegisterDownload(kDownload);
 
@@ -34,8 +36,8 @@ const CommandRegistration kRegisterDownload(kDownload);
 class StderrFeedback final : public TransferFeedback {
 public:
     StderrFeedback(QTextStream& err, bool answerYes)
-        : m_err(err)
-        , m_answerYes(answerYes)
+        : m_err(err),
+          m_answerYes(answerYes)
     {
     }
 

@@ -16,12 +16,14 @@ namespace {
 
 void PrintHelp(QTextStream& out)
 {
-    out << "configvirm-cli " << configvirm::kVersionText << " - traffic-light controller projects without a window\n\n"
+    out << "configvirm-cli " << configvirm::kVersionText
+        << " - traffic-light controller projects without a window\n\n"
         << "usage: configvirm-cli COMMAND ARGUMENTS...\n\n";
     for (const auto& command : RegisteredCommands())
-        out << "  " << command.name << ' ' << command.usage << "\n      " << QString::fromUtf8(command.summary)
-            << '\n';
-    out << "\nexit status: 0 success; 1 a file could not be read or written, or holds no complete ring image;\n"
+        out << "  " << command.name << ' ' << command.usage << "\n      "
+            << QString::fromUtf8(command.summary) << '\n';
+    out << "\nexit status: 0 success; 1 a file could not be read or written, or holds no complete "
+           "ring image;\n"
         << "2 usage error; other values as each command documents.\n";
     out.flush();
 }
@@ -55,13 +57,15 @@ int main(int argc, char** argv)
         return kExitUsage;
     }
     const QString name = args.takeFirst();
-    if (name == QLatin1String("--help") || name == QLatin1String("-h") || name == QLatin1String("help")) {
+    if (name == QLatin1String("--help") || name == QLatin1String("-h")
+        || name == QLatin1String("help")) {
         PrintHelp(out);
         return kExitOk;
     }
     for (const auto& command : RegisteredCommands())
         if (name == QLatin1String(command.name))
             return command.run(args, out, err);
-    err << "configvirm-cli: unknown command \"" << name << "\"; see configvirm-cli --help" << Qt::endl;
+    err << "configvirm-cli: unknown command \"" << name << "\"; see configvirm-cli --help"
+        << Qt::endl;
     return kExitUsage;
 }

@@ -10,10 +10,16 @@ struct DiagramRect {
     int width = 0;
     int height = 0;
 
-    [[nodiscard]] int right() const { return left + width; } // first pixel column after the rectangle
+    [[nodiscard]] int right() const
+    {
+        return left + width;
+    } // first pixel column after the rectangle
     [[nodiscard]] int bottom() const { return top + height; }
     [[nodiscard]] bool empty() const { return width <= 0 || height <= 0; }
-    [[nodiscard]] bool contains(int x, int y) const { return x >= left && x < right() && y >= top && y < bottom(); }
+    [[nodiscard]] bool contains(int x, int y) const
+    {
+        return x >= left && x < right() && y >= top && y < bottom();
+    }
     [[nodiscard]] DiagramRect intersected(const DiagramRect& other) const
     {
         const int l = std::max(left, other.left);

@@ -42,7 +42,8 @@ int RowsHeight(int directionCount)
 
 } // namespace
 
-DiagramLayout DiagramLayout::Build(const ProjectBlock& block, ConstBytes program, DiagramState& state)
+DiagramLayout DiagramLayout::Build(const ProjectBlock& block, ConstBytes program,
+                                   DiagramState& state)
 {
     DiagramLayout result;
     result.m_directionCount = UsableDirectionCount(block[project::kDirectionCount]);
@@ -70,7 +71,8 @@ void DiagramLayout::FillSegments(const ProjectBlock& block, ConstBytes program)
         const Transition transition = ComputeTransition(block, program, i, NextPhase(program, i));
         for (int d = 0; d < m_directionCount; ++d) {
             auto& segments = m_segments[d][i];
-            segments[0] = {transition.basicState[d], static_cast<std::uint16_t>(transition.basicDuration)};
+            segments[0] = {transition.basicState[d],
+                           static_cast<std::uint16_t>(transition.basicDuration)};
             for (int s = 0; s < kStepsPerTransition; ++s)
                 segments[s + 1] = {transition.steps[d][s].state, transition.steps[d][s].seconds};
         }
@@ -83,10 +85,11 @@ void DiagramLayout::PlaceLabels(const ProjectBlock& block)
     m_labels.reserve(m_directionCount);
     for (int d = 0; d < m_directionCount; ++d) {
         const std::string number = std::to_string(d + 1);
-        m_labels.push_back({{m_corner.left, m_corner.top + kRowTop + kRowPitch * d, kLabelWidth, kBarHeight},
-                            d,
-                            number + ' ' + DirectionLabel(block, d),
-                            "Направление № " + number});
+        m_labels.push_back(
+            {{m_corner.left, m_corner.top + kRowTop + kRowPitch * d, kLabelWidth, kBarHeight},
+             d,
+             number + ' ' + DirectionLabel(block, d),
+             "Направление № " + number});
     }
 }
 
@@ -110,7 +113,8 @@ void DiagramLayout::PlaceBars(float scale, ConstBytes program)
     m_bars.reserve(static_cast<std::size_t>(m_phaseCount) * m_directionCount * kSegments);
     for (const auto& column : m_columns) {
         const int i = column.phase;
-        const std::string templateText = "Ф" + std::to_string(PhaseRecord(program, i)[phase::kTemplate] + 1);
+        const std::string templateText =
+            "Ф" + std::to_string(PhaseRecord(program, i)[phase::kTemplate] + 1);
         for (int d = 0; d < m_directionCount; ++d) {
             const int top = column.rect.top + kRowTop + kRowPitch * d;
             int x = 0;
@@ -120,9 +124,10 @@ void DiagramLayout::PlaceBars(float scale, ConstBytes program)
                     continue;
                 const double length = Length(segment.seconds, scale);
                 const DiagramRect rect{column.rect.left + x, top, Pixels(length), kBarHeight};
-                m_bars.push_back({rect, rect.intersected(column.rect), i, d, s, segment.state, segment.seconds,
-                                  std::to_string(segment.seconds) + " c",
-                                  s == 0 && SingleColour(segment.state) ? templateText : std::string()});
+                m_bars.push_back(
+                    {rect, rect.intersected(column.rect), i, d, s, segment.state, segment.seconds,
+                     std::to_string(segment.seconds) + " c",
+                     s == 0 && SingleColour(segment.state) ? templateText : std::string()});
                 x = Pixels(x + length);
             }
         }
@@ -134,7 +139,8 @@ DiagramHit DiagramLayout::HitTest(int x, int y) const
     for (std::size_t b = 0; b < m_bars.size(); ++b) {
         const auto& bar = m_bars[b];
         if (bar.visible.contains(x, y))
-            return {DiagramHit::Kind::Bar, bar.phase, bar.direction, bar.segment, static_cast<int>(b)};
+            return {DiagramHit::Kind::Bar, bar.phase, bar.direction, bar.segment,
+                    static_cast<int>(b)};
     }
     for (const auto& column : m_columns)
         if (column.rect.contains(x, y))

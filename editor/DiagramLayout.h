@@ -16,12 +16,12 @@ namespace diagram {
 inline constexpr int kCornerLeft = 10;
 inline constexpr int kTop = 30;
 inline constexpr int kLabelWidth = 170;
-inline constexpr int kRowTop = 15;   // first row, inside the corner panel and every column
+inline constexpr int kRowTop = 15; // first row, inside the corner panel and every column
 inline constexpr int kRowPitch = 50; // from one direction's row to the next
 inline constexpr int kBarHeight = 25;
 inline constexpr int kBottomMargin = 15;
-inline constexpr int kMargin = 10;   // around the whole picture, right and below
-inline constexpr int kSegments = 5;  // the basic takt and the four steps of the intermediate takt
+inline constexpr int kMargin = 10; // around the whole picture, right and below
+inline constexpr int kSegments = 5; // the basic takt and the four steps of the intermediate takt
 inline constexpr double kPixelsPerSecond = 5.0;
 // Pixel values are clamped here, so that no scale and no time can overflow a coordinate.
 inline constexpr int kMaxCoordinate = 16'000'000;
@@ -35,7 +35,8 @@ struct DiagramSegment {
 };
 using PhaseSegments = std::array<DiagramSegment, diagram::kSegments>;
 // Indexed [direction][phase][segment].
-using SegmentTable = std::array<std::array<PhaseSegments, layout::kMaxPhases>, layout::kMaxDirections>;
+using SegmentTable =
+    std::array<std::array<PhaseSegments, layout::kMaxPhases>, layout::kMaxDirections>;
 
 struct DiagramLabel {
     DiagramRect rect;
@@ -51,7 +52,7 @@ struct DiagramColumn {
 };
 
 struct DiagramBar {
-    DiagramRect rect;    // the whole bar
+    DiagramRect rect; // the whole bar
     DiagramRect visible; // the part inside its column; a column clips what overhangs it
     int phase = 0;
     int direction = 0;

@@ -5,10 +5,10 @@
 
 // Qt
 #include <QFont>
-#include <QPainter>
-#include <QRegion>
 #include <QGlyphRun>
+#include <QPainter>
 #include <QRawFont>
+#include <QRegion>
 
 // Std
 #include <array>
@@ -79,13 +79,16 @@ private:
 
 // A panel's face where its rows leave it free: above, between and below the rows, and right
 // of each row's last bar. `rowEnds` holds where each row's bars end.
-void AddFaceAroundRows(Layers& layers, Layers::Layer face, const QRect& panel, const std::vector<int>& rowEnds)
+void AddFaceAroundRows(Layers& layers, Layers::Layer face, const QRect& panel,
+                       const std::vector<int>& rowEnds)
 {
     int y = panel.top();
     for (std::size_t d = 0; d < rowEnds.size(); ++d) {
-        const int rowTop = panel.top() + diagram::kRowTop + diagram::kRowPitch * static_cast<int>(d);
+        const int rowTop =
+            panel.top() + diagram::kRowTop + diagram::kRowPitch * static_cast<int>(d);
         layers.Add(face, QRect(panel.left(), y, panel.width(), rowTop - y));
-        layers.Add(face, QRect(rowEnds[d], rowTop, panel.right() + 1 - rowEnds[d], diagram::kBarHeight));
+        layers.Add(face,
+                   QRect(rowEnds[d], rowTop, panel.right() + 1 - rowEnds[d], diagram::kBarHeight));
         y = rowTop + diagram::kBarHeight;
     }
     layers.Add(face, QRect(panel.left(), y, panel.width(), panel.bottom() + 1 - y));
@@ -112,12 +115,21 @@ void AddBar(Layers& layers, const DiagramBar& bar)
     const QRect visible = ToQRect(bar.visible);
     const QRect whole = rect.adjusted(1, 1, -1, -1);
     const QRect upper(whole.left(), whole.top(), whole.width(), rect.height() / 2 - 2);
-    const QRect lower(whole.left(), upper.bottom() + 3, whole.width(), whole.bottom() - upper.bottom() - 2);
-    const auto add = [&](Layers::Layer layer, const QRect& area) { layers.Add(layer, area & visible); };
+    const QRect lower(whole.left(), upper.bottom() + 3, whole.width(),
+                      whole.bottom() - upper.bottom() - 2);
+    const auto add = [&](Layers::Layer layer, const QRect& area) {
+        layers.Add(layer, area & visible);
+    };
     switch (bar.state) {
-    case kStateGreen: add(Layers::kBarGreen, whole); break;
-    case kStateRed: add(Layers::kBarRed, whole); break;
-    case kStateYellow: add(Layers::kBarYellow, whole); break;
+    case kStateGreen:
+        add(Layers::kBarGreen, whole);
+        break;
+    case kStateRed:
+        add(Layers::kBarRed, whole);
+        break;
+    case kStateYellow:
+        add(Layers::kBarYellow, whole);
+        break;
     case kStateFlashingGreen:
         add(Layers::kBarGreen, upper);
         add(Layers::kBarWhite, lower);
@@ -126,7 +138,9 @@ void AddBar(Layers& layers, const DiagramBar& bar)
         add(Layers::kBarRed, upper);
         add(Layers::kBarYellow, lower);
         break;
-    default: add(Layers::kBarWhite, whole); break; // a state the takts never produce
+    default:
+        add(Layers::kBarWhite, whole);
+        break; // a state the takts never produce
     }
 }
 
@@ -152,8 +166,8 @@ QFont BarTextFont()
 class BarTexts {
 public:
     explicit BarTexts(QPainter& painter)
-        : m_painter(painter)
-        , m_font(QRawFont::fromFont(BarTextFont()))
+        : m_painter(painter),
+          m_font(QRawFont::fromFont(BarTextFont()))
     {
     }
 
@@ -171,7 +185,7 @@ public:
             const QPointF origin(rect.left() + (rect.width() - shape.size.width()) / 2.0,
                                  rect.top() + (rect.height() - shape.size.height()) / 2.0);
             const bool cut = bar->visible != bar->rect || shape.size.width() > rect.width()
-                || shape.size.height() > rect.height();
+                             || shape.size.height() > rect.height();
             if (cut) {
                 m_painter.setClipRect(ToQRect(bar->visible));
                 m_painter.drawGlyphRun(origin, Run(shape.indexes, shape.positions));
@@ -245,32 +259,36 @@ void PaintLabelTexts(QPainter& painter, const DiagramLayout& layout, const QRect
     painter.setPen(Qt::black);
     for (const auto& label : layout.labels())
         if (Meets(label.rect, exposed))
-            painter.drawText(ToQRect(label.rect).adjusted(4, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
+            painter.drawText(ToQRect(label.rect).adjusted(4, 0, -2, 0),
+                             Qt::AlignLeft | Qt::AlignVCenter,
                              QString::fromStdString(label.caption));
 }
 
 // Adds one column and its bars, which follow each other in the layout's bars from `next` on;
 // returns the index of the next column's first bar and lists the bars to write on.
-std::size_t AddColumn(Layers& layers, const DiagramLayout& layout, const DiagramColumn& column, std::size_t next,
-                      const QRect& exposed, std::vector<const DiagramBar*>& texts)
+std::size_t AddColumn(Layers& layers, const DiagramLayout& layout, const DiagramColumn& column,
+                      std::size_t next, const QRect& exposed, std::vector<const DiagramBar*>& texts)
 {
     const auto& bars = layout.bars();
     const std::size_t first = next;
     std::vector<int> rowEnds(layout.directionCount(), column.rect.left);
     for (; next < bars.size() && bars[next].phase == column.phase; ++next)
         if (!bars[next].visible.empty())
-            rowEnds[bars[next].direction] = std::max(rowEnds[bars[next].direction], bars[next].visible.right());
+            rowEnds[bars[next].direction] =
+                std::max(rowEnds[bars[next].direction], bars[next].visible.right());
     if (column.rect.empty() || !Meets(column.rect, exposed))
         return next;
 
     const QRect panel = ToQRect(column.rect);
-    AddFaceAroundRows(layers, column.current ? Layers::kCurrentFace : Layers::kFace, panel, rowEnds);
+    AddFaceAroundRows(layers, column.current ? Layers::kCurrentFace : Layers::kFace, panel,
+                      rowEnds);
     AddBevels(layers, panel);
     // The bars of a row follow each other without gaps: one black band under them is every
     // outline, as few long fills are cheaper than many short ones.
     for (std::size_t d = 0; d < rowEnds.size(); ++d) {
         const int top = panel.top() + diagram::kRowTop + diagram::kRowPitch * static_cast<int>(d);
-        layers.Add(Layers::kBarOutline, QRect(panel.left(), top, rowEnds[d] - panel.left(), diagram::kBarHeight));
+        layers.Add(Layers::kBarOutline,
+                   QRect(panel.left(), top, rowEnds[d] - panel.left(), diagram::kBarHeight));
     }
     for (std::size_t b = first; b < next; ++b) {
         const auto& bar = bars[b];

@@ -13,9 +13,9 @@
 using namespace layout;
 
 DirectionPanel::DirectionPanel(ProjectStore& store, DiagramState& state, QWidget* clientArea)
-    : FloatingPanel("PanelNapr", clientArea)
-    , m_store(store)
-    , m_state(state)
+    : FloatingPanel("PanelNapr", clientArea),
+      m_store(store),
+      m_state(state)
 {
     m_number = NumberPanel("PanelNaprNumber");
     m_typeList = List("ComboBoxNapr", {QStringLiteral("Транспортное"), QStringLiteral("Пешеходное"),

@@ -9,13 +9,14 @@
 #include <string_view>
 
 // The names of the phase types, by type code (UTF-8).
-inline constexpr std::array<const char*, 3> kPhaseTypeTexts = {"Фиксированная", "Комбинированная", "ТВП"};
+inline constexpr std::array<const char*, 3> kPhaseTypeTexts = {"Фиксированная", "Комбинированная",
+                                                               "ТВП"};
 
 // What the phase edit panel shows when "OK" is pressed: the texts of its number fields and the
 // indices of its lists (-1 when a list shows no item).
 struct PhaseEditFields {
-    std::string basicTime;   // Тосн
-    std::string minTime;     // Тмин
+    std::string basicTime; // Тосн
+    std::string minTime; // Тмин
     std::string greenExtra1; // of the edited direction
     std::string greenExtra2;
     std::string redExtra;

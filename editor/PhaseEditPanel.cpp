@@ -34,9 +34,9 @@ QStringList RequestItems()
 } // namespace
 
 PhaseEditPanel::PhaseEditPanel(ProjectStore& store, DiagramState& state, QWidget* clientArea)
-    : FloatingPanel("PanelEdit", clientArea)
-    , m_store(store)
-    , m_state(state)
+    : FloatingPanel("PanelEdit", clientArea),
+      m_store(store),
+      m_state(state)
 {
     auto* pages = new QTabWidget(this);
     pages->setObjectName(QStringLiteral("PageControl1"));
@@ -183,18 +183,14 @@ void PhaseEditPanel::ComboBox1Change()
 void PhaseEditPanel::Button2Click()
 {
     const PhaseEditFields fields{
-        m_basicTime->text().toStdString(),
-        m_minTime->text().toStdString(),
-        m_greenExtra1->text().toStdString(),
-        m_greenExtra2->text().toStdString(),
-        m_redExtra->text().toStdString(),
-        m_typeList->currentIndex(),
-        m_templateList->currentIndex(),
-        m_request1->currentIndex(),
+        m_basicTime->text().toStdString(),   m_minTime->text().toStdString(),
+        m_greenExtra1->text().toStdString(), m_greenExtra2->text().toStdString(),
+        m_redExtra->text().toStdString(),    m_typeList->currentIndex(),
+        m_templateList->currentIndex(),      m_request1->currentIndex(),
         m_request2->currentIndex(),
     };
-    StorePhaseEdit(PhaseRecord(m_store.selectedProgramBytes(), m_state.currentPhase), m_state.currentDirection,
-                   fields);
+    StorePhaseEdit(PhaseRecord(m_store.selectedProgramBytes(), m_state.currentPhase),
+                   m_state.currentDirection, fields);
     hide();
     emit stored();
 }

@@ -11,17 +11,19 @@
 #include <QToolTip>
 
 TPhaseDiagram::TPhaseDiagram(ProjectStore& store, DiagramState& state, QWidget* clientArea)
-    : QWidget(clientArea)
-    , m_store(store)
-    , m_state(state)
+    : QWidget(clientArea),
+      m_store(store),
+      m_state(state)
 {
     setObjectName(QStringLiteral("PhaseDiagram"));
 }
 
 void TPhaseDiagram::Redraw()
 {
-    m_layout = DiagramLayout::Build(m_store.current().project, m_store.selectedProgramBytes(), m_state);
-    setGeometry(0, 0, std::min(m_layout.width(), QWIDGETSIZE_MAX), std::min(m_layout.height(), QWIDGETSIZE_MAX));
+    m_layout =
+        DiagramLayout::Build(m_store.current().project, m_store.selectedProgramBytes(), m_state);
+    setGeometry(0, 0, std::min(m_layout.width(), QWIDGETSIZE_MAX),
+                std::min(m_layout.height(), QWIDGETSIZE_MAX));
     update();
 }
 
@@ -45,7 +47,8 @@ bool TPhaseDiagram::event(QEvent* event)
         event->ignore();
     } else {
         // The hint goes as soon as the pointer leaves its bar or label.
-        QToolTip::showText(help->globalPos(), hint, this, QRect(area.left, area.top, area.width, area.height));
+        QToolTip::showText(help->globalPos(), hint, this,
+                           QRect(area.left, area.top, area.width, area.height));
     }
     return true;
 }
@@ -96,6 +99,7 @@ void TPhaseDiagram::Click(const DiagramHit& hit)
         m_state.currentDirection = hit.direction;
         emit directionClicked();
         break;
-    case DiagramHit::Kind::None: break;
+    case DiagramHit::Kind::None:
+        break;
     }
 }

@@ -22,9 +22,9 @@ public:
     [[nodiscard]] const DiagramLayout& layout() const { return m_layout; }
 
 signals:
-    void phaseClicked();     // current phase set
+    void phaseClicked(); // current phase set
     void directionClicked(); // current direction set
-    void barClicked();       // current phase, direction, clicked segment and bar set
+    void barClicked(); // current phase, direction, clicked segment and bar set
 
 protected:
     bool event(QEvent* event) override;

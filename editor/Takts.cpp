@@ -14,16 +14,22 @@ namespace {
 class TransitionInputs {
 public:
     TransitionInputs(const ProjectBlock& block, ConstBytes program, int from, int to)
-        : m_block(block)
-        , m_from(PhaseRecord(program, from))
-        , m_to(PhaseRecord(program, to))
-        , m_fromTemplate(m_from[phase::kTemplate])
-        , m_toTemplate(m_to[phase::kTemplate])
+        : m_block(block),
+          m_from(PhaseRecord(program, from)),
+          m_to(PhaseRecord(program, to)),
+          m_fromTemplate(m_from[phase::kTemplate]),
+          m_toTemplate(m_to[phase::kTemplate])
     {
     }
 
-    [[nodiscard]] int directionCount() const { return UsableDirectionCount(m_block[project::kDirectionCount]); }
-    [[nodiscard]] bool transport(int d) const { return DirectionRecord(m_block, d)[direction::kType] == 0; }
+    [[nodiscard]] int directionCount() const
+    {
+        return UsableDirectionCount(m_block[project::kDirectionCount]);
+    }
+    [[nodiscard]] bool transport(int d) const
+    {
+        return DirectionRecord(m_block, d)[direction::kType] == 0;
+    }
     [[nodiscard]] bool openFrom(int d) const { return state(m_fromTemplate, d) != 0; }
     [[nodiscard]] bool openTo(int d) const { return state(m_toTemplate, d) != 0; }
     [[nodiscard]] bool oneFrom(int d) const { return state(m_fromTemplate, d) == 1; }
@@ -109,16 +115,22 @@ void ClosingSteps(const TransitionInputs& in, int d, int h, DirectionSteps& step
         if (in.greenFill()) {
             const int l = std::max(c - y, 0);
             const int g = std::max(h - l - y - fg, 0);
-            PackSteps(steps, {{kStateGreen, g}, {kStateFlashingGreen, fg}, {kStateYellow, y}, {kStateRed, l}});
+            PackSteps(
+                steps,
+                {{kStateGreen, g}, {kStateFlashingGreen, fg}, {kStateYellow, y}, {kStateRed, l}});
         } else {
             const int e = in.g2(d);
-            PackSteps(steps,
-                      {{kStateGreen, e}, {kStateFlashingGreen, fg}, {kStateYellow, y}, {kStateRed, h - y - fg - e}});
+            PackSteps(steps, {{kStateGreen, e},
+                              {kStateFlashingGreen, fg},
+                              {kStateYellow, y},
+                              {kStateRed, h - y - fg - e}});
         }
         return;
     }
     if (in.greenFill()) {
-        PackSteps(steps, {{kStateGreen, std::max(h - c - fg, 0)}, {kStateFlashingGreen, fg}, {kStateRed, c}});
+        PackSteps(
+            steps,
+            {{kStateGreen, std::max(h - c - fg, 0)}, {kStateFlashingGreen, fg}, {kStateRed, c}});
     } else {
         const int e = in.g2(d);
         const auto flashing = in.tramGreenTaktOff() ? kStateGreen : kStateFlashingGreen;
@@ -131,7 +143,9 @@ void OpeningSteps(const TransitionInputs& in, int d, int h, DirectionSteps& step
     const int g1 = in.g1(d);
     if (in.transport(d)) {
         const int ry = in.redYellow();
-        PackSteps(steps, {{kStateRed, std::max(h - g1 - ry, 0)}, {kStateRedYellow, ry}, {kStateGreen, g1}});
+        PackSteps(
+            steps,
+            {{kStateRed, std::max(h - g1 - ry, 0)}, {kStateRedYellow, ry}, {kStateGreen, g1}});
     } else {
         PackSteps(steps, {{kStateRed, std::max(h - g1, 0)}, {kStateGreen, g1}});
     }
@@ -171,6 +185,6 @@ int CycleLength(const ProjectBlock& block, ConstBytes program)
     int total = 0;
     for (int i = 0; i < PhaseCount(program); ++i)
         total += ReadU16(PhaseRecord(program, i), phase::kBasicTime)
-            + TransitionDuration(block, program, i, NextPhase(program, i));
+                 + TransitionDuration(block, program, i, NextPhase(program, i));
     return total;
 }

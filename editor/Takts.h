@@ -29,16 +29,17 @@ using DirectionSteps = std::array<TaktStep, kStepsPerTransition>;
 // One transition from a phase to the next: the basic takt of the phase and the intermediate
 // takt that leads to the next phase, for every direction.
 struct Transition {
-    int basicDuration = 0;                                       // Тосн of the phase
-    int duration = 0;                                            // H, the intermediate takt
+    int basicDuration = 0; // Тосн of the phase
+    int duration = 0; // H, the intermediate takt
     std::array<std::uint8_t, layout::kMaxDirections> basicState{}; // green or red
-    std::array<DirectionSteps, layout::kMaxDirections> steps{};  // packed; unused steps {0, 0}
+    std::array<DirectionSteps, layout::kMaxDirections> steps{}; // packed; unused steps {0, 0}
 };
 
 // The phases are indices of the program (3329 bytes); the block is the project block of the
 // same ring. A template index beyond the 32 templates (foreign data) opens no direction.
-[[nodiscard]] int TransitionDuration(const ProjectBlock& block, layout::ConstBytes program, int from, int to);
-[[nodiscard]] Transition ComputeTransition(const ProjectBlock& block, layout::ConstBytes program, int from,
-                                           int to);
+[[nodiscard]] int TransitionDuration(const ProjectBlock& block, layout::ConstBytes program,
+                                     int from, int to);
+[[nodiscard]] Transition ComputeTransition(const ProjectBlock& block, layout::ConstBytes program,
+                                           int from, int to);
 // Sum over the phases of Тосн and the full (not 8-bit) transition duration to the next phase.
 [[nodiscard]] int CycleLength(const ProjectBlock& block, layout::ConstBytes program);

@@ -10,9 +10,9 @@
 #include "editor/Takts.h"
 #include "link/CommandTransport.h"
 #include "link/Unit10.h"
+#include "model/Programs.h"
 #include "model/ProjectDocument.h"
 #include "model/ProjectFile.h"
-#include "model/Programs.h"
 #include "params/Fazas.h"
 #include "params/Guard.h"
 #include "params/Napr.h"
@@ -63,12 +63,13 @@ QLabel* AddValuePanel(QToolBar* bar, const char* objectName, int width)
 } // namespace
 
 TForm1::TForm1(AppContext& context, AppWindows& windows)
-    : m_context(context)
-    , m_windows(windows)
+    : m_context(context),
+      m_windows(windows)
 {
     setObjectName(QStringLiteral("Form1"));
     resize(803, 508 + 100);
-    setStyleSheet(QStringLiteral("TForm1 { background: #87ceeb; } QToolBar { background: #ccffcc; }"));
+    setStyleSheet(
+        QStringLiteral("TForm1 { background: #87ceeb; } QToolBar { background: #ccffcc; }"));
 
     BuildMenus();
     BuildToolBars();
@@ -81,9 +82,11 @@ TForm1::TForm1(AppContext& context, AppWindows& windows)
 
     auto& transport = m_context.transport;
     transport.ApplyLinkSettings(transport.LoadLinkSettings());
-    connect(&transport, &CommandTransport::linkError, this, [this](const QString& caption, const QString& text) {
-        m_context.dialogs.message(this, QMessageBox::Critical, caption, text, QMessageBox::Ok);
-    });
+    connect(&transport, &CommandTransport::linkError, this,
+            [this](const QString& caption, const QString& text) {
+                m_context.dialogs.message(this, QMessageBox::Critical, caption, text,
+                                          QMessageBox::Ok);
+            });
 
     auto& store = m_context.document.store();
     store.setFileName({});
@@ -97,7 +100,8 @@ TForm1::TForm1(AppContext& context, AppWindows& windows)
     RefreshMainWindow();
     RefreshPhaseInfo();
 
-    connect(&m_context.document, &ProjectDocument::refreshRequested, this, &TForm1::RefreshMainWindow);
+    connect(&m_context.document, &ProjectDocument::refreshRequested, this,
+            &TForm1::RefreshMainWindow);
     StartUdpEndpoints();
 }
 
@@ -107,11 +111,12 @@ void TForm1::StartUdpEndpoints()
     if (transport.StartUdp())
         return;
     // The serial link still works; the user must know why Ethernet answers never arrive.
-    auto* label = new QLabel(QStringLiteral("Порт UDP %1 занят (%2): ответы ДК по Ethernet не принимаются, "
-                                            "связь через USB доступна.")
-                                 .arg(transport.receivePort())
-                                 .arg(transport.udpError()),
-                             statusBar());
+    auto* label =
+        new QLabel(QStringLiteral("Порт UDP %1 занят (%2): ответы ДК по Ethernet не принимаются, "
+                                  "связь через USB доступна.")
+                       .arg(transport.receivePort())
+                       .arg(transport.udpError()),
+                   statusBar());
     label->setObjectName(QStringLiteral("LabelUdpStatus"));
     statusBar()->addWidget(label, 1);
 }
@@ -120,8 +125,9 @@ void TForm1::BuildClientArea()
 {
     m_scrollBox = new QScrollArea(this);
     m_scrollBox->setObjectName(QStringLiteral("ScrollBox1"));
-    m_scrollBox->setStyleSheet(QStringLiteral("QScrollArea#ScrollBox1, QScrollArea#ScrollBox1 > QWidget > QWidget"
-                                              " { background: #008080; }"));
+    m_scrollBox->setStyleSheet(
+        QStringLiteral("QScrollArea#ScrollBox1, QScrollArea#ScrollBox1 > QWidget > QWidget"
+                       " { background: #008080; }"));
     auto* area = new QWidget;
     area->setObjectName(QStringLiteral("ClientArea"));
     m_scrollBox->setWidget(area);
@@ -137,8 +143,8 @@ void TForm1::BuildClientArea()
         RefreshMainWindow();
     });
     connect(m_panelNapr, &DirectionPanel::stored, m_phaseDiagram, &TPhaseDiagram::Redraw);
-    for (QWidget* child : {static_cast<QWidget*>(m_phaseDiagram), static_cast<QWidget*>(m_panelEdit),
-                           static_cast<QWidget*>(m_panelNapr)})
+    for (QWidget* child : {static_cast<QWidget*>(m_phaseDiagram),
+                           static_cast<QWidget*>(m_panelEdit), static_cast<QWidget*>(m_panelNapr)})
         child->installEventFilter(this);
 }
 
@@ -148,8 +154,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::Show:
-    case QEvent::Hide: FitClientArea(); break;
-    default: break;
+    case QEvent::Hide:
+        FitClientArea();
+        break;
+    default:
+        break;
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -176,7 +185,8 @@ QString TForm1::ProjectFileFilter()
 
 void TForm1::BuildMenus()
 {
-    auto addAction = [this](QMenu* menu, const char* objectName, const QString& text, auto handler) {
+    auto addAction = [this](QMenu* menu, const char* objectName, const QString& text,
+                            auto handler) {
         auto* action = menu->addAction(text);
         action->setObjectName(QString::fromLatin1(objectName));
         connect(action, &QAction::triggered, this, handler);
@@ -195,7 +205,8 @@ void TForm1::BuildMenus()
     addAction(params, "N9", QStringLiteral("Безопасность"), [&w] { w.safety()->OpenWindow(); });
     addAction(params, "N4", QStringLiteral("Фазы"), [&w] { w.templates()->OpenWindow(); });
     addAction(params, "N5", QStringLiteral("Cуточные планы"), [&w] { w.dayPlans()->OpenWindow(); });
-    addAction(params, "N6", QStringLiteral("Недельные планы"), [&w] { w.weekPlans()->OpenWindow(); });
+    addAction(params, "N6", QStringLiteral("Недельные планы"),
+              [&w] { w.weekPlans()->OpenWindow(); });
     addAction(params, "N7", QStringLiteral("Годовой план"), [&w] { w.yearPlan()->OpenWindow(); });
     addAction(params, "N21", QStringLiteral("ДК"), [&w] { w.controller()->OpenWindow(); });
 
@@ -204,7 +215,8 @@ void TForm1::BuildMenus()
     addAction(help, "N22", QStringLiteral("Консоль"), [&w] { w.console()->OpenWindow(); });
 }
 
-QToolButton* TForm1::AddToolButton(QToolBar* bar, const char* objectName, const QString& text, const QString& hint)
+QToolButton* TForm1::AddToolButton(QToolBar* bar, const char* objectName, const QString& text,
+                                   const QString& hint)
 {
     auto* button = new QToolButton(bar);
     button->setText(text);
@@ -229,10 +241,10 @@ void TForm1::BuildToolBars()
     auto* editors = makeBar("ToolBar3");
     const auto& w = m_windows;
     const std::pair<const char*, QString> editorButtons[] = {
-        {"BitBtn5", QStringLiteral("Настройки")},   {"BitBtn6", QStringLiteral("Направления")},
+        {"BitBtn5", QStringLiteral("Настройки")},    {"BitBtn6", QStringLiteral("Направления")},
         {"BitBtn7", QStringLiteral("Безопасность")}, {"BitBtn12", QStringLiteral("Шаблоны фаз")},
-        {"BitBtn8", QStringLiteral("Сут. планы")},  {"BitBtn9", QStringLiteral("Нед. планы")},
-        {"BitBtn10", QStringLiteral("Год. план")},  {"BitBtn11", QStringLiteral("ДК")},
+        {"BitBtn8", QStringLiteral("Сут. планы")},   {"BitBtn9", QStringLiteral("Нед. планы")},
+        {"BitBtn10", QStringLiteral("Год. план")},   {"BitBtn11", QStringLiteral("ДК")},
     };
     const std::function<EditorWindow*()> targets[] = {
         [&w] { return static_cast<EditorWindow*>(w.settings()); },
@@ -246,22 +258,27 @@ void TForm1::BuildToolBars()
     };
     for (std::size_t i = 0; i < std::size(editorButtons); ++i) {
         auto* button = AddToolButton(editors, editorButtons[i].first, editorButtons[i].second);
-        connect(button, &QToolButton::clicked, this, [this, target = targets[i]] { OpenEditorExclusively(target()); });
+        connect(button, &QToolButton::clicked, this,
+                [this, target = targets[i]] { OpenEditorExclusively(target()); });
     }
 
     addToolBarBreak();
     auto* program = makeBar("ToolBar1");
     connect(AddToolButton(program, "BitBtn1", QStringLiteral("+"), QStringLiteral("Добавить фазу")),
             &QToolButton::clicked, this, &TForm1::BitBtn1Click);
-    connect(AddToolButton(program, "BitBtn2", QStringLiteral("-"), QStringLiteral("Уменьшить кол-во фаз")),
+    connect(AddToolButton(program, "BitBtn2", QStringLiteral("-"),
+                          QStringLiteral("Уменьшить кол-во фаз")),
             &QToolButton::clicked, this, &TForm1::BitBtn2Click);
-    connect(AddToolButton(program, "BitBtn3", QStringLiteral("Крупнее"), QStringLiteral("Увеличить масштаб")),
+    connect(AddToolButton(program, "BitBtn3", QStringLiteral("Крупнее"),
+                          QStringLiteral("Увеличить масштаб")),
             &QToolButton::clicked, this, &TForm1::BitBtn3Click);
-    connect(AddToolButton(program, "BitBtn4", QStringLiteral("Мельче"), QStringLiteral("Уменьшить масштаб")),
+    connect(AddToolButton(program, "BitBtn4", QStringLiteral("Мельче"),
+                          QStringLiteral("Уменьшить масштаб")),
             &QToolButton::clicked, this, &TForm1::BitBtn4Click);
     program->addSeparator();
     program->addWidget(new QLabel(QStringLiteral(" Программа "), program));
-    connect(AddToolButton(program, "Button7", QStringLiteral("<"), QStringLiteral("Предыдущая программа")),
+    connect(AddToolButton(program, "Button7", QStringLiteral("<"),
+                          QStringLiteral("Предыдущая программа")),
             &QToolButton::clicked, this, &TForm1::Button7Click);
     m_programList = new QComboBox(program);
     m_programList->setObjectName(QStringLiteral("ComboBoxProgs"));
@@ -270,7 +287,8 @@ void TForm1::BuildToolBars()
         m_programList->addItem(QString::number(p));
     program->addWidget(m_programList);
     connect(m_programList, &QComboBox::activated, this, &TForm1::ComboBoxProgsChange);
-    connect(AddToolButton(program, "Button6", QStringLiteral(">"), QStringLiteral("Следующая программа")),
+    connect(AddToolButton(program, "Button6", QStringLiteral(">"),
+                          QStringLiteral("Следующая программа")),
             &QToolButton::clicked, this, &TForm1::Button6Click);
 
     addToolBarBreak();
@@ -308,8 +326,8 @@ void TForm1::RefreshMainWindow()
 {
     auto& store = m_context.document.store();
     m_phaseDiagram->Redraw();
-    m_cycleLength->setText(
-        QStringLiteral("%1 c").arg(CycleLength(store.current().project, store.selectedProgramBytes())));
+    m_cycleLength->setText(QStringLiteral("%1 c").arg(
+        CycleLength(store.current().project, store.selectedProgramBytes())));
 
     const QSignalBlocker programBlocker(m_programList);
     m_programList->setCurrentIndex(store.selectedProgram());
@@ -360,8 +378,8 @@ void TForm1::N16Click()
 void TForm1::CheckTemplatesAfterOpen()
 {
     // A warning only: the opened project stays as it is.
-    (void)TemplatesAgreeWithConflicts(m_context.document.store().current().project, m_context.dialogs, this,
-                                      QStringLiteral("Отмена!!!"));
+    (void)TemplatesAgreeWithConflicts(m_context.document.store().current().project,
+                                      m_context.dialogs, this, QStringLiteral("Отмена!!!"));
 }
 
 TForm1::SaveOutcome TForm1::N17Click()
@@ -481,9 +499,10 @@ void TForm1::OpenEditorExclusively(EditorWindow* window)
 void TForm1::closeEvent(QCloseEvent* event)
 {
     if (m_context.document.store().modified()) {
-        const auto answer = m_context.dialogs.message(this, QMessageBox::Question, QStringLiteral("Сохранение"),
-                                                      QStringLiteral("Проект не сохранен! Сохранить?"),
-                                                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        const auto answer =
+            m_context.dialogs.message(this, QMessageBox::Question, QStringLiteral("Сохранение"),
+                                      QStringLiteral("Проект не сохранен! Сохранить?"),
+                                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         if (answer == QMessageBox::Cancel) {
             event->ignore();
             return;

@@ -58,7 +58,8 @@ std::optional<std::pair<Region, qsizetype>> OlderAddress(qsizetype address)
 
 // Where a flash command's address lands: in the given region as it is, or for the older
 // command set wherever its absolute address falls.
-std::optional<std::pair<Region, qsizetype>> FlashTarget(qsizetype address, bool older, Region region)
+std::optional<std::pair<Region, qsizetype>> FlashTarget(qsizetype address, bool older,
+                                                        Region region)
 {
     return older ? OlderAddress(address) : std::optional{std::pair{region, address}};
 }
@@ -74,7 +75,8 @@ std::vector<QByteArray> MakeJournal(int records)
     std::vector<QByteArray> journal;
     const QDateTime start(QDate(2024, 3, 1), QTime(8, 0));
     for (int i = 0; i < records; ++i) {
-        const QString text = start.addSecs(97LL * i).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss "))
+        const QString text =
+            start.addSecs(97LL * i).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss "))
             + QString::fromUtf8(kEvents[i % std::size(kEvents)]);
         journal.push_back(encoder.encode(text));
     }
@@ -84,8 +86,8 @@ std::vector<QByteArray> MakeJournal(int records)
 } // namespace
 
 ControllerModel::ControllerModel(const Settings& settings)
-    : m_settings(settings)
-    , m_journal(MakeJournal(settings.journalRecords))
+    : m_settings(settings),
+      m_journal(MakeJournal(settings.journalRecords))
 {
     m_running.start();
 }
@@ -105,8 +107,8 @@ int ControllerModel::groupCount() const
 {
     using namespace layout;
     const QByteArray marker = *m_flash.Read(Region::Project, project::kLayoutMarker, 2);
-    const auto extension
-        = static_cast<std::uint8_t>(m_flash.Read(Region::Project, project::kExtensionBlocks, 1)->at(0));
+    const auto extension = static_cast<std::uint8_t>(
+        m_flash.Read(Region::Project, project::kExtensionBlocks, 1)->at(0));
     // An erased or foreign flash has no layout marker: the base block alone.
     if (std::uint8_t(marker[0]) != (project::kLayoutMarkerValue & 0xFF)
         || std::uint8_t(marker[1]) != project::kLayoutMarkerValue >> 8)
@@ -143,12 +145,14 @@ QByteArray ControllerModel::Execute(const QByteArray& command)
     }
     if (name == "help")
         return kSuccess
-            + "test 1 | get ver | get state N | get lines | get lineADC | get linePWM | get info | "
-              "get ds1390_time | set ds1390_time DD.MM.YYYY-HH:MM:SS | set test on|off | channel G r|y|g "
-              "on|off | "
-              "light YF|OS|undo | event init|used|get [N]|erase | flash_reset 255 | "
-            + (older ? "pflashwr A N HEX | flashrd A N"
-                     : "proj_flashwr|progs_flashwr A N HEX | proj_flashrd|progs_flashrd A N");
+               + "test 1 | get ver | get state N | get lines | get lineADC | get linePWM | get "
+                 "info | "
+                 "get ds1390_time | set ds1390_time DD.MM.YYYY-HH:MM:SS | set test on|off | "
+                 "channel G r|y|g "
+                 "on|off | "
+                 "light YF|OS|undo | event init|used|get [N]|erase | flash_reset 255 | "
+               + (older ? "pflashwr A N HEX | flashrd A N"
+                        : "proj_flashwr|progs_flashwr A N HEX | proj_flashrd|progs_flashrd A N");
     if (!older && name == "proj_flashwr")
         return FlashWrite(words, false, Region::Project);
     if (!older && name == "progs_flashwr")
@@ -181,7 +185,8 @@ QByteArray ControllerModel::FlashWrite(const QList<QByteArray>& words, bool olde
         return Error("bad data length");
     QByteArray bytes(*count, '\0');
     const std::string_view text(hex.constData(), static_cast<std::size_t>(hex.size()));
-    if (FromHexText(text, {reinterpret_cast<std::uint8_t*>(bytes.data()), static_cast<std::size_t>(*count)})
+    if (FromHexText(
+            text, {reinterpret_cast<std::uint8_t*>(bytes.data()), static_cast<std::size_t>(*count)})
         != static_cast<std::size_t>(*count))
         return Error("bad hex data");
     const auto target = FlashTarget(*address, older, region);
@@ -204,8 +209,9 @@ QByteArray ControllerModel::FlashRead(const QList<QByteArray>& words, bool older
     const auto bytes = m_flash.Read(target->first, target->second, *count);
     if (!bytes)
         return Error("bad address");
-    const std::span<const std::uint8_t> view(reinterpret_cast<const std::uint8_t*>(bytes->constData()),
-                                             static_cast<std::size_t>(bytes->size()));
+    const std::span<const std::uint8_t> view(
+        reinterpret_cast<const std::uint8_t*>(bytes->constData()),
+        static_cast<std::size_t>(bytes->size()));
     return kSuccess + QByteArray::fromStdString(ToHexText(view));
 }
 
@@ -230,8 +236,8 @@ QByteArray ControllerModel::Get(const QList<QByteArray>& words)
         return kSuccess + Clock().toString(kClockFormat).toLatin1();
     if (words.size() == 2 && what == "info")
         return kSuccess + "dk-emulator 1.1.0 rings=" + QByteArray::number(m_settings.rings)
-            + " protocol=" + (m_settings.protocol == Protocol::Older ? "older" : "ring-aware")
-            + " groups=" + QByteArray::number(groupCount());
+               + " protocol=" + (m_settings.protocol == Protocol::Older ? "older" : "ring-aware")
+               + " groups=" + QByteArray::number(groupCount());
     return Error("unknown command");
 }
 
@@ -257,7 +263,10 @@ QByteArray ControllerModel::Channel(const QList<QByteArray>& words)
     if (words.size() != 4)
         return Error("bad arguments");
     const auto group = ParseDecimal(words[1], 1, groupCount());
-    const int colour = words[2] == "r" ? kRed : words[2] == "y" ? kYellow : words[2] == "g" ? kGreen : -1;
+    const int colour = words[2] == "r"   ? kRed
+                       : words[2] == "y" ? kYellow
+                       : words[2] == "g" ? kGreen
+                                         : -1;
     if (!group || colour < 0 || (words[3] != "on" && words[3] != "off"))
         return Error("bad arguments");
     if (!m_testMode)
@@ -286,7 +295,8 @@ QByteArray ControllerModel::Event(const QList<QByteArray>& words)
     if (words.size() == 2 && what == "used")
         return kSuccess + QByteArray::number(qsizetype(m_journal.size()));
     if (words.size() == 2 && what == "get")
-        return kSuccess + (m_journalCursor < m_journal.size() ? m_journal[m_journalCursor++] : kNoEvents);
+        return kSuccess
+               + (m_journalCursor < m_journal.size() ? m_journal[m_journalCursor++] : kNoEvents);
     if (words.size() == 3 && what == "get") {
         bool ok = false;
         const auto position = words[2].toLongLong(&ok);
@@ -330,11 +340,12 @@ QByteArray ControllerModel::State(int ring) const
     if (m_testMode)
         state += " WORK=SPEC_PROG SPEC_PROG=KK LEVEL=SERVICE";
     else if (m_light != Light::None)
-        state += QByteArray(" WORK=SPEC_PROG SPEC_PROG=") + (m_light == Light::Flashing ? "FLASH" : "OFF")
-            + " LEVEL=SERVICE";
+        state += QByteArray(" WORK=SPEC_PROG SPEC_PROG=")
+                 + (m_light == Light::Flashing ? "FLASH" : "OFF") + " LEVEL=SERVICE";
     else
         state += " WORK=PROGRAM PROGRAM=1 PROG_FAZA="
-            + QByteArray::number(m_running.elapsed() / 1000 / kPhaseSeconds % 2 + 1) + " LEVEL=PLAN";
+                 + QByteArray::number(m_running.elapsed() / 1000 / kPhaseSeconds % 2 + 1)
+                 + " LEVEL=PLAN";
     // A trailing space keeps the serial link's carriage return out of the last value.
     return kSuccess + state + ' ';
 }

@@ -22,7 +22,8 @@ bool EmulatorFlash::Attach(const QString& path, QString* error)
     return true;
 }
 
-std::optional<QByteArray> EmulatorFlash::Read(Region region, qsizetype offset, qsizetype count) const
+std::optional<QByteArray> EmulatorFlash::Read(Region region, qsizetype offset,
+                                              qsizetype count) const
 {
     if (offset < 0 || count < 0 || offset + count > Size(region))
         return std::nullopt;

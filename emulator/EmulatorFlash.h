@@ -27,14 +27,18 @@ public:
     bool Attach(const QString& path, QString* error);
 
     // Reads or writes count bytes at offset of the region; nullopt/false when outside it.
-    [[nodiscard]] std::optional<QByteArray> Read(Region region, qsizetype offset, qsizetype count) const;
+    [[nodiscard]] std::optional<QByteArray> Read(Region region, qsizetype offset,
+                                                 qsizetype count) const;
     bool Write(Region region, qsizetype offset, const QByteArray& bytes);
     void Erase();
 
     [[nodiscard]] const QByteArray& bytes() const { return m_bytes; }
 
 private:
-    static qsizetype Base(Region region) { return region == Region::Project ? 0 : kProjectRegionSize; }
+    static qsizetype Base(Region region)
+    {
+        return region == Region::Project ? 0 : kProjectRegionSize;
+    }
     static qsizetype Size(Region region)
     {
         return region == Region::Project ? kProjectRegionSize : kProgramsRegionSize;

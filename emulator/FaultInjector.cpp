@@ -1,8 +1,8 @@
 #include "emulator/FaultInjector.h"
 
 FaultInjector::FaultInjector(const Settings& settings)
-    : m_settings(settings)
-    , m_random(settings.seed)
+    : m_settings(settings),
+      m_random(settings.seed)
 {
 }
 

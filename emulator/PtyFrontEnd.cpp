@@ -24,10 +24,10 @@ constexpr int kPaceStepMs = 5;
 } // namespace
 
 PtyFrontEnd::PtyFrontEnd(ControllerModel& model, FaultInjector& faults, int baud, QObject* parent)
-    : QObject(parent)
-    , m_model(model)
-    , m_faults(faults)
-    , m_baud(baud)
+    : QObject(parent),
+      m_model(model),
+      m_faults(faults),
+      m_baud(baud)
 {
     m_clock.start();
     m_outTimer.setInterval(kPaceStepMs);
@@ -66,7 +66,8 @@ bool PtyFrontEnd::Open(const QString& linkPath, QString* error)
         return false;
     }
     if (::symlink(name, link.constData()) != 0) {
-        *error = QStringLiteral("%1: %2").arg(linkPath, QString::fromLocal8Bit(std::strerror(errno)));
+        *error =
+            QStringLiteral("%1: %2").arg(linkPath, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     m_linkPath = linkPath;
@@ -100,7 +101,8 @@ void PtyFrontEnd::ReadCommands()
             if (wait <= 0)
                 TakeLine(line);
             else
-                QTimer::singleShot(int(wait), Qt::PreciseTimer, this, [this, line] { TakeLine(line); });
+                QTimer::singleShot(int(wait), Qt::PreciseTimer, this,
+                                   [this, line] { TakeLine(line); });
         }
     }
 }
@@ -127,7 +129,8 @@ void PtyFrontEnd::Flush()
     qsizetype allowed = m_out.size();
     if (m_baud > 0)
         allowed = std::max<qsizetype>(1, qsizetype(m_baud) / kBitsPerByte * kPaceStepMs / 1000);
-    const auto n = ::write(m_controller, m_out.constData(), size_t(std::min(allowed, m_out.size())));
+    const auto n =
+        ::write(m_controller, m_out.constData(), size_t(std::min(allowed, m_out.size())));
     if (n > 0)
         m_out.remove(0, n);
     if (m_out.isEmpty())

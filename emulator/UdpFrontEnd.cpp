@@ -8,11 +8,12 @@
 #include <QNetworkDatagram>
 #include <QTimer>
 
-UdpFrontEnd::UdpFrontEnd(ControllerModel& model, FaultInjector& faults, quint16 replyPort, QObject* parent)
-    : QObject(parent)
-    , m_model(model)
-    , m_faults(faults)
-    , m_replyPort(replyPort)
+UdpFrontEnd::UdpFrontEnd(ControllerModel& model, FaultInjector& faults, quint16 replyPort,
+                         QObject* parent)
+    : QObject(parent),
+      m_model(model),
+      m_faults(faults),
+      m_replyPort(replyPort)
 {
     connect(&m_socket, &QUdpSocket::readyRead, this, &UdpFrontEnd::ReadCommands);
 }
@@ -21,7 +22,10 @@ bool UdpFrontEnd::Bind(const QHostAddress& address, quint16 port, QString* error
 {
     if (m_socket.bind(address, port))
         return true;
-    *error = QStringLiteral("UDP %1:%2: %3").arg(address.toString()).arg(port).arg(m_socket.errorString());
+    *error = QStringLiteral("UDP %1:%2: %3")
+                 .arg(address.toString())
+                 .arg(port)
+                 .arg(m_socket.errorString());
     return false;
 }
 
@@ -37,7 +41,8 @@ void UdpFrontEnd::ReadCommands()
         if (m_faults.delayMs() == 0)
             m_socket.writeDatagram(*answer, to, port);
         else
-            QTimer::singleShot(m_faults.delayMs(), this,
-                               [this, a = *answer, to, port] { m_socket.writeDatagram(a, to, port); });
+            QTimer::singleShot(m_faults.delayMs(), this, [this, a = *answer, to, port] {
+                m_socket.writeDatagram(a, to, port);
+            });
     }
 }

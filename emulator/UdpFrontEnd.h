@@ -17,7 +17,8 @@ public:
     static constexpr quint16 kDefaultReplyPort = 11990;
 
     // replyPort 0 answers to the port the command came from.
-    UdpFrontEnd(ControllerModel& model, FaultInjector& faults, quint16 replyPort, QObject* parent = nullptr);
+    UdpFrontEnd(ControllerModel& model, FaultInjector& faults, quint16 replyPort,
+                QObject* parent = nullptr);
 
     bool Bind(const QHostAddress& address, quint16 port, QString* error);
     [[nodiscard]] quint16 localPort() const { return m_socket.localPort(); }

@@ -40,10 +40,11 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("dk-emulator"));
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("A stand-in for the traffic-light controller (ДК)."));
+    parser.setApplicationDescription(
+        QStringLiteral("A stand-in for the traffic-light controller (ДК)."));
     parser.addHelpOption();
-    const auto option = [&parser](const char* name, const char* description, const char* value = nullptr,
-                                  const char* fallback = nullptr) {
+    const auto option = [&parser](const char* name, const char* description,
+                                  const char* value = nullptr, const char* fallback = nullptr) {
         QCommandLineOption o(QString::fromLatin1(name), QString::fromUtf8(description));
         if (value) {
             o.setValueName(QString::fromLatin1(value));
@@ -55,19 +56,23 @@ int main(int argc, char** argv)
     };
     const auto bind = option("bind", "UDP address to listen on", "ADDRESS", "127.0.0.1");
     const auto udpPort = option("udp-port", "UDP port to listen on", "PORT", "11991");
-    const auto replyPort
-        = option("reply-port", "UDP port the answers go to (0: the sender's port)", "PORT", "11990");
-    const auto pty = option("pty", "serve a pseudo-terminal and make LINK a symbolic link to it", "LINK");
-    const auto protocol = option("protocol", "flash command set: ring-aware or older", "SET", "ring-aware");
+    const auto replyPort =
+        option("reply-port", "UDP port the answers go to (0: the sender's port)", "PORT", "11990");
+    const auto pty =
+        option("pty", "serve a pseudo-terminal and make LINK a symbolic link to it", "LINK");
+    const auto protocol =
+        option("protocol", "flash command set: ring-aware or older", "SET", "ring-aware");
     const auto rings = option("rings", "4 answers \"get ver\", 1 does not", "N", "4");
     const auto journal = option("journal", "event records at start", "N", "10");
     const auto flash = option("flash", "file that keeps the flash between runs", "FILE");
     const auto log = option("log", "file that receives every command, one per line", "FILE");
     const auto drop = option("drop", "fraction of answers dropped", "P", "0");
-    const auto corrupt = option("corrupt", "fraction of answers with one character changed", "P", "0");
+    const auto corrupt =
+        option("corrupt", "fraction of answers with one character changed", "P", "0");
     const auto delay = option("delay", "delay of every answer in milliseconds", "MS", "0");
     const auto seed = option("seed", "seed of the fault pattern", "S", "1");
-    const auto baud = option("baud", "pace the serial link like a wire of this baud rate", "B", "0");
+    const auto baud =
+        option("baud", "pace the serial link like a wire of this baud rate", "B", "0");
     parser.process(app);
 
     bool ok = true;
@@ -102,7 +107,8 @@ int main(int argc, char** argv)
     if (settings.rings != 1 && settings.rings != 4)
         return Fail(QStringLiteral("--rings must be 4 or 1"));
     settings.journalRecords = number(journal, 0, 100000);
-    FaultInjector::Settings faultSettings{fraction(drop), fraction(corrupt), number(delay, 0, 60000),
+    FaultInjector::Settings faultSettings{fraction(drop), fraction(corrupt),
+                                          number(delay, 0, 60000),
                                           static_cast<unsigned>(number(seed, 0, 2147483647))};
     const int port = number(udpPort, 0, 65535);
     const int reply = number(replyPort, 0, 65535);
@@ -137,10 +143,11 @@ int main(int argc, char** argv)
         auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
         QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
     }
-    std::fprintf(stderr, "dk-emulator: UDP %s:%u, answers to port %s%s%s\n",
-                 qPrintable(bindAddress.toString()), udp.localPort(),
-                 reply ? qPrintable(QString::number(reply)) : "of the sender", serial ? ", serial " : "",
-                 serial ? qPrintable(parser.value(pty) + QStringLiteral(" -> ") + serial->terminalPath())
-                        : "");
+    std::fprintf(
+        stderr, "dk-emulator: UDP %s:%u, answers to port %s%s%s\n",
+        qPrintable(bindAddress.toString()), udp.localPort(),
+        reply ? qPrintable(QString::number(reply)) : "of the sender", serial ? ", serial " : "",
+        serial ? qPrintable(parser.value(pty) + QStringLiteral(" -> ") + serial->terminalPath())
+               : "");
     return app.exec();
 }

@@ -12,7 +12,8 @@
 namespace {
 
 const QString kOpenErrorCaption = QStringLiteral("Ошибка связи c ДК"); // the "c" is Latin
-const QString kOpenErrorText = QStringLiteral("Проверьте настройки связи!\n\nПередерните USB-кабель.");
+const QString kOpenErrorText =
+    QStringLiteral("Проверьте настройки связи!\n\nПередерните USB-кабель.");
 const QString kSerialFailureCaption = QStringLiteral("ConfigVIRM");
 const QByteArray kSuccessMarker = QByteArrayLiteral("SUCCESS:");
 constexpr int kWriteTimeoutBaseMs = 500;
@@ -26,9 +27,9 @@ std::string_view View(const QByteArray& bytes)
 } // namespace
 
 CommandTransport::CommandTransport(quint16 receivePort, QString settingsPath, QObject* parent)
-    : QObject(parent)
-    , m_settingsPath(std::move(settingsPath))
-    , m_requestedReceivePort(receivePort)
+    : QObject(parent),
+      m_settingsPath(std::move(settingsPath)),
+      m_requestedReceivePort(receivePort)
 {
     SetDefaultLinkSettings(m_settings);
     RestoreUdpDestination();
@@ -39,7 +40,8 @@ CommandTransport::CommandTransport(quint16 receivePort, QString settingsPath, QO
     m_serial.setFlowControl(QSerialPort::NoFlowControl);
     // No notification brings more than the 2048 characters an answer may hold; the rest waits.
     m_serial.setReadBufferSize(kMaxPiece);
-    connect(&m_serial, &QSerialPort::readyRead, this, [this] { OnSerialReceived(m_serial.readAll()); });
+    connect(&m_serial, &QSerialPort::readyRead, this,
+            [this] { OnSerialReceived(m_serial.readAll()); });
     connect(&m_receiveSocket, &QUdpSocket::readyRead, this, &CommandTransport::ReadDatagrams);
 }
 
@@ -88,9 +90,10 @@ bool CommandTransport::SetUdpDestination(const QString& addressText, quint16 por
 {
     m_udpPort = port;
     const auto address = ParseDecimalAddress(addressText.toStdString());
-    m_udpHost = address ? QHostAddress((quint32((*address)[0]) << 24) | (quint32((*address)[1]) << 16)
-                                       | (quint32((*address)[2]) << 8) | quint32((*address)[3]))
-                        : QHostAddress();
+    m_udpHost = address
+                    ? QHostAddress((quint32((*address)[0]) << 24) | (quint32((*address)[1]) << 16)
+                                   | (quint32((*address)[2]) << 8) | quint32((*address)[3]))
+                    : QHostAddress();
     return address.has_value();
 }
 
@@ -179,7 +182,8 @@ void CommandTransport::SendWithoutWaiting(const QByteArray& text)
 {
     if (m_udpActive) {
         if (!m_udpHost.isNull())
-            (m_udpBound ? m_receiveSocket : m_sendOnlySocket).writeDatagram(text, m_udpHost, m_udpPort);
+            (m_udpBound ? m_receiveSocket : m_sendOnlySocket)
+                .writeDatagram(text, m_udpHost, m_udpPort);
     } else if (!m_serial.isOpen()) {
         ReportClosedPort();
     } else {
@@ -203,7 +207,8 @@ bool CommandTransport::WriteSerial(const QByteArray& bytes)
             loop.quit();
     });
     if (m_serial.bytesToWrite() > 0) {
-        timeout.start(kWriteTimeoutBaseMs + kWriteTimeoutPerCharMs * static_cast<int>(bytes.size()));
+        timeout.start(kWriteTimeoutBaseMs
+                      + kWriteTimeoutPerCharMs * static_cast<int>(bytes.size()));
         loop.exec();
     }
     return true;
@@ -236,8 +241,8 @@ void CommandTransport::ReportSerialFailure(const QString& text)
 
 void CommandTransport::ReportClosedPort()
 {
-    ReportSerialFailure(
-        QStringLiteral("Последовательный порт %1 не открыт; команда не отправлена.").arg(m_serialPortName));
+    ReportSerialFailure(QStringLiteral("Последовательный порт %1 не открыт; команда не отправлена.")
+                            .arg(m_serialPortName));
 }
 
 // --- Receive handlers ----------------------------------------------------------------------

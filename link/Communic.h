@@ -23,7 +23,10 @@ struct Communic {
     [[nodiscard]] std::int32_t timeout() const;
 
     void setLinkType(bool udp) { bytes[layout::linksettings::kLinkType] = udp ? 1 : 0; }
-    void setComPort(int number) { bytes[layout::linksettings::kComPort] = static_cast<std::uint8_t>(number); }
+    void setComPort(int number)
+    {
+        bytes[layout::linksettings::kComPort] = static_cast<std::uint8_t>(number);
+    }
     // Writes the characters without a terminating zero when the text fills them; the bytes after
     // a shorter text keep what they held, as the settings window leaves them.
     void setAddressText(std::string_view text);

@@ -9,8 +9,8 @@
 class PinnedPortLink final : public CommandLink {
 public:
     PinnedPortLink(CommandTransport& transport, QString device)
-        : m_transport(transport)
-        , m_device(std::move(device))
+        : m_transport(transport),
+          m_device(std::move(device))
     {
     }
 

@@ -34,9 +34,9 @@ QString Numbered(const char* text, int number)
 } // namespace
 
 ProjectTransfer::ProjectTransfer(CommandLink& link, ProjectStore& store, TransferFeedback& feedback)
-    : m_link(link)
-    , m_store(store)
-    , m_feedback(feedback)
+    : m_link(link),
+      m_store(store),
+      m_feedback(feedback)
 {
 }
 
@@ -101,8 +101,8 @@ bool ProjectTransfer::WriteBlock(Block block, int ring, layout::ConstBytes bytes
     for (int i = 0; i < transfer::PacketCount(block); ++i) {
         const auto packet = transfer::PacketAt(block, i);
         m_feedback.AddPacketLine(Numbered("Пакет №=", i + 1));
-        const std::string command = transfer::WriteCommand(m_protocol, block, ring, packet.offset,
-                                                           bytes.subspan(packet.offset, packet.count));
+        const std::string command = transfer::WriteCommand(
+            m_protocol, block, ring, packet.offset, bytes.subspan(packet.offset, packet.count));
         bool accepted = false;
         for (int attempt = 0; attempt < transfer::Attempts(block) && !accepted; ++attempt) {
             if (!m_uploadRunning)
@@ -151,7 +151,7 @@ void ProjectTransfer::EraseRing(int ring)
     // The older command set cannot address another ring's project block: its attempts fail
     // without sending anything.
     m_projectPart = m_protocol == FlashProtocol::RingAware
-        && WriteZeroPacket(Block::Project, ring, transfer::kProjectAttempts);
+                    && WriteZeroPacket(Block::Project, ring, transfer::kProjectAttempts);
     // The erase is judged by the project block alone: its zero packet already makes the ring
     // fail the controller's checksum.
     WriteZeroPacket(Block::Programs, ring, transfer::kProgramsAttempts);
@@ -172,8 +172,8 @@ bool ProjectTransfer::ReadBlock(Block block, int ring, layout::Bytes destination
             if (!m_downloadRunning)
                 return false;
             accepted = Send(command)
-                && transfer::ReadAnswerFits(static_cast<std::size_t>(m_link.answerText().size()),
-                                            packet.count);
+                       && transfer::ReadAnswerFits(
+                           static_cast<std::size_t>(m_link.answerText().size()), packet.count);
         }
         if (!accepted)
             return false;
@@ -219,7 +219,8 @@ ProjectTransfer::UploadResult ProjectTransfer::UploadProject()
 ProjectTransfer::UploadResult ProjectTransfer::RunUpload()
 {
     if (const char* refusal = LoadRefusalText(m_store)) {
-        m_feedback.Notify(TransferNotice::Refused, QStringLiteral("Отменено!"), QString::fromUtf8(refusal));
+        m_feedback.Notify(TransferNotice::Refused, QStringLiteral("Отменено!"),
+                          QString::fromUtf8(refusal));
         return UploadResult::Refused;
     }
     m_feedback.ClearStatusLog();
@@ -236,8 +237,9 @@ ProjectTransfer::UploadResult ProjectTransfer::RunUpload()
     }
     int ringsToProcess = layout::kMaxRings;
     if (!Send(transfer::kGetVersion)) {
-        if (!m_feedback.AskLoadOneRing(QStringLiteral("Версия меньше 1.1.0 !"),
-                                       QStringLiteral("Не поддерживаются кольца. Грузим 1 кольцо?")))
+        if (!m_feedback.AskLoadOneRing(
+                QStringLiteral("Версия меньше 1.1.0 !"),
+                QStringLiteral("Не поддерживаются кольца. Грузим 1 кольцо?")))
             return UploadResult::Failed;
         ringsToProcess = 1;
     }
@@ -245,7 +247,8 @@ ProjectTransfer::UploadResult ProjectTransfer::RunUpload()
     m_feedback.SetStatusText(QStringLiteral("Загрузка..."));
 
     const int ringCount = m_store.ringCount();
-    m_progress.Reset(transfer::kRingPackets * ringCount + 2 * std::max(ringsToProcess - ringCount, 0));
+    m_progress.Reset(transfer::kRingPackets * ringCount
+                     + 2 * std::max(ringsToProcess - ringCount, 0));
     int done = 0;
     for (int j = 0; j < ringsToProcess; ++j) {
         if (j < ringCount) {
@@ -314,16 +317,19 @@ int ProjectTransfer::RunDownload()
     m_progress.Reset(transfer::kRingPackets * ringsToRead);
     int ringsRead = 0;
     for (int j = 0; j < ringsToRead; ++j) {
-        m_feedback.AddStatusLine(Numbered("Выгружаем конфигурацию: ", j + 1) + QStringLiteral(" кольцо."));
+        m_feedback.AddStatusLine(Numbered("Выгружаем конфигурацию: ", j + 1)
+                                 + QStringLiteral(" кольцо."));
         ReadRing(j);
         if (m_projectPart && m_programsPart) {
             // An erased ring fails here too, which is how the number of rings is found.
             if (!transfer::ProjectCrcMatches(m_received.project)) {
-                m_feedback.AddStatusLine(QStringLiteral("Контрольная сумма в проекте не совпадает!"));
+                m_feedback.AddStatusLine(
+                    QStringLiteral("Контрольная сумма в проекте не совпадает!"));
                 break;
             }
             if (!transfer::ProgramsCrcMatches(m_received.programs)) {
-                m_feedback.AddStatusLine(QStringLiteral("Контрольная сумма в программах не совпадает!"));
+                m_feedback.AddStatusLine(
+                    QStringLiteral("Контрольная сумма в программах не совпадает!"));
                 break;
             }
             m_feedback.AddStatusLine(QStringLiteral("Кольцо выгружено!!"));

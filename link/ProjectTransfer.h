@@ -15,7 +15,7 @@ class ProjectStore;
 
 // The message boxes of a transfer, by what they tell.
 enum class TransferNotice {
-    Done,    // an OK box: the transfer is complete
+    Done, // an OK box: the transfer is complete
     Failure, // an OK box with an error
     Refused, // a check refused the load: Yes and No, the answer is not used
 };
@@ -45,10 +45,10 @@ public:
 class ProjectTransfer {
 public:
     enum class UploadResult {
-        Loaded,     // "Проект успешно загружен!"
-        Failed,     // the link, the controller or a ring failed
-        Refused,    // a check before the load refused it; the controller is untouched
-        Ignored     // the press cancelled a running load, or came while one was ending
+        Loaded, // "Проект успешно загружен!"
+        Failed, // the link, the controller or a ring failed
+        Refused, // a check before the load refused it; the controller is untouched
+        Ignored // the press cancelled a running load, or came while one was ending
     };
 
     ProjectTransfer(CommandLink& link, ProjectStore& store, TransferFeedback& feedback);

@@ -4,8 +4,8 @@
 #include "link/CommandLink.h"
 
 StateMonitor::StateMonitor(CommandLink& link, QObject* parent)
-    : QObject(parent)
-    , m_link(link)
+    : QObject(parent),
+      m_link(link)
 {
     m_timer.setSingleShot(true);
     m_timer.setInterval(kIntervalMs);

@@ -11,7 +11,8 @@ constexpr int kOutputsPerBlock = 8;
 constexpr int kMaxExtensionBlocks = 8;
 
 std::string Translated(const std::string& value,
-                       std::initializer_list<std::pair<const char*, const char*>> table, bool keepOthers)
+                       std::initializer_list<std::pair<const char*, const char*>> table,
+                       bool keepOthers)
 {
     for (const auto& [from, to] : table)
         if (value == from)
@@ -34,7 +35,8 @@ StatePanels PanelsFromAnswer(const AnswerMap& map)
         panels.phase = map.value("SINGLE_FAZA");
     } else if (work == "SPEC_PROG") {
         panels.state = "Спец. программа";
-        panels.specProgram = Translated(map.value("SPEC_PROG"), {{"FLASH", "ЖМ"}, {"OFF", "ОС"}}, true);
+        panels.specProgram =
+            Translated(map.value("SPEC_PROG"), {{"FLASH", "ЖМ"}, {"OFF", "ОС"}}, true);
     }
     panels.source = Translated(map.value("LEVEL"),
                                {{"ALARM", "АВАРИЯ"},
@@ -47,11 +49,13 @@ StatePanels PanelsFromAnswer(const AnswerMap& map)
     return panels;
 }
 
-std::optional<std::vector<std::string>> OutputColumnLines(const std::string& value, int outputsShown)
+std::optional<std::vector<std::string>> OutputColumnLines(const std::string& value,
+                                                          int outputsShown)
 {
     if (value == "0")
         return std::nullopt;
-    const std::size_t n = std::min(value.size(), static_cast<std::size_t>(std::max(outputsShown, 0)));
+    const std::size_t n =
+        std::min(value.size(), static_cast<std::size_t>(std::max(outputsShown, 0)));
     std::vector<std::string> lines;
     lines.reserve(n);
     for (std::size_t i = 0; i < n; ++i)
@@ -61,7 +65,8 @@ std::optional<std::vector<std::string>> OutputColumnLines(const std::string& val
 
 int OutputsShown(const ProjectBlock& block)
 {
-    const int extensionBlocks = std::min<int>(block[layout::project::kExtensionBlocks], kMaxExtensionBlocks);
+    const int extensionBlocks =
+        std::min<int>(block[layout::project::kExtensionBlocks], kMaxExtensionBlocks);
     return kOutputsPerBlock * (1 + extensionBlocks);
 }
 

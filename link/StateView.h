@@ -14,12 +14,12 @@ namespace state {
 
 // Texts of the six panels of the monitor.
 struct StatePanels {
-    std::string state;        // "Состояние"
-    std::string program;      // "Программа"
-    std::string phase;        // "Фаза"
+    std::string state; // "Состояние"
+    std::string program; // "Программа"
+    std::string phase; // "Фаза"
     std::string programPhase; // "№ фазы программы"
-    std::string specProgram;  // "Спец. программа"
-    std::string source;       // "Источник"
+    std::string specProgram; // "Спец. программа"
+    std::string source; // "Источник"
     bool operator==(const StatePanels&) const = default;
 };
 

@@ -80,8 +80,8 @@ std::string WriteCommand(FlashProtocol protocol, Block block, int ring, std::siz
 
 std::string ReadCommand(FlashProtocol protocol, Block block, int ring, const Packet& packet)
 {
-    return CommandHead(ReadCommandName(protocol, block), PacketAddress(protocol, block, ring, packet.offset),
-                       packet.count);
+    return CommandHead(ReadCommandName(protocol, block),
+                       PacketAddress(protocol, block, ring, packet.offset), packet.count);
 }
 
 std::string EraseCommand(Block block, int ring)
@@ -98,13 +98,13 @@ bool ReadAnswerFits(std::size_t answerLength, std::size_t count)
 bool ProjectCrcMatches(const ProjectBlock& block)
 {
     return Crc32(layout::ConstBytes(block).first(layout::project::kCrc))
-        == layout::ReadU32(block, layout::project::kCrc);
+           == layout::ReadU32(block, layout::project::kCrc);
 }
 
 bool ProgramsCrcMatches(const ProgramsBlock& block)
 {
     return Crc32(layout::ConstBytes(block).first(layout::programs::kCrc))
-        == layout::ReadU32(block, layout::programs::kCrc);
+           == layout::ReadU32(block, layout::programs::kCrc);
 }
 
 void Progress::Reset(int maximum)

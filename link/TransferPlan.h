@@ -15,14 +15,14 @@ namespace transfer {
 // Which flash command set the controller speaks; found by probing before every transfer.
 enum class FlashProtocol : int {
     Unknown = 0,
-    Older = 1,     // absolute addresses of a single ring
+    Older = 1, // absolute addresses of a single ring
     RingAware = 2, // addresses reach the blocks of all four rings
 };
 
 enum class Block { Project, Programs };
 
 inline constexpr std::size_t kPacketSize = 512;
-inline constexpr int kProjectPackets = 22;   // the last one 128 bytes at 10752
+inline constexpr int kProjectPackets = 22; // the last one 128 bytes at 10752
 inline constexpr int kProgramsPackets = 209; // the last one 40 bytes at 106496
 inline constexpr int kRingPackets = kProjectPackets + kProgramsPackets;
 
@@ -42,7 +42,7 @@ inline constexpr const char* kGetVersion = "get ver";
 
 struct Packet {
     std::size_t offset = 0; // inside its block
-    std::size_t count = 0;  // bytes
+    std::size_t count = 0; // bytes
 };
 
 [[nodiscard]] std::size_t BlockSize(Block block);
@@ -52,15 +52,17 @@ struct Packet {
 [[nodiscard]] Packet PacketAt(Block block, int i);
 
 // The flash address of the byte at `offset` of a block of ring index `ring` (0..3).
-[[nodiscard]] std::uint32_t PacketAddress(FlashProtocol protocol, Block block, int ring, std::size_t offset);
+[[nodiscard]] std::uint32_t PacketAddress(FlashProtocol protocol, Block block, int ring,
+                                          std::size_t offset);
 // At least four upper-case hexadecimal digits, no prefix: 0 → 0000, 106536 → 1A028.
 [[nodiscard]] std::string AddressText(std::uint32_t address);
 
 // "proj_flashwr ADDR COUNT HEX" and its siblings; bytes.size() is the count.
-[[nodiscard]] std::string WriteCommand(FlashProtocol protocol, Block block, int ring, std::size_t offset,
-                                       layout::ConstBytes bytes);
+[[nodiscard]] std::string WriteCommand(FlashProtocol protocol, Block block, int ring,
+                                       std::size_t offset, layout::ConstBytes bytes);
 // "proj_flashrd ADDR COUNT" and its siblings.
-[[nodiscard]] std::string ReadCommand(FlashProtocol protocol, Block block, int ring, const Packet& packet);
+[[nodiscard]] std::string ReadCommand(FlashProtocol protocol, Block block, int ring,
+                                      const Packet& packet);
 // Erasing writes 512 zero bytes at the start of a block; the project block is erased only with
 // the ring-aware set, the programs block always with "progs_flashwr".
 [[nodiscard]] std::string EraseCommand(Block block, int ring);

@@ -60,8 +60,8 @@ QLabel* Panel(const char* name)
 } // namespace
 
 TForm10::TForm10(AppContext& context, QWidget* parent)
-    : EditorWindow(QStringLiteral("Form10"), QStringLiteral("ДК"), parent)
-    , m_context(context)
+    : EditorWindow(QStringLiteral("Form10"), QStringLiteral("ДК"), parent),
+      m_context(context)
 {
     BuildWindow();
     setCommandLink(context.transport);
@@ -100,7 +100,7 @@ void TForm10::setCommandLink(CommandLink& link)
 {
     m_link = &link;
     m_transfer = std::make_unique<ProjectTransfer>(link, m_context.document.store(),
-                                                    static_cast<TransferFeedback&>(*this));
+                                                   static_cast<TransferFeedback&>(*this));
     m_monitor = std::make_unique<StateMonitor>(link);
     m_monitor->setRing(m_ringSlider->value());
     connect(m_monitor.get(), &StateMonitor::stateReceived, this, [this] {
@@ -116,10 +116,12 @@ QWidget* TForm10::BuildStateTab()
     m_watch->setText(QStringLiteral("Следить"));
     m_watch->setCheckable(true);
     // A pressed "Следить" must be seen at a glance: it means the controller is being polled.
-    m_watch->setStyleSheet(QStringLiteral("QToolButton:checked { background-color: palette(highlight);"
-                                          " color: palette(highlighted-text); }"));
+    m_watch->setStyleSheet(
+        QStringLiteral("QToolButton:checked { background-color: palette(highlight);"
+                       " color: palette(highlighted-text); }"));
     m_watch->setMinimumWidth(90);
-    connect(m_watch, &QToolButton::clicked, this, [this](bool pressed) { SpeedButtonWatchClick(pressed); });
+    connect(m_watch, &QToolButton::clicked, this,
+            [this](bool pressed) { SpeedButtonWatchClick(pressed); });
     auto* heading = new QLabel(QStringLiteral("Состояние выходов"));
     heading->setFont(PixelFont(font(), 19, true));
     auto* toolBar = new QHBoxLayout;
@@ -194,8 +196,10 @@ QPlainTextEdit* TForm10::BuildOutputColumn()
     column->setEnabled(false);
     // Disabled so that nobody edits it, yet it must read as clearly as an enabled one.
     QPalette palette = column->palette();
-    palette.setColor(QPalette::Disabled, QPalette::Text, palette.color(QPalette::Active, QPalette::Text));
-    palette.setColor(QPalette::Disabled, QPalette::Base, palette.color(QPalette::Active, QPalette::Base));
+    palette.setColor(QPalette::Disabled, QPalette::Text,
+                     palette.color(QPalette::Active, QPalette::Text));
+    palette.setColor(QPalette::Disabled, QPalette::Base,
+                     palette.color(QPalette::Active, QPalette::Base));
     column->setPalette(palette);
     column->setLineWrapMode(QPlainTextEdit::NoWrap);
     column->setFont(PixelFont(font(), 19, false));

@@ -1,8 +1,8 @@
 #include "model/ProjectDocument.h"
 
 ProjectDocument::ProjectDocument(ProjectStore& store, QObject* parent)
-    : QObject(parent)
-    , m_store(store)
+    : QObject(parent),
+      m_store(store)
 {
 }
 

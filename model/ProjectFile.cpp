@@ -29,13 +29,15 @@ bool SaveProjectFile(ProjectStore& store, const QString& path, QString* error)
 
     QSaveFile file(path);
     const bool written = file.open(QIODevice::WriteOnly)
-        && file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()))
-            == static_cast<qint64>(bytes.size())
-        && file.commit();
+                         && file.write(reinterpret_cast<const char*>(bytes.data()),
+                                       static_cast<qint64>(bytes.size()))
+                                == static_cast<qint64>(bytes.size())
+                         && file.commit();
     if (!written) {
         if (error)
-            *error = DescribeFailure(QStringLiteral("Не удалось сохранить проект в файл \"%1\":\n%2"), path,
-                                     file.errorString());
+            *error =
+                DescribeFailure(QStringLiteral("Не удалось сохранить проект в файл \"%1\":\n%2"),
+                                path, file.errorString());
         return false;
     }
     store = *staged;
@@ -51,16 +53,17 @@ std::optional<QByteArray> ReadProjectFileContent(const QString& path, QString* e
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = DescribeFailure(QStringLiteral("Не удалось открыть файл проекта \"%1\":\n%2"), path,
-                                     file.errorString());
+            *error = DescribeFailure(QStringLiteral("Не удалось открыть файл проекта \"%1\":\n%2"),
+                                     path, file.errorString());
         return std::nullopt;
     }
     const auto limit = static_cast<qint64>(layout::kRingImageSize * layout::kMaxRings);
     QByteArray content = file.read(limit);
     if (file.error() != QFileDevice::NoError) {
         if (error)
-            *error = DescribeFailure(QStringLiteral("Не удалось прочитать файл проекта \"%1\":\n%2"), path,
-                                     file.errorString());
+            *error =
+                DescribeFailure(QStringLiteral("Не удалось прочитать файл проекта \"%1\":\n%2"),
+                                path, file.errorString());
         return std::nullopt;
     }
     return content;
@@ -73,5 +76,6 @@ std::optional<int> OpenProjectFile(ProjectStore& store, const QString& path, QSt
         return std::nullopt;
     store.setFileName(path.toStdString());
     const auto* data = reinterpret_cast<const std::uint8_t*>(content->constData());
-    return store.ReadProjectFileBytes(layout::ConstBytes(data, static_cast<std::size_t>(content->size())));
+    return store.ReadProjectFileBytes(
+        layout::ConstBytes(data, static_cast<std::size_t>(content->size())));
 }

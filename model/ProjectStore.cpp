@@ -24,7 +24,7 @@ void WriteNewProjectDefaults(RingImage& ring)
     auto& block = ring.project;
     block[project::kDirectionCount] = 2;
     block[project::kByte684] = 2;
-    block[project::kTemplates + 0] = 1;                 // template 1, direction 1 open
+    block[project::kTemplates + 0] = 1; // template 1, direction 1 open
     block[project::kTemplates + kMaxDirections + 1] = 1; // template 2, direction 2 open
     for (int d = 0; d < kMaxDirections; ++d)
         WriteBlankDirectionRecord(DirectionRecord(block, d));
@@ -163,7 +163,8 @@ void ProjectStore::NormaliseStoredRings()
 
 void ProjectStore::BlankSpareDirections()
 {
-    for (int d = UsableDirectionCount(m_current.project[project::kDirectionCount]); d < kMaxDirections; ++d)
+    for (int d = UsableDirectionCount(m_current.project[project::kDirectionCount]);
+         d < kMaxDirections; ++d)
         WriteBlankDirectionRecord(DirectionRecord(m_current.project, d));
 }
 
@@ -192,7 +193,8 @@ std::vector<std::uint8_t> ProjectStore::ProjectFileBytes() const
 
 int ProjectStore::ReadProjectFileBytes(ConstBytes bytes)
 {
-    const int rings = static_cast<int>(std::min<std::size_t>(bytes.size() / kRingImageSize, kMaxRings));
+    const int rings =
+        static_cast<int>(std::min<std::size_t>(bytes.size() / kRingImageSize, kMaxRings));
     if (rings == 0)
         return 0;
     for (int i = 0; i < rings; ++i)
@@ -206,18 +208,24 @@ int ProjectStore::ReadProjectFileBytes(ConstBytes bytes)
 std::vector<StoredRingReport> InspectProjectFile(ConstBytes bytes)
 {
     std::vector<StoredRingReport> reports;
-    const int rings = static_cast<int>(std::min<std::size_t>(bytes.size() / kRingImageSize, kMaxRings));
+    const int rings =
+        static_cast<int>(std::min<std::size_t>(bytes.size() / kRingImageSize, kMaxRings));
     for (int i = 0; i < rings; ++i) {
         const auto projectBlock = bytes.subspan(kRingImageSize * i, kProjectBlockSize);
-        const auto programsBlock = bytes.subspan(kRingImageSize * i + kProjectBlockSize, kProgramsBlockSize);
+        const auto programsBlock =
+            bytes.subspan(kRingImageSize * i + kProjectBlockSize, kProgramsBlockSize);
         StoredRingReport report;
         report.directions = projectBlock[project::kDirectionCount];
         report.extensionBlocks = projectBlock[project::kExtensionBlocks];
-        report.markerOk = ReadU16(projectBlock, project::kLayoutMarker) == project::kLayoutMarkerValue;
-        report.projectCrcOk = ReadU32(projectBlock, project::kCrc) == Crc32(projectBlock.first(project::kCrc));
-        report.programsCrcOk = ReadU32(programsBlock, programs::kCrc) == Crc32(programsBlock.first(programs::kCrc));
+        report.markerOk =
+            ReadU16(projectBlock, project::kLayoutMarker) == project::kLayoutMarkerValue;
+        report.projectCrcOk =
+            ReadU32(projectBlock, project::kCrc) == Crc32(projectBlock.first(project::kCrc));
+        report.programsCrcOk =
+            ReadU32(programsBlock, programs::kCrc) == Crc32(programsBlock.first(programs::kCrc));
         for (int p = 0; p < kMaxPrograms; ++p)
-            report.phaseCounts[p] = programsBlock[programs::kProgramSize * p + program::kPhaseCount];
+            report.phaseCounts[p] =
+                programsBlock[programs::kProgramSize * p + program::kPhaseCount];
         reports.push_back(report);
     }
     return reports;

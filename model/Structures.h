@@ -23,34 +23,34 @@ inline constexpr int kMaxRings = 4;
 
 // --- Project block: frame ---------------------------------------------------------------
 namespace project {
-inline constexpr std::size_t kBlockLength = 0;        // uint16, 10880 when stamped
-inline constexpr std::size_t kExtensionBlocks = 2;    // uint8, 0..8
-inline constexpr std::size_t kDirectionCount = 3;     // uint8, 1..32
-inline constexpr std::size_t kDirections = 4;         // 32 direction records
+inline constexpr std::size_t kBlockLength = 0; // uint16, 10880 when stamped
+inline constexpr std::size_t kExtensionBlocks = 2; // uint8, 0..8
+inline constexpr std::size_t kDirectionCount = 3; // uint8, 1..32
+inline constexpr std::size_t kDirections = 4; // 32 direction records
 inline constexpr std::size_t kTramLowerSignals = 612; // 4 tram lower-signal records
-inline constexpr std::size_t kByte684 = 684;          // 2 in a new project, otherwise untouched
-inline constexpr std::size_t kTemplates = 685;        // 32 templates x 32 directions
-inline constexpr std::size_t kDayPlans = 1709;        // 16 day plans
-inline constexpr std::size_t kWeekPlans = 4797;       // 16 week plans
-inline constexpr std::size_t kYearPlan = 4909;        // 54 bytes
+inline constexpr std::size_t kByte684 = 684; // 2 in a new project, otherwise untouched
+inline constexpr std::size_t kTemplates = 685; // 32 templates x 32 directions
+inline constexpr std::size_t kDayPlans = 1709; // 16 day plans
+inline constexpr std::size_t kWeekPlans = 4797; // 16 week plans
+inline constexpr std::size_t kYearPlan = 4909; // 54 bytes
 inline constexpr std::size_t kSelectedProgram = 4963; // copy of the selected program
-inline constexpr std::size_t kConflictTimes = 8292;   // 32 x 32
-inline constexpr std::size_t kConflictFlags = 9316;   // 32 x 32
-inline constexpr std::size_t kSafetyParams = 10340;   // 14 bytes
-inline constexpr std::size_t kDescription = 10354;    // 128 bytes
-inline constexpr std::size_t kLayoutMarker = 10482;   // uint16, 0xABBA when stamped
-inline constexpr std::size_t kRingCount = 10484;      // uint8
-inline constexpr std::size_t kSyncFlag = 10485;       // uint8
-inline constexpr std::size_t kSyncShift = 10486;      // uint16
-inline constexpr std::size_t kReserved1 = 10488;      // 378 bytes, carried unchanged
+inline constexpr std::size_t kConflictTimes = 8292; // 32 x 32
+inline constexpr std::size_t kConflictFlags = 9316; // 32 x 32
+inline constexpr std::size_t kSafetyParams = 10340; // 14 bytes
+inline constexpr std::size_t kDescription = 10354; // 128 bytes
+inline constexpr std::size_t kLayoutMarker = 10482; // uint16, 0xABBA when stamped
+inline constexpr std::size_t kRingCount = 10484; // uint8
+inline constexpr std::size_t kSyncFlag = 10485; // uint8
+inline constexpr std::size_t kSyncShift = 10486; // uint16
+inline constexpr std::size_t kReserved1 = 10488; // 378 bytes, carried unchanged
 inline constexpr std::size_t kJournalSources = 10866; // 6 bytes with the GPS offset
-inline constexpr std::size_t kReserved2 = 10872;      // 4 bytes, carried unchanged
-inline constexpr std::size_t kCrc = 10876;            // uint32, CRC-32 of bytes 0..10875
+inline constexpr std::size_t kReserved2 = 10872; // 4 bytes, carried unchanged
+inline constexpr std::size_t kCrc = 10876; // uint32, CRC-32 of bytes 0..10875
 
 inline constexpr std::uint16_t kBlockLengthValue = 10880;
 inline constexpr std::uint16_t kLayoutMarkerValue = 0xABBA;
 
-inline constexpr std::size_t kDirectionRegionSize = 680;  // +4..+683: directions and tram lows
+inline constexpr std::size_t kDirectionRegionSize = 680; // +4..+683: directions and tram lows
 inline constexpr std::size_t kTemplatesSize = 1024;
 inline constexpr std::size_t kDayPlanSize = 193;
 inline constexpr int kDayPlanCount = 16;
@@ -61,7 +61,7 @@ inline constexpr std::size_t kWeekPlansSize = 112;
 inline constexpr std::size_t kYearPlanSize = 54;
 inline constexpr std::size_t kMatrixSize = 1024;
 inline constexpr std::size_t kSafetyParamsSize = 14;
-inline constexpr std::size_t kSafetyRegionSize = 2062;    // +8292..+10353
+inline constexpr std::size_t kSafetyRegionSize = 2062; // +8292..+10353
 inline constexpr std::size_t kDescriptionSize = 128;
 inline constexpr std::size_t kReserved1Size = 378;
 inline constexpr std::size_t kJournalSourcesSize = 6;
@@ -73,7 +73,7 @@ inline constexpr std::size_t kYellow = 10341;
 inline constexpr std::size_t kRedYellow = 10342;
 inline constexpr std::size_t kGreenFlashing = 10343;
 inline constexpr std::size_t kMinGreen = 10344;
-inline constexpr std::size_t kMaxPhase = 10345;       // uint16
+inline constexpr std::size_t kMaxPhase = 10345; // uint16
 inline constexpr std::size_t kIntermediateFill = 10347; // 0 = red, 1 = green
 inline constexpr std::size_t kRestartInterval = 10348;
 inline constexpr std::size_t kRestartAttempts = 10349;
@@ -103,16 +103,16 @@ inline constexpr std::size_t kYellow1 = 7;
 inline constexpr std::size_t kYellow2 = 10;
 inline constexpr std::size_t kGreen1 = 13;
 inline constexpr std::size_t kGreen2 = 16;
-inline constexpr std::size_t kGroup = 0;   // within an output
-inline constexpr std::size_t kColour = 1;  // within an output
+inline constexpr std::size_t kGroup = 0; // within an output
+inline constexpr std::size_t kColour = 1; // within an output
 inline constexpr std::size_t kControlOff = 2;
 } // namespace direction
 
 namespace tramlow {
 inline constexpr std::size_t kRecordSize = 18;
-inline constexpr std::size_t kOutput1 = 0;            // group, colour, control-off flag
+inline constexpr std::size_t kOutput1 = 0; // group, colour, control-off flag
 inline constexpr std::size_t kOutput2Group = 3;
-inline constexpr std::size_t kOutput2Colour = 4;      // always 2
+inline constexpr std::size_t kOutput2Colour = 4; // always 2
 inline constexpr std::size_t kOutput2ControlOff = 14; // byte 14, not byte 5
 // Group bytes of the six (group, colour) pairs the output conflict check compares: the two
 // outputs above and four further outputs that nothing here edits.
@@ -130,7 +130,7 @@ inline constexpr int kMaxPhases = 32;
 namespace programs {
 inline constexpr std::size_t kProgramSize = 3329;
 inline constexpr std::size_t kBlockLength = 106528; // uint32, stamped only for the controller
-inline constexpr std::size_t kCrc = 106532;         // uint32, CRC-32 of bytes 0..106531
+inline constexpr std::size_t kCrc = 106532; // uint32, CRC-32 of bytes 0..106531
 inline constexpr std::uint32_t kBlockLengthValue = 106536;
 } // namespace programs
 
@@ -143,12 +143,12 @@ inline constexpr std::size_t kPhases = 1;
 namespace phase {
 inline constexpr std::size_t kRecordSize = 104;
 inline constexpr std::size_t kType = 0;
-inline constexpr std::size_t kBasicTime = 1;    // uint16, Тосн
-inline constexpr std::size_t kMinTime = 3;      // uint16, Тмин
-inline constexpr std::size_t kTemplate = 5;     // 0..31
-inline constexpr std::size_t kExtras = 6;       // 32 triples
+inline constexpr std::size_t kBasicTime = 1; // uint16, Тосн
+inline constexpr std::size_t kMinTime = 3; // uint16, Тмин
+inline constexpr std::size_t kTemplate = 5; // 0..31
+inline constexpr std::size_t kExtras = 6; // 32 triples
 inline constexpr std::size_t kExtraSize = 3;
-inline constexpr std::size_t kGreenExtra1 = 0;  // within a triple
+inline constexpr std::size_t kGreenExtra1 = 0; // within a triple
 inline constexpr std::size_t kGreenExtra2 = 1;
 inline constexpr std::size_t kRedExtra = 2;
 inline constexpr std::size_t kRequest1 = 102;
@@ -157,20 +157,20 @@ inline constexpr std::size_t kRequest2 = 103;
 
 // --- Controller flash addresses ------------------------------------------------------------
 namespace flash {
-inline constexpr std::size_t kPacketSize = 512;                 // bytes per transfer command
-inline constexpr std::uint32_t kOlderProjectAddress = 0x1000;   // older command set: ring 1 only
+inline constexpr std::size_t kPacketSize = 512; // bytes per transfer command
+inline constexpr std::uint32_t kOlderProjectAddress = 0x1000; // older command set: ring 1 only
 inline constexpr std::uint32_t kOlderProgramsAddress = 0x33000;
 } // namespace flash
 
 // --- Link settings record ("config.str") -------------------------------------------------
 namespace linksettings {
-inline constexpr std::size_t kLinkType = 0;    // uint8: 0 = serial port, non-zero = UDP
-inline constexpr std::size_t kComPort = 1;     // uint8: COM port number 1..9
-inline constexpr std::size_t kFlag = 2;        // uint8: carried through, read by nothing
-inline constexpr std::size_t kAddress = 3;     // 20 bytes: address text up to the first zero byte
+inline constexpr std::size_t kLinkType = 0; // uint8: 0 = serial port, non-zero = UDP
+inline constexpr std::size_t kComPort = 1; // uint8: COM port number 1..9
+inline constexpr std::size_t kFlag = 2; // uint8: carried through, read by nothing
+inline constexpr std::size_t kAddress = 3; // 20 bytes: address text up to the first zero byte
 inline constexpr std::size_t kAddressSize = 20;
-inline constexpr std::size_t kPort = 23;       // int32: controller UDP port (16 bits used)
-inline constexpr std::size_t kTimeout = 27;    // int32: milliseconds, stored only
+inline constexpr std::size_t kPort = 23; // int32: controller UDP port (16 bits used)
+inline constexpr std::size_t kTimeout = 27; // int32: milliseconds, stored only
 inline constexpr std::size_t kRecordSize = 31;
 } // namespace linksettings
 
@@ -182,9 +182,10 @@ inline constexpr std::size_t kRecordSize = 31;
 
 [[nodiscard]] inline std::uint32_t ReadU32(ConstBytes bytes, std::size_t offset)
 {
-    return static_cast<std::uint32_t>(bytes[offset]) | (static_cast<std::uint32_t>(bytes[offset + 1]) << 8)
-        | (static_cast<std::uint32_t>(bytes[offset + 2]) << 16)
-        | (static_cast<std::uint32_t>(bytes[offset + 3]) << 24);
+    return static_cast<std::uint32_t>(bytes[offset])
+           | (static_cast<std::uint32_t>(bytes[offset + 1]) << 8)
+           | (static_cast<std::uint32_t>(bytes[offset + 2]) << 16)
+           | (static_cast<std::uint32_t>(bytes[offset + 3]) << 24);
 }
 
 inline void WriteU16(Bytes bytes, std::size_t offset, std::uint16_t value)
@@ -230,27 +231,32 @@ struct RingImage {
 // Typed views over the blocks, so that callers never compute offsets themselves.
 [[nodiscard]] inline layout::Bytes DirectionRecord(ProjectBlock& block, int index)
 {
-    return layout::Bytes(block).subspan(layout::project::kDirections + layout::direction::kRecordSize * index,
+    return layout::Bytes(block).subspan(layout::project::kDirections
+                                            + layout::direction::kRecordSize * index,
                                         layout::direction::kRecordSize);
 }
 [[nodiscard]] inline layout::ConstBytes DirectionRecord(const ProjectBlock& block, int index)
 {
-    return layout::ConstBytes(block).subspan(
-        layout::project::kDirections + layout::direction::kRecordSize * index, layout::direction::kRecordSize);
+    return layout::ConstBytes(block).subspan(layout::project::kDirections
+                                                 + layout::direction::kRecordSize * index,
+                                             layout::direction::kRecordSize);
 }
 [[nodiscard]] inline layout::Bytes TramLowerSignalRecord(ProjectBlock& block, int index)
 {
-    return layout::Bytes(block).subspan(layout::project::kTramLowerSignals + layout::tramlow::kRecordSize * index,
+    return layout::Bytes(block).subspan(layout::project::kTramLowerSignals
+                                            + layout::tramlow::kRecordSize * index,
                                         layout::tramlow::kRecordSize);
 }
 [[nodiscard]] inline layout::ConstBytes TramLowerSignalRecord(const ProjectBlock& block, int index)
 {
-    return layout::ConstBytes(block).subspan(
-        layout::project::kTramLowerSignals + layout::tramlow::kRecordSize * index, layout::tramlow::kRecordSize);
+    return layout::ConstBytes(block).subspan(layout::project::kTramLowerSignals
+                                                 + layout::tramlow::kRecordSize * index,
+                                             layout::tramlow::kRecordSize);
 }
 [[nodiscard]] inline layout::Bytes ProgramBytes(ProgramsBlock& block, int program)
 {
-    return layout::Bytes(block).subspan(layout::programs::kProgramSize * program, layout::programs::kProgramSize);
+    return layout::Bytes(block).subspan(layout::programs::kProgramSize * program,
+                                        layout::programs::kProgramSize);
 }
 [[nodiscard]] inline layout::ConstBytes ProgramBytes(const ProgramsBlock& block, int program)
 {
@@ -260,11 +266,13 @@ struct RingImage {
 // Phase record k of a program (3329 bytes, in the programs block or the selected program copy).
 [[nodiscard]] inline layout::Bytes PhaseRecord(layout::Bytes program, int k)
 {
-    return program.subspan(layout::program::kPhases + layout::phase::kRecordSize * k, layout::phase::kRecordSize);
+    return program.subspan(layout::program::kPhases + layout::phase::kRecordSize * k,
+                           layout::phase::kRecordSize);
 }
 [[nodiscard]] inline layout::ConstBytes PhaseRecord(layout::ConstBytes program, int k)
 {
-    return program.subspan(layout::program::kPhases + layout::phase::kRecordSize * k, layout::phase::kRecordSize);
+    return program.subspan(layout::program::kPhases + layout::phase::kRecordSize * k,
+                           layout::phase::kRecordSize);
 }
 // Template t's state byte of direction d.
 [[nodiscard]] inline std::uint8_t TemplateState(const ProjectBlock& block, int t, int d)

@@ -33,12 +33,13 @@ void TakeOverConflictTime(ProjectBlock& block, int from, int to, std::string_vie
     const auto time = ParseWholeNumber(text);
     if (!time || *time < 0)
         return;
-    ConflictTime(block, from, to) = static_cast<std::uint8_t>(std::min<long long>(*time, kMaxConflictTime));
+    ConflictTime(block, from, to) =
+        static_cast<std::uint8_t>(std::min<long long>(*time, kMaxConflictTime));
 }
 
 void CopySafetyRegion(const ProjectBlock& from, ProjectBlock& to)
 {
-    const auto region
-        = layout::ConstBytes(from).subspan(layout::project::kConflictTimes, layout::project::kSafetyRegionSize);
+    const auto region = layout::ConstBytes(from).subspan(layout::project::kConflictTimes,
+                                                         layout::project::kSafetyRegionSize);
     std::ranges::copy(region, to.begin() + layout::project::kConflictTimes);
 }

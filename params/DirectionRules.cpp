@@ -24,14 +24,22 @@ OutputBytes BytesOf(Output output)
 {
     using namespace layout::direction;
     switch (output) {
-    case Output::Red1: return {false, kRed1, kRed1 + kControlOff};
-    case Output::Red2: return {false, kRed2, kRed2 + kControlOff};
-    case Output::Yellow1: return {false, kYellow1, kYellow1 + kControlOff};
-    case Output::Yellow2: return {false, kYellow2, kYellow2 + kControlOff};
-    case Output::Green1: return {false, kGreen1, kGreen1 + kControlOff};
-    case Output::Green2: return {false, kGreen2, kGreen2 + kControlOff};
-    case Output::Lower1: return {true, tramlow::kOutput1, tramlow::kOutput1 + direction::kControlOff};
-    case Output::Lower2: return {true, tramlow::kOutput2Group, tramlow::kOutput2ControlOff};
+    case Output::Red1:
+        return {false, kRed1, kRed1 + kControlOff};
+    case Output::Red2:
+        return {false, kRed2, kRed2 + kControlOff};
+    case Output::Yellow1:
+        return {false, kYellow1, kYellow1 + kControlOff};
+    case Output::Yellow2:
+        return {false, kYellow2, kYellow2 + kControlOff};
+    case Output::Green1:
+        return {false, kGreen1, kGreen1 + kControlOff};
+    case Output::Green2:
+        return {false, kGreen2, kGreen2 + kControlOff};
+    case Output::Lower1:
+        return {true, tramlow::kOutput1, tramlow::kOutput1 + direction::kControlOff};
+    case Output::Lower2:
+        return {true, tramlow::kOutput2Group, tramlow::kOutput2ControlOff};
     }
     return {false, kRed1, kRed1 + kControlOff};
 }
@@ -39,8 +47,9 @@ OutputBytes BytesOf(Output output)
 template <typename Block>
 auto OwnerRecord(Block& block, OutputOwner owner, bool lowerSignal)
 {
-    return lowerSignal ? TramLowerSignalRecord(block, std::clamp(owner.tramSignal, 1, kMaxTramSignals) - 1)
-                       : DirectionRecord(block, std::clamp(owner.direction, 0, kMaxDirections - 1));
+    return lowerSignal
+               ? TramLowerSignalRecord(block, std::clamp(owner.tramSignal, 1, kMaxTramSignals) - 1)
+               : DirectionRecord(block, std::clamp(owner.direction, 0, kMaxDirections - 1));
 }
 
 // The output pairs of a direction record that take part in the check, by the type that uses
@@ -68,15 +77,17 @@ bool DirectionHoldsPair(ConstBytes record, std::uint8_t group, std::uint8_t colo
     const auto directionType = record[direction::kType];
     if (directionType >= type::kCount)
         return false;
-    return std::any_of(kComparedDirectionPairs.begin(), kComparedDirectionPairs.end(), [&](const auto& pair) {
-        return pair.usedBy[directionType] && HoldsPair(record, pair.group, group, colour);
-    });
+    return std::any_of(
+        kComparedDirectionPairs.begin(), kComparedDirectionPairs.end(), [&](const auto& pair) {
+            return pair.usedBy[directionType] && HoldsPair(record, pair.group, group, colour);
+        });
 }
 
 bool LowerSignalHoldsPair(ConstBytes record, std::uint8_t group, std::uint8_t colour)
 {
-    return std::any_of(tramlow::kComparedGroups.begin(), tramlow::kComparedGroups.end(),
-                       [&](std::size_t groupByte) { return HoldsPair(record, groupByte, group, colour); });
+    return std::any_of(
+        tramlow::kComparedGroups.begin(), tramlow::kComparedGroups.end(),
+        [&](std::size_t groupByte) { return HoldsPair(record, groupByte, group, colour); });
 }
 
 // The number of directions of `directionType` among the first `count` directions.
@@ -92,9 +103,12 @@ int CountOfType(const ProjectBlock& block, std::uint8_t directionType, int count
 std::size_t TramFirstOutput(std::uint8_t directionType)
 {
     switch (directionType) {
-    case type::kTramLeft: return direction::kRed1;
-    case type::kTramRight: return direction::kGreen1;
-    default: return direction::kYellow1;
+    case type::kTramLeft:
+        return direction::kRed1;
+    case type::kTramRight:
+        return direction::kGreen1;
+    default:
+        return direction::kYellow1;
     }
 }
 
@@ -148,7 +162,8 @@ bool ChangeDirectionType(ProjectBlock& block, int index, std::uint8_t directionT
     auto record = DirectionRecord(block, index);
     if (IsTramType(directionType)) {
         const int count = std::max(DirectionCount(block), index + 1);
-        const int others = CountOfType(block, directionType, count) - (record[direction::kType] == directionType);
+        const int others =
+            CountOfType(block, directionType, count) - (record[direction::kType] == directionType);
         if (others + 1 > kMaxTramSignals)
             return false;
     }
@@ -160,16 +175,18 @@ OutputState ReadOutput(const ProjectBlock& block, OutputOwner owner, Output outp
 {
     const auto bytes = BytesOf(output);
     const auto record = OwnerRecord(block, owner, bytes.lowerSignal);
-    return {record[bytes.group], record[bytes.group + direction::kColour], record[bytes.controlOff] != 0};
+    return {record[bytes.group], record[bytes.group + direction::kColour],
+            record[bytes.controlOff] != 0};
 }
 
-OutputCheck CheckOutputConflict(const ProjectStore& store, const ProjectBlock& currentRing, std::uint8_t group,
-                                std::uint8_t colour)
+OutputCheck CheckOutputConflict(const ProjectStore& store, const ProjectBlock& currentRing,
+                                std::uint8_t group, std::uint8_t colour)
 {
     if (group == 0)
         return {};
     for (int ring = 0; ring < store.ringCount(); ++ring) {
-        const ProjectBlock& block = ring == store.currentRing() ? currentRing : store.slot(ring).project;
+        const ProjectBlock& block =
+            ring == store.currentRing() ? currentRing : store.slot(ring).project;
         const std::string ringText = "Конфликт выходов!!! Кольцо=" + std::to_string(ring + 1);
         const int count = DirectionCount(block);
         for (int d = 0; d < count; ++d)
@@ -183,8 +200,8 @@ OutputCheck CheckOutputConflict(const ProjectStore& store, const ProjectBlock& c
     return {false, std::string()};
 }
 
-OutputCheck AssignOutput(const ProjectStore& store, ProjectBlock& currentRing, OutputOwner owner, Output output,
-                         std::uint8_t group, std::uint8_t colour)
+OutputCheck AssignOutput(const ProjectStore& store, ProjectBlock& currentRing, OutputOwner owner,
+                         Output output, std::uint8_t group, std::uint8_t colour)
 {
     auto check = CheckOutputConflict(store, currentRing, group, colour);
     if (!check.conflict) {

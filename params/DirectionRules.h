@@ -70,12 +70,13 @@ struct OutputCheck {
 
 // Looks for the pair (group, colour) in every ring of the project, in ring order: the current
 // ring in `currentRing` (the working copy), the others in the store.
-[[nodiscard]] OutputCheck CheckOutputConflict(const ProjectStore& store, const ProjectBlock& currentRing,
-                                              std::uint8_t group, std::uint8_t colour);
+[[nodiscard]] OutputCheck CheckOutputConflict(const ProjectStore& store,
+                                              const ProjectBlock& currentRing, std::uint8_t group,
+                                              std::uint8_t colour);
 
 // Gives an output the pair (group, colour) if the output conflict check finds it nowhere.
-OutputCheck AssignOutput(const ProjectStore& store, ProjectBlock& currentRing, OutputOwner owner, Output output,
-                         std::uint8_t group, std::uint8_t colour);
+OutputCheck AssignOutput(const ProjectStore& store, ProjectBlock& currentRing, OutputOwner owner,
+                         Output output, std::uint8_t group, std::uint8_t colour);
 
 // Stores the control-off flag of an output at once; no check.
 void SetControlOff(ProjectBlock& block, OutputOwner owner, Output output, bool off);

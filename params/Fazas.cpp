@@ -31,7 +31,8 @@ class ConflictMarkDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
     {
         QStyledItemDelegate::paint(painter, option, index);
         if (!index.data(kConflictMarkRole).toBool())
@@ -50,16 +51,17 @@ QString ConflictHint(const std::vector<int>& partners)
     QStringList numbers;
     for (const int d : partners)
         numbers << QString::number(d + 1);
-    const QString text = partners.size() == 1 ? QStringLiteral("Конфликт с зеленым направлением %1 этой фазы")
-                                              : QStringLiteral("Конфликт с зелеными направлениями %1 этой фазы");
+    const QString text = partners.size() == 1
+                             ? QStringLiteral("Конфликт с зеленым направлением %1 этой фазы")
+                             : QStringLiteral("Конфликт с зелеными направлениями %1 этой фазы");
     return text.arg(numbers.join(QStringLiteral(", ")));
 }
 
 } // namespace
 
 TForm8::TForm8(AppContext& context, QWidget* parent)
-    : EditorWindow(QStringLiteral("Form8"), QStringLiteral("Шаблоны фаз"), parent)
-    , m_context(context)
+    : EditorWindow(QStringLiteral("Form8"), QStringLiteral("Шаблоны фаз"), parent),
+      m_context(context)
 {
     resize(525, 455);
 
@@ -84,7 +86,8 @@ TForm8::TForm8(AppContext& context, QWidget* parent)
     m_status = new QStatusBar(this);
     m_status->setObjectName(QStringLiteral("StatusBar1"));
     m_status->setSizeGripEnabled(false);
-    m_status->addWidget(new QLabel(QStringLiteral("Выберите состояние направлений в фазах"), m_status));
+    m_status->addWidget(
+        new QLabel(QStringLiteral("Выберите состояние направлений в фазах"), m_status));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -162,7 +165,8 @@ void TForm8::Button2Click()
         return;
     }
     // The check sees the conflict flags of the working copy, as they were when the window opened.
-    if (!TemplatesAgreeWithConflicts(m_copy.block(), m_context.dialogs, this, QStringLiteral("Отменено!!!")))
+    if (!TemplatesAgreeWithConflicts(m_copy.block(), m_context.dialogs, this,
+                                     QStringLiteral("Отменено!!!")))
         return;
     CopyTemplateRegion(m_copy.block(), store.current().project);
     m_status->clearMessage();

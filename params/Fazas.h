@@ -22,8 +22,8 @@ public:
 
 public: // handlers
     void StringGrid1SelectCell(int column, int row); // toggles direction `row` in template `column`
-    void Button2Click();                             // "Сохранить"
-    void Button1Click();                             // "Закрыть"
+    void Button2Click(); // "Сохранить"
+    void Button1Click(); // "Закрыть"
 
 private:
     void TakeWorkingCopy();

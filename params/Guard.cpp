@@ -55,24 +55,25 @@ static_assert(std::size(kTextFieldLooks) == kSafetyTextFields.size());
 class TimeCellDelegate final : public QStyledItemDelegate {
 public:
     explicit TimeCellDelegate(QTableWidget* grid)
-        : QStyledItemDelegate(grid)
-        , m_grid(grid)
+        : QStyledItemDelegate(grid),
+          m_grid(grid)
     {
     }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override
     {
-        auto* editor = qobject_cast<QLineEdit*>(QStyledItemDelegate::createEditor(parent, option, index));
+        auto* editor =
+            qobject_cast<QLineEdit*>(QStyledItemDelegate::createEditor(parent, option, index));
         if (!editor)
             return nullptr;
         const QRegularExpression digits(QStringLiteral("[0-9]*"));
         editor->setValidator(new QRegularExpressionValidator(digits, editor));
-        connect(editor, &QLineEdit::textEdited, editor, [grid = m_grid, cell = QPersistentModelIndex(index)](
-                                                            const QString& text) {
-            if (cell.isValid())
-                grid->model()->setData(cell, text);
-        });
+        connect(editor, &QLineEdit::textEdited, editor,
+                [grid = m_grid, cell = QPersistentModelIndex(index)](const QString& text) {
+                    if (cell.isValid())
+                        grid->model()->setData(cell, text);
+                });
         return editor;
     }
 
@@ -103,8 +104,8 @@ QWidget* MatrixPage(ParameterGrid* grid, const QString& hint, QWidget* parent)
 } // namespace
 
 TForm7::TForm7(AppContext& context, QWidget* parent)
-    : EditorWindow(QStringLiteral("Form7"), QStringLiteral("Параметры безопасности"), parent)
-    , m_context(context)
+    : EditorWindow(QStringLiteral("Form7"), QStringLiteral("Параметры безопасности"), parent),
+      m_context(context)
 {
     setFixedSize(646, 552);
 
@@ -122,17 +123,20 @@ TForm7::TForm7(AppContext& context, QWidget* parent)
         grid->setColumnWidth(0, kHeaderWidth);
     }
 
-    m_pages->addTab(MatrixPage(m_flags,
-                               QStringLiteral("Строка: направление, у которого заканчивается зеленый; столбец: "
-                                              "направление, у которого он начинается. Выбор клетки ставит или "
-                                              "снимает флаг конфликта."),
-                               m_pages),
-                    QStringLiteral("Флаги матрицы конфликтов"));
-    m_pages->addTab(MatrixPage(m_times,
-                               QStringLiteral("Время, с, от конца зеленого направления строки до начала зеленого "
-                                              "направления столбца. Задается только для пар с флагом конфликта."),
-                               m_pages),
-                    QStringLiteral("Времена матрицы конфликтов"));
+    m_pages->addTab(
+        MatrixPage(m_flags,
+                   QStringLiteral("Строка: направление, у которого заканчивается зеленый; столбец: "
+                                  "направление, у которого он начинается. Выбор клетки ставит или "
+                                  "снимает флаг конфликта."),
+                   m_pages),
+        QStringLiteral("Флаги матрицы конфликтов"));
+    m_pages->addTab(
+        MatrixPage(
+            m_times,
+            QStringLiteral("Время, с, от конца зеленого направления строки до начала зеленого "
+                           "направления столбца. Задается только для пар с флагом конфликта."),
+            m_pages),
+        QStringLiteral("Времена матрицы конфликтов"));
     m_pages->addTab(BuildIntergreenTab(), QStringLiteral("Время пром."));
     m_pages->addTab(BuildFailureTab(), QStringLiteral("Аварии"));
     // The first opening shows the parameters; later openings keep the tab last chosen.
@@ -183,9 +187,11 @@ QWidget* TForm7::BuildIntergreenTab()
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(10);
     auto addRow = [&](int row, int column, int field) {
-        grid->addWidget(new QLabel(QString::fromUtf8(kTextFieldLooks[field].label), page), row, column);
-        grid->addWidget(AddTextField(field, QString::fromUtf8(kTextFieldLooks[field].initialText), page), row,
-                        column + 1);
+        grid->addWidget(new QLabel(QString::fromUtf8(kTextFieldLooks[field].label), page), row,
+                        column);
+        grid->addWidget(
+            AddTextField(field, QString::fromUtf8(kTextFieldLooks[field].initialText), page), row,
+            column + 1);
     };
     // Durations of the signal states on the left, what shapes the phases on the right.
     for (int field = 0; field < 6; ++field)
@@ -242,9 +248,11 @@ QWidget* TForm7::BuildFailureTab()
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(10);
     for (int field = 7; field < 10; ++field) {
-        grid->addWidget(new QLabel(QString::fromUtf8(kTextFieldLooks[field].label), page), field - 7, 0);
-        grid->addWidget(AddTextField(field, QString::fromUtf8(kTextFieldLooks[field].initialText), page),
-                        field - 7, 1);
+        grid->addWidget(new QLabel(QString::fromUtf8(kTextFieldLooks[field].label), page),
+                        field - 7, 0);
+        grid->addWidget(
+            AddTextField(field, QString::fromUtf8(kTextFieldLooks[field].initialText), page),
+            field - 7, 1);
     }
     grid->setColumnStretch(2, 1);
     grid->setRowStretch(3, 1);
@@ -389,7 +397,8 @@ void TForm7::Button1Click()
     }
     Edit11Exit(); // Save can come while the ВПУ field is still being edited
     // The templates of the working copy are those of the time the window was opened.
-    if (!TemplatesAgreeWithConflicts(m_copy.block(), m_context.dialogs, this, QStringLiteral("Отменено!!!")))
+    if (!TemplatesAgreeWithConflicts(m_copy.block(), m_context.dialogs, this,
+                                     QStringLiteral("Отменено!!!")))
         return;
     if (!TakeOverSafetyFields(m_copy.block(), Entries())) {
         ShowNotAWholeNumber(m_vpuTime->text());

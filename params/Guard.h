@@ -29,11 +29,12 @@ public:
     [[nodiscard]] const ProjectBlock& workingCopy() const { return m_copy.block(); }
 
 public: // handlers
-    void StringGrid1SelectCell(int column, int row); // toggles the flag from direction `row` to `column`
+    void StringGrid1SelectCell(int column,
+                               int row); // toggles the flag from direction `row` to `column`
     void CheckBox1Click(bool checked);
     void CheckBox2Click(bool checked);
     void Edit11Change(); // reports a text that is not a whole number as it is typed
-    void Edit11Exit();   // brings the finished text into 5..255; an empty text becomes 5
+    void Edit11Exit(); // brings the finished text into 5..255; an empty text becomes 5
     void Button1Click(); // "Сохранить"
     void Button2Click(); // "Закрыть"
 

@@ -37,10 +37,10 @@ struct OutputFields {
     bool second;
 };
 constexpr OutputFields kOutputFields[] = {
-    {Output::Red1, 1, 2, 1, false},       {Output::Red2, 11, 12, 6, true},
-    {Output::Yellow1, 3, 4, 2, false},    {Output::Yellow2, 13, 14, 7, true},
-    {Output::Green1, 5, 6, 3, false},     {Output::Green2, 15, 16, 8, true},
-    {Output::Lower1, 7, 8, 4, false},     {Output::Lower2, 9, 10, 5, true},
+    {Output::Red1, 1, 2, 1, false},    {Output::Red2, 11, 12, 6, true},
+    {Output::Yellow1, 3, 4, 2, false}, {Output::Yellow2, 13, 14, 7, true},
+    {Output::Green1, 5, 6, 3, false},  {Output::Green2, 15, 16, 8, true},
+    {Output::Lower1, 7, 8, 4, false},  {Output::Lower2, 9, 10, 5, true},
 };
 
 const QStringList kColourChoices = {QStringLiteral("K"), QStringLiteral("Ж"), QStringLiteral("З")};
@@ -61,20 +61,22 @@ QLabel* MakeLamp(const char* objectName, QWidget* parent)
 
 void PaintLamp(QLabel* lamp, const char* colour)
 {
-    lamp->setStyleSheet(QStringLiteral("background: %1; border: 1px solid #404040; border-radius: 17px;")
-                            .arg(QLatin1String(colour)));
+    lamp->setStyleSheet(
+        QStringLiteral("background: %1; border: 1px solid #404040; border-radius: 17px;")
+            .arg(QLatin1String(colour)));
 }
 
 } // namespace
 
 TForm13::TForm13(AppContext& context, QWidget* parent)
-    : EditorWindow(QStringLiteral("Form13"), QStringLiteral("Направления"), parent)
-    , m_context(context)
+    : EditorWindow(QStringLiteral("Form13"), QStringLiteral("Направления"), parent),
+      m_context(context)
 {
     BuildControls();
     BuildTypeChooser();
     SetStatus(QStringLiteral("---"));
-    connect(&m_context.document, &ProjectDocument::currentRingReplaced, this, [this] { CurrentRingReplaced(); });
+    connect(&m_context.document, &ProjectDocument::currentRingReplaced, this,
+            [this] { CurrentRingReplaced(); });
 }
 
 void TForm13::BuildControls()
@@ -86,7 +88,8 @@ void TForm13::BuildControls()
 
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("ToolBar1"));
-    auto addTool = [this, bar](const char* objectName, const QString& text, const QString& hint, auto handler) {
+    auto addTool = [this, bar](const char* objectName, const QString& text, const QString& hint,
+                               auto handler) {
         auto* button = new QToolButton(bar);
         button->setObjectName(QString::fromLatin1(objectName));
         button->setText(text);
@@ -95,8 +98,10 @@ void TForm13::BuildControls()
         bar->addWidget(button);
         connect(button, &QToolButton::clicked, this, handler);
     };
-    addTool("BitBtn1", QStringLiteral("+"), QStringLiteral("Добавить направление"), [this] { BitBtn1Click(); });
-    addTool("BitBtn2", QStringLiteral("-"), QStringLiteral("Удалить последнее"), [this] { BitBtn2Click(); });
+    addTool("BitBtn1", QStringLiteral("+"), QStringLiteral("Добавить направление"),
+            [this] { BitBtn1Click(); });
+    addTool("BitBtn2", QStringLiteral("-"), QStringLiteral("Удалить последнее"),
+            [this] { BitBtn2Click(); });
     bar->addSeparator();
     addTool("Button3", QStringLiteral("Изменить тип"), QString(), [this] { Button3Click(); });
     root->addWidget(bar);
@@ -109,7 +114,8 @@ void TForm13::BuildControls()
     m_directionList = new QListWidget(this);
     m_directionList->setObjectName(QStringLiteral("ListBox2"));
     m_directionList->setFixedWidth(220);
-    connect(m_directionList, &QListWidget::currentRowChanged, this, [this](int row) { ListBox2Click(row); });
+    connect(m_directionList, &QListWidget::currentRowChanged, this,
+            [this](int row) { ListBox2Click(row); });
     body->addWidget(m_directionList);
 
     for (std::size_t i = 0; i < m_outputs.size(); ++i) {
@@ -136,7 +142,8 @@ void TForm13::BuildControls()
     m_panelRed = BuildSlotPanel("PanelRed", QStringLiteral("Красный"), m_lampRed, {0, 1});
     m_panelYellow = BuildSlotPanel("PanelYel", QStringLiteral("Желтый"), yellowSymbol, {2, 3});
     m_panelGreen = BuildSlotPanel("PanelGreen", QStringLiteral("Зеленый"), m_lampGreen, {4, 5});
-    m_panelDown = BuildSlotPanel("PanelDown", QStringLiteral("Нижний сигнал трамвайного светофора"), nullptr, {6, 7});
+    m_panelDown = BuildSlotPanel("PanelDown", QStringLiteral("Нижний сигнал трамвайного светофора"),
+                                 nullptr, {6, 7});
     for (auto* panel : {m_panelRed, m_panelYellow, m_panelGreen, m_panelDown}) {
         // Hidden slots keep their place, so a slot never moves when the type changes.
         auto policy = panel->sizePolicy();
@@ -165,7 +172,8 @@ void TForm13::BuildControls()
     root->addWidget(m_statusBar);
 }
 
-void TForm13::BuildOutputRow(OutputControls& controls, int groupField, int colourField, int checkBox, bool second)
+void TForm13::BuildOutputRow(OutputControls& controls, int groupField, int colourField,
+                             int checkBox, bool second)
 {
     controls.group = new QComboBox(this);
     controls.group->setObjectName(Numbered("ComboBox", groupField));
@@ -177,16 +185,20 @@ void TForm13::BuildOutputRow(OutputControls& controls, int groupField, int colou
     controls.controlOff = new QCheckBox(QStringLiteral("Выкл. контроль"), this);
     controls.controlOff->setObjectName(Numbered("CheckBox", checkBox));
     controls.second = second;
-    controls.caption = new QLabel(second ? QStringLiteral("Выход 2") : QStringLiteral("Выход 1"), this);
+    controls.caption =
+        new QLabel(second ? QStringLiteral("Выход 2") : QStringLiteral("Выход 1"), this);
     if (second) {
         controls.colour->setCurrentIndex(kFixedColourIndex);
         controls.colour->setEnabled(false);
     }
     // `activated` and `clicked` come from the user only: showing a stored value stores nothing.
     const auto& c = controls;
-    connect(c.group, &QComboBox::activated, this, [this, &c](int index) { OutputGroupChange(c, index); });
-    connect(c.colour, &QComboBox::activated, this, [this, &c](int index) { OutputColourChange(c, index); });
-    connect(c.controlOff, &QCheckBox::clicked, this, [this, &c](bool checked) { ControlOffClick(c, checked); });
+    connect(c.group, &QComboBox::activated, this,
+            [this, &c](int index) { OutputGroupChange(c, index); });
+    connect(c.colour, &QComboBox::activated, this,
+            [this, &c](int index) { OutputColourChange(c, index); });
+    connect(c.controlOff, &QCheckBox::clicked, this,
+            [this, &c](bool checked) { ControlOffClick(c, checked); });
 }
 
 QFrame* TForm13::BuildSlotPanel(const char* objectName, const QString& title, QWidget* symbol,
@@ -234,7 +246,8 @@ void TForm13::BuildTypeChooser()
     m_typeList = new QListWidget(m_chooser);
     m_typeList->setObjectName(QStringLiteral("ListBox1"));
     for (int t = 0; t < type::kCount; ++t)
-        m_typeList->addItem(QString::fromStdString(DirectionTypeText(static_cast<std::uint8_t>(t))));
+        m_typeList->addItem(
+            QString::fromStdString(DirectionTypeText(static_cast<std::uint8_t>(t))));
     m_typeList->setCurrentRow(0);
     connect(m_typeList, &QListWidget::itemDoubleClicked, this, [this] { Panel5Click(); });
     layout->addWidget(m_typeList);
@@ -344,8 +357,9 @@ void TForm13::OutputGroupChange(const OutputControls& controls, int index)
 {
     if (index >= 0) {
         const auto present = ReadOutput(m_copy.block(), owner(), controls.output);
-        ApplyOutputCheck(AssignOutput(m_context.document.store(), m_copy.block(), owner(), controls.output,
-                                      static_cast<std::uint8_t>(index), present.colour));
+        ApplyOutputCheck(AssignOutput(m_context.document.store(), m_copy.block(), owner(),
+                                      controls.output, static_cast<std::uint8_t>(index),
+                                      present.colour));
     }
     Refresh();
 }
@@ -354,8 +368,9 @@ void TForm13::OutputColourChange(const OutputControls& controls, int index)
 {
     if (index >= 0) {
         const auto present = ReadOutput(m_copy.block(), owner(), controls.output);
-        ApplyOutputCheck(AssignOutput(m_context.document.store(), m_copy.block(), owner(), controls.output,
-                                      present.group, static_cast<std::uint8_t>(index)));
+        ApplyOutputCheck(AssignOutput(m_context.document.store(), m_copy.block(), owner(),
+                                      controls.output, present.group,
+                                      static_cast<std::uint8_t>(index)));
     }
     Refresh();
 }
@@ -407,7 +422,8 @@ void TForm13::CurrentRingReplaced()
     LoadWorkingCopy();
     Refresh();
     const int ring = m_context.document.store().currentRing();
-    SetStatus(dropped ? WorkingCopyReplacedNotice(ring) : QStringLiteral("Показано кольцо %1").arg(ring + 1));
+    SetStatus(dropped ? WorkingCopyReplacedNotice(ring)
+                      : QStringLiteral("Показано кольцо %1").arg(ring + 1));
 }
 
 void TForm13::Refresh()
@@ -419,8 +435,8 @@ void TForm13::Refresh()
         const QSignalBlocker blocker(m_directionList);
         m_directionList->clear();
         for (int d = 0; d < count; ++d)
-            m_directionList->addItem(
-                QStringLiteral("%1. %2").arg(d + 1).arg(QString::fromStdString(DirectionLabel(block, d))));
+            m_directionList->addItem(QStringLiteral("%1. %2").arg(d + 1).arg(
+                QString::fromStdString(DirectionLabel(block, d))));
         m_directionList->setCurrentRow(count > 0 ? m_selected : -1);
     }
     const auto selectedType = DirectionRecord(block, m_selected)[direction::kType];
@@ -447,11 +463,20 @@ void TForm13::ShowSlotsOfType(std::uint8_t selectedType)
     const bool tram = IsTramType(selectedType);
     bool red = true, yellow = true, green = true;
     switch (selectedType) {
-    case type::kTurn: red = yellow = false; break;
-    case type::kTramLeft: yellow = green = false; break;
-    case type::kTramRight: red = yellow = false; break;
-    case type::kTramStraight: red = green = false; break;
-    default: break;
+    case type::kTurn:
+        red = yellow = false;
+        break;
+    case type::kTramLeft:
+        yellow = green = false;
+        break;
+    case type::kTramRight:
+        red = yellow = false;
+        break;
+    case type::kTramStraight:
+        red = green = false;
+        break;
+    default:
+        break;
     }
     m_panelRed->setVisible(red);
     m_panelYellow->setVisible(yellow);

@@ -47,7 +47,8 @@ private:
     void BuildControls();
     QFrame* BuildSlotPanel(const char* objectName, const QString& title, QWidget* symbol,
                            std::initializer_list<int> outputs);
-    void BuildOutputRow(OutputControls& controls, int groupField, int colourField, int checkBox, bool second);
+    void BuildOutputRow(OutputControls& controls, int groupField, int colourField, int checkBox,
+                        bool second);
     void BuildTypeChooser();
 
     void BitBtn1Click();

@@ -31,7 +31,8 @@ void ParameterGrid::SetGridSize(int columns, int rows)
             auto* cell = new QTableWidgetItem;
             cell->setTextAlignment(Qt::AlignCenter);
             if (row == 0 || column == 0) {
-                // Disabled items are not selectable by mouse or keys; they keep a normal text colour.
+                // Disabled items are not selectable by mouse or keys; they keep a normal text
+                // colour.
                 cell->setFlags(Qt::NoItemFlags);
                 cell->setBackground(palette().button());
                 cell->setForeground(palette().buttonText());

@@ -11,9 +11,9 @@
 
 // One numeric edit field of the tabs "Время пром." and "Аварии" and the stored value it shows.
 struct SafetyTextField {
-    const char* control;  // object name of the edit field
-    std::size_t offset;   // in the project block
-    std::uint16_t limit;  // the largest value the stored field holds
+    const char* control; // object name of the edit field
+    std::size_t offset; // in the project block
+    std::uint16_t limit; // the largest value the stored field holds
 };
 
 // The numeric edit fields, Edit1..Edit10.
@@ -40,10 +40,10 @@ inline constexpr int kMaxVpuTime = 255;
 // What the two tabs show: the texts of the numeric fields and the state of the other controls.
 struct SafetyFieldEntries {
     std::array<std::string, kSafetyTextFields.size()> texts; // in the order of kSafetyTextFields
-    int fillItem = 0;           // -1 when a stored value names no item
+    int fillItem = 0; // -1 when a stored value names no item
     bool tramGreenTaktOff = false;
     bool vpuEnabled = false;
-    std::string vpuText;        // before the ВПУ field applies its own rule
+    std::string vpuText; // before the ВПУ field applies its own rule
 };
 
 // The entries that show the stored values of a block.

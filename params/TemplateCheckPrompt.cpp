@@ -9,8 +9,8 @@ bool TemplatesAgreeWithConflicts(const ProjectBlock& block, Dialogs& dialogs, QW
 {
     if (!TemplatesConflict(block))
         return true;
-    dialogs.message(parent, QMessageBox::Warning, caption, QString::fromUtf8(kTemplatesConflictText),
-                    QMessageBox::Yes | QMessageBox::No);
+    dialogs.message(parent, QMessageBox::Warning, caption,
+                    QString::fromUtf8(kTemplatesConflictText), QMessageBox::Yes | QMessageBox::No);
     return false;
 }
 

@@ -7,6 +7,7 @@
 // ring change, a new or opened project, a read-back) and it reloaded from the new one.
 [[nodiscard]] inline QString WorkingCopyReplacedNotice(int ring)
 {
-    return QStringLiteral("Кольцо или проект сменились: несохраненные изменения отброшены, показано кольцо %1")
+    return QStringLiteral(
+               "Кольцо или проект сменились: несохраненные изменения отброшены, показано кольцо %1")
         .arg(ring + 1);
 }

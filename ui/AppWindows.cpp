@@ -14,18 +14,18 @@
 #include "service/Unit12.h"
 
 AppWindows::AppWindows(AppContext& context)
-    : m_context(context)
-    , m_main(std::make_unique<TForm1>(context, *this))
-    , m_settings(std::make_unique<TForm2>(context))
-    , m_dayPlans(std::make_unique<TForm3>(context))
-    , m_weekPlans(std::make_unique<TForm4>(context))
-    , m_yearPlan(std::make_unique<TForm5>(context))
-    , m_safety(std::make_unique<TForm7>(context))
-    , m_templates(std::make_unique<TForm8>(context))
-    , m_about(std::make_unique<TAboutBox>())
-    , m_console(std::make_unique<TForm12>(context))
-    , m_controller(std::make_unique<TForm10>(context))
-    , m_directions(std::make_unique<TForm13>(context))
+    : m_context(context),
+      m_main(std::make_unique<TForm1>(context, *this)),
+      m_settings(std::make_unique<TForm2>(context)),
+      m_dayPlans(std::make_unique<TForm3>(context)),
+      m_weekPlans(std::make_unique<TForm4>(context)),
+      m_yearPlan(std::make_unique<TForm5>(context)),
+      m_safety(std::make_unique<TForm7>(context)),
+      m_templates(std::make_unique<TForm8>(context)),
+      m_about(std::make_unique<TAboutBox>()),
+      m_console(std::make_unique<TForm12>(context)),
+      m_controller(std::make_unique<TForm10>(context)),
+      m_directions(std::make_unique<TForm13>(context))
 {
 }
 
@@ -33,6 +33,6 @@ AppWindows::~AppWindows() = default;
 
 std::vector<EditorWindow*> AppWindows::editors() const
 {
-    return {m_settings.get(), m_directions.get(), m_safety.get(), m_templates.get(),
-            m_dayPlans.get(), m_weekPlans.get(), m_yearPlan.get(), m_controller.get()};
+    return {m_settings.get(), m_directions.get(), m_safety.get(),   m_templates.get(),
+            m_dayPlans.get(), m_weekPlans.get(),  m_yearPlan.get(), m_controller.get()};
 }

@@ -3,8 +3,9 @@
 // Qt
 #include <QFileDialog>
 
-QMessageBox::StandardButton QtDialogs::message(QWidget* parent, QMessageBox::Icon icon, const QString& caption,
-                                               const QString& text, QMessageBox::StandardButtons buttons)
+QMessageBox::StandardButton QtDialogs::message(QWidget* parent, QMessageBox::Icon icon,
+                                               const QString& caption, const QString& text,
+                                               QMessageBox::StandardButtons buttons)
 {
     QMessageBox box(icon, caption, text, buttons, parent);
     return static_cast<QMessageBox::StandardButton>(box.exec());
@@ -15,7 +16,8 @@ QString QtDialogs::openFileName(QWidget* parent, const QString& filter)
     return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
 }
 
-QString QtDialogs::saveFileName(QWidget* parent, const QString& filter, const QString& defaultSuffix)
+QString QtDialogs::saveFileName(QWidget* parent, const QString& filter,
+                                const QString& defaultSuffix)
 {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);

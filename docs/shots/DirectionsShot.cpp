@@ -16,7 +16,9 @@ namespace {
 QWidget* PrepareDirections(AppWindows& windows)
 {
     auto* form = windows.directions();
-    auto child = [form](const char* name) { return form->findChild<QWidget*>(QString::fromLatin1(name)); };
+    auto child = [form](const char* name) {
+        return form->findChild<QWidget*>(QString::fromLatin1(name));
+    };
     auto list = [&](const char* name) { return static_cast<QListWidget*>(child(name)); };
     auto click = [&](const char* name) { static_cast<QAbstractButton*>(child(name))->click(); };
     auto choose = [&](const char* name, int index) {

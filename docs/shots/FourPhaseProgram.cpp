@@ -34,10 +34,13 @@ void PrepareFourPhaseProgram(TForm1& form)
     const Phase phases[] = {{0, 20, 0, 0}, {1, 15, 0, 0}, {0, 12, 1, 4}, {1, 10, 2, 0}};
     for (int i = 0; i < 4; ++i) {
         OpenPhaseEditPanel(form, i, 0);
-        form.findChild<QComboBox*>(QStringLiteral("ComboBoxNumFaza"))->setCurrentIndex(phases[i].templateIndex);
+        form.findChild<QComboBox*>(QStringLiteral("ComboBoxNumFaza"))
+            ->setCurrentIndex(phases[i].templateIndex);
         form.findChild<QComboBox*>(QStringLiteral("ComboBox1"))->setCurrentIndex(phases[i].type);
-        form.findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QString::number(phases[i].basicTime));
-        form.findChild<QLineEdit*>(QStringLiteral("Edit3"))->setText(QString::number(phases[i].greenExtra2));
+        form.findChild<QLineEdit*>(QStringLiteral("Edit1"))
+            ->setText(QString::number(phases[i].basicTime));
+        form.findChild<QLineEdit*>(QStringLiteral("Edit3"))
+            ->setText(QString::number(phases[i].greenExtra2));
         form.findChild<QPushButton*>(QStringLiteral("Button2"))->click();
     }
     form.diagram().currentPhase = 0;

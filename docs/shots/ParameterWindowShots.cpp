@@ -42,14 +42,16 @@ const ShotRegistration kTemplates({"phase-templates.png", [](AppWindows& windows
                                        PrepareSampleIntersection(windows);
                                        auto* window = windows.templates();
                                        window->OpenWindow();
-                                       // Direction 2 green in template 1 conflicts with direction 1:
-                                       // both cells carry the conflict mark.
+                                       // Direction 2 green in template 1 conflicts with direction
+                                       // 1: both cells carry the conflict mark.
                                        window->StringGrid1SelectCell(1, 2);
                                        return window;
                                    }});
 const ShotRegistration kFlags({"safety-flags.png", [](AppWindows& w) { return SafetyTab(w, 0); }});
 const ShotRegistration kTimes({"safety-times.png", [](AppWindows& w) { return SafetyTab(w, 1); }});
-const ShotRegistration kIntergreen({"safety-intergreen.png", [](AppWindows& w) { return SafetyTab(w, 2); }});
-const ShotRegistration kFailures({"safety-failures.png", [](AppWindows& w) { return SafetyTab(w, 3); }});
+const ShotRegistration kIntergreen({"safety-intergreen.png",
+                                    [](AppWindows& w) { return SafetyTab(w, 2); }});
+const ShotRegistration kFailures({"safety-failures.png",
+                                  [](AppWindows& w) { return SafetyTab(w, 3); }});
 
 } // namespace

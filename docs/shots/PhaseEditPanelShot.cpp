@@ -6,7 +6,8 @@
 
 namespace {
 // The panel open on direction 2 of phase 2, beside the bar that was clicked.
-const ShotRegistration kPhaseEditPanel({"phase-edit-panel.png", [](AppWindows& windows) -> QWidget* {
+const ShotRegistration kPhaseEditPanel({"phase-edit-panel.png",
+                                        [](AppWindows& windows) -> QWidget* {
                                             PrepareFourPhaseProgram(*windows.main());
                                             OpenPhaseEditPanel(*windows.main(), 1, 1);
                                             return windows.main();

@@ -36,7 +36,8 @@ int main(int argc, char** argv)
         QtDialogs dialogs;
         auto store = std::make_unique<ProjectStore>();
         ProjectDocument document(*store);
-        CommandTransport transport(0); // a free port: pictures are made beside a running configurator
+        CommandTransport transport(
+            0); // a free port: pictures are made beside a running configurator
         AppContext context{document, dialogs, transport};
         AppWindows windows(context);
         QWidget* widget = shot.prepare(windows);

@@ -14,7 +14,8 @@ struct CliResult {
     QString err;
 };
 
-inline CliResult RunCli(const QStringList& args, const QString& workingDirectory = {}, int timeoutMs = 60000)
+inline CliResult RunCli(const QStringList& args, const QString& workingDirectory = {},
+                        int timeoutMs = 60000)
 {
     QProcess process;
     if (!workingDirectory.isEmpty())
@@ -23,5 +24,6 @@ inline CliResult RunCli(const QStringList& args, const QString& workingDirectory
     process.closeWriteChannel();
     EXPECT_TRUE(process.waitForFinished(timeoutMs)) << "configvirm-cli did not finish";
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
 }

@@ -60,7 +60,8 @@ TEST_F(CliTest, ResaveKeepsAStampedFileByteIdenticalAndCleansAnUnstampedOne)
     const auto clean = read(path("clean.virm"));
     ASSERT_EQ(clean.size(), raw.size());
     EXPECT_EQ(clean[static_cast<int>(layout::project::kRingCount)], 0);
-    EXPECT_EQ(static_cast<std::uint8_t>(clean[static_cast<int>(layout::project::kLayoutMarker)]), 0xBA);
+    EXPECT_EQ(static_cast<std::uint8_t>(clean[static_cast<int>(layout::project::kLayoutMarker)]),
+              0xBA);
 }
 
 TEST_F(CliTest, InfoDescribesTheFileAsStored)
@@ -69,9 +70,11 @@ TEST_F(CliTest, InfoDescribesTheFileAsStored)
     raw[static_cast<int>(layout::project::kDirectionCount)] = 5;
     raw[static_cast<int>(layout::kProjectBlockSize)] = 33; // program 1 stores 33 phases
     write(path("raw.virm"), raw);
-    const auto result = RunCli({QStringLiteral("info"), path("raw.virm"), QStringLiteral("--json")});
+    const auto result =
+        RunCli({QStringLiteral("info"), path("raw.virm"), QStringLiteral("--json")});
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
-    const auto rings = QJsonDocument::fromJson(result.out.toUtf8()).object()[QStringLiteral("rings")].toArray();
+    const auto rings =
+        QJsonDocument::fromJson(result.out.toUtf8()).object()[QStringLiteral("rings")].toArray();
     ASSERT_EQ(rings.size(), 1);
     const auto ring = rings[0].toObject();
     EXPECT_EQ(ring[QStringLiteral("directions")].toInt(), 5);
@@ -130,11 +133,12 @@ TEST_F(CliTest, CheckReportsTemplatesThatOpenConflictingDirections)
 
     auto bytes = read(path("ok.virm"));
     bytes[static_cast<int>(layout::project::kConflictFlags + 1)] = 1; // direction 1 -> 2
-    bytes[static_cast<int>(layout::project::kTemplates + 1)] = 1;     // template 1 opens direction 2
+    bytes[static_cast<int>(layout::project::kTemplates + 1)] = 1; // template 1 opens direction 2
     write(path("bad.virm"), bytes);
     const auto failing = RunCli({QStringLiteral("check"), path("bad.virm")});
     EXPECT_EQ(failing.exitCode, 3);
-    EXPECT_EQ(failing.out, QStringLiteral("Ошибка проекта: матрица конфликтов не соответствует шаблонам фаз\n"));
+    EXPECT_EQ(failing.out,
+              QStringLiteral("Ошибка проекта: матрица конфликтов не соответствует шаблонам фаз\n"));
     EXPECT_EQ(RunCli({QStringLiteral("check")}).exitCode, 2);
     EXPECT_EQ(RunCli({QStringLiteral("check"), path("missing.virm")}).exitCode, 1);
 }
@@ -145,15 +149,18 @@ TEST_F(CliTest, CheckReportsATramDirectionWithoutItsOutputInAnyRingBeforeTheTemp
     store->NewProject();
     store->setRingCount(2);
     auto& ring2 = store->slot(1).project;
-    DirectionRecord(ring2, 0)[layout::direction::kType] = 5; // "трам-право" without its green output
+    DirectionRecord(ring2, 0)[layout::direction::kType] =
+        5; // "трам-право" without its green output
     auto writeBytes = [this](const char* name, const std::vector<std::uint8_t>& bytes) {
-        write(path(name), QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size())));
+        write(path(name), QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                     static_cast<int>(bytes.size())));
     };
     auto bytes = store->ProjectFileBytes();
     writeBytes("tram.virm", bytes);
     const auto tram = RunCli({QStringLiteral("check"), path("tram.virm")});
     EXPECT_EQ(tram.exitCode, 3);
-    EXPECT_EQ(tram.out, QStringLiteral("Ошибка проекта: некорректное задание ТРАМВАЙНЫХ направлений\n"));
+    EXPECT_EQ(tram.out,
+              QStringLiteral("Ошибка проекта: некорректное задание ТРАМВАЙНЫХ направлений\n"));
 
     // Both checks fail: each prints its line, the tram check first.
     bytes[layout::project::kConflictFlags + 1] = 1;
@@ -161,8 +168,9 @@ TEST_F(CliTest, CheckReportsATramDirectionWithoutItsOutputInAnyRingBeforeTheTemp
     writeBytes("both.virm", bytes);
     const auto both = RunCli({QStringLiteral("check"), path("both.virm")});
     EXPECT_EQ(both.exitCode, 3);
-    EXPECT_EQ(both.out, QStringLiteral("Ошибка проекта: некорректное задание ТРАМВАЙНЫХ направлений\n"
-                                       "Ошибка проекта: матрица конфликтов не соответствует шаблонам фаз\n"));
+    EXPECT_EQ(both.out,
+              QStringLiteral("Ошибка проекта: некорректное задание ТРАМВАЙНЫХ направлений\n"
+                             "Ошибка проекта: матрица конфликтов не соответствует шаблонам фаз\n"));
 
     DirectionRecord(ring2, 0)[layout::direction::kGreen1] = 3;
     writeBytes("fixed.virm", store->ProjectFileBytes());

@@ -15,8 +15,9 @@ protected:
     static void SetUpTestSuite()
     {
         dir = new QTemporaryDir;
-        emulator = new EmulatorProcess({QStringLiteral("--pty"), dir->filePath(QStringLiteral("ttyDK")),
-                                        QStringLiteral("--journal"), QStringLiteral("2")});
+        emulator =
+            new EmulatorProcess({QStringLiteral("--pty"), dir->filePath(QStringLiteral("ttyDK")),
+                                 QStringLiteral("--journal"), QStringLiteral("2")});
     }
     static void TearDownTestSuite()
     {
@@ -27,8 +28,8 @@ protected:
     static QStringList Udp()
     {
         return {QStringLiteral("send"), QStringLiteral("--udp"),
-                QStringLiteral("127.000.000.001:%1").arg(emulator->port()), QStringLiteral("--local-port"),
-                QStringLiteral("0")};
+                QStringLiteral("127.000.000.001:%1").arg(emulator->port()),
+                QStringLiteral("--local-port"), QStringLiteral("0")};
     }
     static QString Path(const char* name) { return dir->filePath(QString::fromLatin1(name)); }
 
@@ -49,13 +50,15 @@ TEST_F(SendCliTest, PrintsTheAnswerTextDecodedFromWindows1251)
 
     result = RunCli(Udp() + Words("event get 1"));
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_TRUE(result.out.contains(QStringLiteral("Включение питания"))) << result.out.toStdString();
+    EXPECT_TRUE(result.out.contains(QStringLiteral("Включение питания")))
+        << result.out.toStdString();
 }
 
 TEST_F(SendCliTest, AnAnswerWithoutTheMarkerExits4)
 {
     const auto result = RunCli(
-        Udp() + QStringList{QStringLiteral("--attempts"), QStringLiteral("2"), QStringLiteral("bogus")});
+        Udp()
+        + QStringList{QStringLiteral("--attempts"), QStringLiteral("2"), QStringLiteral("bogus")});
     EXPECT_EQ(result.exitCode, 4);
     EXPECT_EQ(result.out, QStringLiteral("ERROR: unknown command\n"));
 }
@@ -94,17 +97,18 @@ TEST_F(SendCliTest, TheLinkComesFromConfigStrInTheCurrentDirectory)
 
 TEST_F(SendCliTest, UsageAndATakenLocalPort)
 {
-    for (const char* args : {"send", "send --attempts 0 get ver", "send --local-port 70000 get ver",
-                             "send --udp 127.0.0.1 get ver",
-                             "send --udp 127.0.0.1:11991 --serial /dev/null x", "send --bogus 1 get ver"})
+    for (const char* args :
+         {"send", "send --attempts 0 get ver", "send --local-port 70000 get ver",
+          "send --udp 127.0.0.1 get ver", "send --udp 127.0.0.1:11991 --serial /dev/null x",
+          "send --bogus 1 get ver"})
         EXPECT_EQ(RunCli(Words(args)).exitCode, 2) << args;
 
     QUdpSocket holder;
     ASSERT_TRUE(holder.bind(QHostAddress::AnyIPv4, 0));
-    const auto result
-        = RunCli(Udp().mid(0, 3)
-                 + QStringList{QStringLiteral("--local-port"), QString::number(holder.localPort()),
-                               QStringLiteral("get"), QStringLiteral("ver")});
+    const auto result =
+        RunCli(Udp().mid(0, 3)
+               + QStringList{QStringLiteral("--local-port"), QString::number(holder.localPort()),
+                             QStringLiteral("get"), QStringLiteral("ver")});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.err.contains(QStringLiteral("cannot be received")));
 }

@@ -21,8 +21,9 @@ TEST(TaktsCli, ReportsEveryTransitionOfTheProgram)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("n.virm"));
     ASSERT_EQ(RunCli({QStringLiteral("new"), file}).exitCode, 0);
-    const auto result = RunCli({QStringLiteral("takts"), file, QStringLiteral("--ring"), QStringLiteral("1"),
-                                QStringLiteral("--program"), QStringLiteral("7"), QStringLiteral("--json")});
+    const auto result =
+        RunCli({QStringLiteral("takts"), file, QStringLiteral("--ring"), QStringLiteral("1"),
+                QStringLiteral("--program"), QStringLiteral("7"), QStringLiteral("--json")});
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     const auto report = QJsonDocument::fromJson(result.out.toUtf8()).object();
     EXPECT_EQ(report[QStringLiteral("ring")].toInt(), 1);
@@ -41,10 +42,12 @@ TEST(TaktsCli, ReportsEveryTransitionOfTheProgram)
     EXPECT_EQ(first[QStringLiteral("direction")].toInt(), 1);
     EXPECT_EQ(first[QStringLiteral("basic_state")].toInt(), 3);
     EXPECT_EQ(StepsText(first[QStringLiteral("steps")].toArray()), QStringLiteral("[[3,4],[4,2]]"));
-    EXPECT_EQ(StepsText(directions[1].toObject()[QStringLiteral("steps")].toArray()), QStringLiteral("[[2,3],[5,3]]"));
+    EXPECT_EQ(StepsText(directions[1].toObject()[QStringLiteral("steps")].toArray()),
+              QStringLiteral("[[2,3],[5,3]]"));
 
-    const auto table = RunCli({QStringLiteral("takts"), file, QStringLiteral("--ring"), QStringLiteral("1"),
-                               QStringLiteral("--program"), QStringLiteral("1")});
+    const auto table =
+        RunCli({QStringLiteral("takts"), file, QStringLiteral("--ring"), QStringLiteral("1"),
+                QStringLiteral("--program"), QStringLiteral("1")});
     EXPECT_EQ(table.exitCode, 0);
     EXPECT_TRUE(table.out.contains(QStringLiteral("red 4, red with yellow 2")));
 }
@@ -54,7 +57,8 @@ TEST(TaktsCli, RingAndProgramOutOfRange)
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("n.virm"));
     ASSERT_EQ(RunCli({QStringLiteral("new"), file}).exitCode, 0);
-    const QString ring = QStringLiteral("--ring"), program = QStringLiteral("--program"), takts = QStringLiteral("takts");
+    const QString ring = QStringLiteral("--ring"), program = QStringLiteral("--program"),
+                  takts = QStringLiteral("takts");
     struct Case {
         QStringList args;
         int exitCode;

@@ -1,8 +1,8 @@
 // lib
 #include "cli/CliRunner.h"
+#include "model/Programs.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectStore.h"
-#include "model/Programs.h"
 
 // Qt
 #include <QImage>
@@ -42,8 +42,8 @@ protected:
 
 QStringList Options(const char* ring, const char* program, const QString& out)
 {
-    return {QStringLiteral("--ring"), QString::fromLatin1(ring), QStringLiteral("--program"),
-            QString::fromLatin1(program), QStringLiteral("--out"), out};
+    return {QStringLiteral("--ring"),     QString::fromLatin1(ring), QStringLiteral("--program"),
+            QString::fromLatin1(program), QStringLiteral("--out"),   out};
 }
 
 } // namespace
@@ -80,7 +80,8 @@ TEST_F(DiagramCommandTest, RingProgramAndScaleChooseWhatIsDrawn)
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     // The new third phase shows template 1 like phase 1: no intermediate takt back to it.
     EXPECT_EQ(QImage(picture()).width(), 180 + 80 + 80 + 50 + 10);
-    result = diagram(Options("2", "3", picture()) + QStringList{QStringLiteral("--scale"), QStringLiteral("1.728")});
+    result = diagram(Options("2", "3", picture())
+                     + QStringList{QStringLiteral("--scale"), QStringLiteral("1.728")});
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_EQ(QImage(picture()).width(), 180 + 138 + 138 + 86 + 10);
 }
@@ -93,14 +94,21 @@ TEST_F(DiagramCommandTest, BadArgumentsAndFiles)
         int exitCode;
     };
     const Case cases[] = {
-        {"no picture", {QStringLiteral("--ring"), QStringLiteral("1"), QStringLiteral("--program"), QStringLiteral("1")},
+        {"no picture",
+         {QStringLiteral("--ring"), QStringLiteral("1"), QStringLiteral("--program"),
+          QStringLiteral("1")},
          2},
         {"ring the file lacks", Options("3", "1", picture()), 2},
         {"program 33", Options("1", "33", picture()), 2},
-        {"scale 0", Options("1", "1", picture()) + QStringList{QStringLiteral("--scale"), QStringLiteral("0")}, 2},
-        {"huge scale", Options("1", "1", picture()) + QStringList{QStringLiteral("--scale"), QStringLiteral("1e6")},
+        {"scale 0",
+         Options("1", "1", picture()) + QStringList{QStringLiteral("--scale"), QStringLiteral("0")},
          2},
-        {"unwritable picture", Options("1", "1", dir.filePath(QStringLiteral("no/such/dir/d.png"))), 1},
+        {"huge scale",
+         Options("1", "1", picture())
+             + QStringList{QStringLiteral("--scale"), QStringLiteral("1e6")},
+         2},
+        {"unwritable picture", Options("1", "1", dir.filePath(QStringLiteral("no/such/dir/d.png"))),
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,8 +116,9 @@ TEST_F(DiagramCommandTest, BadArgumentsAndFiles)
         EXPECT_EQ(result.exitCode, c.exitCode);
         EXPECT_FALSE(result.err.isEmpty());
     }
-    const auto missing = RunCli(QStringList{QStringLiteral("diagram"), dir.filePath(QStringLiteral("none.virm"))}
-                                + Options("1", "1", picture()));
+    const auto missing =
+        RunCli(QStringList{QStringLiteral("diagram"), dir.filePath(QStringLiteral("none.virm"))}
+               + Options("1", "1", picture()));
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.err.contains(QStringLiteral("none.virm")));
 }

@@ -130,7 +130,8 @@ TEST_F(DiagramLayoutTest, HeightsWithoutDirectionsOrWithoutABasicTakt)
 {
     WriteU16(phase(0), phase::kBasicTime, 0);
     DiagramLayout layout = build();
-    EXPECT_EQ(layout.columns()[0].rect, (DiagramRect{180, 30, 30, 105})) << "only the 6-second transition";
+    EXPECT_EQ(layout.columns()[0].rect, (DiagramRect{180, 30, 30, 105}))
+        << "only the 6-second transition";
     EXPECT_EQ(row(layout, 0, 0).front().segment, 1);
 
     block()[project::kDirectionCount] = 0;
@@ -145,7 +146,7 @@ TEST_F(DiagramLayoutTest, TemplateTextAndTramLabels)
 {
     block()[project::kDirectionCount] = 3;
     DirectionRecord(block(), 2)[direction::kType] = 4; // the first "трам-лево"
-    phase(1)[phase::kTemplate] = 11;                   // template 12: opens nothing
+    phase(1)[phase::kTemplate] = 11; // template 12: opens nothing
     const DiagramLayout layout = build();
     EXPECT_EQ(layout.labels()[2].caption, "3 трам-лево (1)");
     const auto bars = row(layout, 1, 0);
@@ -166,7 +167,7 @@ TEST_F(DiagramLayoutTest, HitTestFindsBarsColumnsAndLabels)
         {180, 45, {Kind::Bar, 0, 0, 0, 0}},
         {259, 119, {Kind::Bar, 0, 1, 2, 5}},
         {300, 100, {Kind::Bar, 1, 1, 0, 9}},
-        {200, 75, {Kind::Phase, 0}},  // between the rows
+        {200, 75, {Kind::Phase, 0}}, // between the rows
         {339, 134, {Kind::Phase, 1}}, // bottom right corner of the last column
         {100, 100, {Kind::Direction, -1, 1}},
         {100, 80, {}}, // corner panel between labels

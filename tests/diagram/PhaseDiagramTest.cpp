@@ -6,9 +6,9 @@
 
 // Qt
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QHelpEvent>
 #include <QTest>
 #include <QToolTip>
 
@@ -78,7 +78,8 @@ TEST_F(PhaseDiagramTest, EditingTheBasicTimeWidensTheColumn)
     EXPECT_EQ(layout().columns()[1].rect, (DiagramRect{260, 30, 130, 105}));
     EXPECT_EQ(text("Panel3"), QStringLiteral("42 c"));
     EXPECT_EQ(currentColumn(), 1) << "the edited phase is current after the redraw";
-    EXPECT_GE(form()->clientArea()->minimumWidth(), 390) << "the client area scrolls to the new width";
+    EXPECT_GE(form()->clientArea()->minimumWidth(), 390)
+        << "the client area scrolls to the new width";
 }
 
 TEST_F(PhaseDiagramTest, LettersInATimeFieldKeepItAndEverythingElseIsStored)
@@ -119,7 +120,8 @@ TEST_F(PhaseDiagramTest, SynchronisedRingLocksTheTypeOfFixedPhasesOnly)
     clickAt(185, 50);
     store->current().project[project::kSyncFlag] = 0;
     clickAt(185, 50);
-    EXPECT_TRUE(list("ComboBox1")->isEnabled()) << "an unsynchronised ring lets every phase change its type";
+    EXPECT_TRUE(list("ComboBox1")->isEnabled())
+        << "an unsynchronised ring lets every phase change its type";
 }
 
 TEST_F(PhaseDiagramTest, RequestGroupFollowsTheTypeList)

@@ -10,7 +10,7 @@ using namespace layout;
 TEST(PhaseEditTest, FieldValueIsADecimalIntegerOrMinusOne)
 {
     const std::pair<const char*, int> cases[] = {
-        {"10", 10}, {" 7 ", 7}, {"+5", 5}, {"-3", -3}, {"0", 0},      {"abc", -1},
+        {"10", 10}, {" 7 ", 7}, {"+5", 5},   {"-3", -3},          {"0", 0},     {"abc", -1},
         {"", -1},   {"1a", -1}, {"1.5", -1}, {"99999999999", -1}, {"0x10", -1},
     };
     for (const auto& [text, value] : cases)

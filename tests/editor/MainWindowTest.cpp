@@ -2,8 +2,8 @@
 #include "Version.h"
 #include "model/Programs.h"
 #include "params/Napr.h"
-#include "plans/Project.h"
 #include "params/TemplateCheck.h"
+#include "plans/Project.h"
 #include "support/AppFixture.h"
 
 // Qt
@@ -25,7 +25,7 @@ protected:
     void makeTemplatesConflict()
     {
         store->current().project[project::kConflictFlags + 1] = 1; // direction 1 -> 2
-        store->current().project[project::kTemplates + 1] = 1;     // template 1 opens direction 2 too
+        store->current().project[project::kTemplates + 1] = 1; // template 1 opens direction 2 too
         ASSERT_TRUE(TemplatesConflict(store->current().project));
     }
 };
@@ -34,7 +34,9 @@ protected:
 
 TEST_F(MainWindowTest, StartsWithANewProjectAndTheVersionInTheTitle)
 {
-    EXPECT_EQ(form()->windowTitle(), QStringLiteral("Конфигуратор ВИРМ   v.%1 ").arg(QLatin1String(configvirm::kVersionText)));
+    EXPECT_EQ(
+        form()->windowTitle(),
+        QStringLiteral("Конфигуратор ВИРМ   v.%1 ").arg(QLatin1String(configvirm::kVersionText)));
     EXPECT_EQ(programs()->count(), 32);
     EXPECT_EQ(programs()->currentText(), QStringLiteral("1"));
     EXPECT_EQ(rings()->count(), 1);
@@ -160,7 +162,8 @@ TEST_F(MainWindowTest, CloseQuestionAnswers)
         {"yes then cancel the dialog", QMessageBox::Yes, QString(), true, false},
         {"no", QMessageBox::No, QString(), true, false},
         {"cancel", QMessageBox::Cancel, QString(), false, false},
-        {"yes but the file cannot be written", QMessageBox::Yes, QStringLiteral("no/such/dir/x.virm"), false, false},
+        {"yes but the file cannot be written", QMessageBox::Yes,
+         QStringLiteral("no/such/dir/x.virm"), false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -39,20 +39,26 @@ protected:
     Bytes phaseRecord(int k) { return PhaseRecord(program(), k); }
     void setExtra(int k, int d, std::size_t which, int seconds)
     {
-        phaseRecord(k)[phase::kExtras + phase::kExtraSize * d + which] = static_cast<std::uint8_t>(seconds);
+        phaseRecord(k)[phase::kExtras + phase::kExtraSize * d + which] =
+            static_cast<std::uint8_t>(seconds);
     }
     void setConflict(int from, int to, int seconds)
     {
         block()[project::kConflictFlags + kMaxDirections * from + to] = 1;
-        block()[project::kConflictTimes + kMaxDirections * from + to] = static_cast<std::uint8_t>(seconds);
+        block()[project::kConflictTimes + kMaxDirections * from + to] =
+            static_cast<std::uint8_t>(seconds);
     }
-    Transition transition(int from, int to) { return ComputeTransition(block(), program(), from, to); }
+    Transition transition(int from, int to)
+    {
+        return ComputeTransition(block(), program(), from, to);
+    }
 
 private:
     std::unique_ptr<ProjectStore> m_store;
 };
 
-constexpr int G = kStateGreen, F = kStateFlashingGreen, R = kStateRed, RY = kStateRedYellow, Y = kStateYellow;
+constexpr int G = kStateGreen, F = kStateFlashingGreen, R = kStateRed, RY = kStateRedYellow,
+              Y = kStateYellow;
 
 } // namespace
 
@@ -162,7 +168,9 @@ TEST_F(TaktsTest, ForeignTemplateIndexOpensNothing)
 TEST(TaktsProperty, StepsAddUpToTheTransitionDuration)
 {
     std::mt19937 random(20261214);
-    auto below = [&](int limit) { return static_cast<int>(random() % static_cast<unsigned>(limit)); };
+    auto below = [&](int limit) {
+        return static_cast<int>(random() % static_cast<unsigned>(limit));
+    };
     auto store = std::make_unique<ProjectStore>();
     int checked = 0;
     for (int project = 0; project < 200; ++project) {
@@ -173,7 +181,8 @@ TEST(TaktsProperty, StepsAddUpToTheTransitionDuration)
         for (int d = 0; d < n; ++d)
             DirectionRecord(block, d)[direction::kType] = static_cast<std::uint8_t>(below(7));
         for (std::size_t i = 0; i < 1024; ++i) {
-            block[project::kTemplates + i] = static_cast<std::uint8_t>(below(5) == 0 ? 2 : below(2));
+            block[project::kTemplates + i] =
+                static_cast<std::uint8_t>(below(5) == 0 ? 2 : below(2));
             block[project::kConflictFlags + i] = static_cast<std::uint8_t>(below(4) == 0);
             block[project::kConflictTimes + i] = static_cast<std::uint8_t>(below(12));
         }
@@ -200,7 +209,8 @@ TEST(TaktsProperty, StepsAddUpToTheTransitionDuration)
                 int sum = 0;
                 for (const auto& step : t.steps[d])
                     sum += step.seconds;
-                ASSERT_EQ(sum, t.duration) << "project " << project << ", phase " << a << ", direction " << d;
+                ASSERT_EQ(sum, t.duration)
+                    << "project " << project << ", phase " << a << ", direction " << d;
             }
         }
     }

@@ -42,7 +42,8 @@ TEST(ControllerModel, RingAwareFlashReachesTheBlocksOfAllFourRings)
     EXPECT_EQ(*model.flash().Read(EmulatorFlash::Region::Project, 10880, 10), packet);
 
     const QByteArray last(40, '\x5A');
-    EXPECT_EQ(model.Execute("progs_flashwr 68078 40 " + Hex(last)), "SUCCESS:"); // ring 4, last packet
+    EXPECT_EQ(model.Execute("progs_flashwr 68078 40 " + Hex(last)),
+              "SUCCESS:"); // ring 4, last packet
     EXPECT_EQ(Answer(model.Execute("progs_flashrd 68078 40")), Hex(last));
     EXPECT_EQ(Answer(model.Execute("proj_flashrd 0 4")), "FFFFFFFF") << "an erased flash";
 
@@ -64,8 +65,10 @@ TEST(ControllerModel, OlderFlashHasTheAbsoluteAddressesOfOneRing)
     EXPECT_EQ(model.Execute("pflashwr 3A00 2 ABCD"), "SUCCESS:");
     EXPECT_EQ(model.Execute("pflashwr 4D000 2 1234"), "SUCCESS:");
     EXPECT_EQ(Answer(model.Execute("flashrd 3A00 2")), "ABCD");
-    EXPECT_EQ(*model.flash().Read(EmulatorFlash::Region::Project, 0x2A00, 2), QByteArray::fromHex("ABCD"));
-    EXPECT_EQ(*model.flash().Read(EmulatorFlash::Region::Programs, 0x1A000, 2), QByteArray::fromHex("1234"));
+    EXPECT_EQ(*model.flash().Read(EmulatorFlash::Region::Project, 0x2A00, 2),
+              QByteArray::fromHex("ABCD"));
+    EXPECT_EQ(*model.flash().Read(EmulatorFlash::Region::Programs, 0x1A000, 2),
+              QByteArray::fromHex("1234"));
     for (const char* command :
          {"flashrd 0FFF 1", "flashrd 3A80 1", "pflashwr 4D028 1 00", "proj_flashrd 0 0", "get ver"})
         EXPECT_FALSE(model.Execute(command).contains("SUCCESS:")) << command;
@@ -106,7 +109,8 @@ TEST(ControllerModel, OutputGroupsFollowTheExtensionBlocksOfRingOne)
     head[project::kExtensionBlocks] = 2;
     model.flash().Write(EmulatorFlash::Region::Project, 0, head);
     EXPECT_EQ(model.groupCount(), 8) << "no layout marker yet";
-    model.flash().Write(EmulatorFlash::Region::Project, project::kLayoutMarker, QByteArray::fromHex("BAAB"));
+    model.flash().Write(EmulatorFlash::Region::Project, project::kLayoutMarker,
+                        QByteArray::fromHex("BAAB"));
     EXPECT_EQ(model.groupCount(), 24);
     EXPECT_EQ(Map(model.Execute("get lines")).value("RED_CHANNEL").size(), 24u);
     EXPECT_EQ(SplitAnswerFields(Answer(model.Execute("get lineADC")).toStdString()).size(), 24u);
@@ -118,7 +122,8 @@ TEST(ControllerModel, TestModeSwitchesSingleOutputsAndMeasuresThem)
     EXPECT_FALSE(model.Execute("channel 3 r on").contains("SUCCESS:")) << "only in test mode";
     EXPECT_EQ(model.Execute("set test on"), "SUCCESS:");
     EXPECT_EQ(Map(model.Execute("get state 1")).value("WORK"), "SPEC_PROG");
-    EXPECT_EQ(Map(model.Execute("get lines")).value("RED_CHANNEL"), "00000000") << "all off in test mode";
+    EXPECT_EQ(Map(model.Execute("get lines")).value("RED_CHANNEL"), "00000000")
+        << "all off in test mode";
     EXPECT_EQ(model.Execute("channel 3 r on"), "SUCCESS:");
     EXPECT_EQ(model.Execute("channel 5 g on"), "SUCCESS:");
     EXPECT_EQ(model.Execute("channel 8 y on"), "SUCCESS:");
@@ -155,13 +160,15 @@ TEST(ControllerModel, JournalInWindows1251EndsWithTheMarker)
     std::vector<QString> records;
     for (int i = 0; i < 3; ++i)
         records.push_back(decoder.decode(Answer(model.Execute("event get"))));
-    EXPECT_TRUE(records[0].contains(QStringLiteral("Включение питания"))) << records[0].toStdString();
+    EXPECT_TRUE(records[0].contains(QStringLiteral("Включение питания")))
+        << records[0].toStdString();
     EXPECT_TRUE(records[0].startsWith(QStringLiteral("01.03.2024 08:00:00")));
     EXPECT_EQ(model.Execute("event get"), "SUCCESS:+++NO events");
     EXPECT_EQ(decoder.decode(Answer(model.Execute("event get 2"))), records[1]);
     EXPECT_EQ(model.Execute("event get 4"), "SUCCESS:+++NO events");
     EXPECT_EQ(model.Execute("event init"), "SUCCESS:");
-    EXPECT_EQ(decoder.decode(Answer(model.Execute("event get"))), records[0]) << "init starts again";
+    EXPECT_EQ(decoder.decode(Answer(model.Execute("event get"))), records[0])
+        << "init starts again";
     EXPECT_FALSE(model.Execute("event get x").contains("SUCCESS:"));
     EXPECT_EQ(model.Execute("event erase"), "SUCCESS:");
     EXPECT_EQ(model.Execute("event used"), "SUCCESS:0");
@@ -173,7 +180,8 @@ TEST(ControllerModel, ClockInfoEraseAndHelp)
     ControllerModel model({});
     EXPECT_EQ(model.Execute("set ds1390_time 31.12.2023-23:59:59"), "SUCCESS:");
     const auto time = Answer(model.Execute("get ds1390_time"));
-    EXPECT_TRUE(time == "31.12.2023-23:59:59" || time == "01.01.2024-00:00:00") << time.toStdString();
+    EXPECT_TRUE(time == "31.12.2023-23:59:59" || time == "01.01.2024-00:00:00")
+        << time.toStdString();
     EXPECT_FALSE(model.Execute("set ds1390_time 31.13.2023-23:59:59").contains("SUCCESS:"));
     EXPECT_FALSE(model.Execute("set ds1390_time").contains("SUCCESS:"));
 
@@ -192,8 +200,8 @@ TEST(ControllerModel, ClockInfoEraseAndHelp)
 TEST(ControllerModel, UnknownAndMalformedCommandsHaveNoMarker)
 {
     ControllerModel model({});
-    for (const char* command : {"", "   ", "bogus", "get", "get nothing", "set test maybe", "event", "test 2",
-                                "SUCCESS:", "get ver now"})
+    for (const char* command : {"", "   ", "bogus", "get", "get nothing", "set test maybe", "event",
+                                "test 2", "SUCCESS:", "get ver now"})
         EXPECT_FALSE(model.Execute(command).contains("SUCCESS:")) << '"' << command << '"';
 }
 

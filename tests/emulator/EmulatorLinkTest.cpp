@@ -19,7 +19,8 @@ class EmulatorLinkTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        transport = std::make_unique<CommandTransport>(0, dir.filePath(QStringLiteral("config.str")));
+        transport =
+            std::make_unique<CommandTransport>(0, dir.filePath(QStringLiteral("config.str")));
         ASSERT_TRUE(transport->StartUdp());
     }
 
@@ -31,7 +32,8 @@ protected:
         QString error;
         ASSERT_TRUE(udp->Bind(QHostAddress::LocalHost, 0, &error)) << error.toStdString();
         transport->setActiveLinkUdp(true);
-        ASSERT_TRUE(transport->SetUdpDestination(QStringLiteral("127.000.000.001"), udp->localPort()));
+        ASSERT_TRUE(
+            transport->SetUdpDestination(QStringLiteral("127.000.000.001"), udp->localPort()));
     }
 
     void startSerial(int baud = 0, FaultInjector::Settings faultSettings = {})
@@ -39,7 +41,8 @@ protected:
         faults = FaultInjector(faultSettings);
         pty = std::make_unique<PtyFrontEnd>(model, faults, baud);
         QString error;
-        ASSERT_TRUE(pty->Open(dir.filePath(QStringLiteral("ttyDK")), &error)) << error.toStdString();
+        ASSERT_TRUE(pty->Open(dir.filePath(QStringLiteral("ttyDK")), &error))
+            << error.toStdString();
         transport->setActiveLinkUdp(false);
         ASSERT_TRUE(transport->OpenLink(dir.filePath(QStringLiteral("ttyDK"))));
     }
@@ -69,7 +72,8 @@ TEST_F(EmulatorLinkTest, PacketsRoundTripOverUdp)
     ASSERT_TRUE(transport->SendCommandRetry("proj_flashrd 2A80 512", 1));
     EXPECT_EQ(transport->answerText(), hex);
     EXPECT_FALSE(transport->SendCommandRetry("bogus", 1));
-    EXPECT_TRUE(transport->answerText().startsWith("ERROR")) << "the text without the marker is kept";
+    EXPECT_TRUE(transport->answerText().startsWith("ERROR"))
+        << "the text without the marker is kept";
 }
 
 TEST_F(EmulatorLinkTest, SerialAnswersKeepTheCarriageReturnAndFieldsIgnoreIt)
@@ -124,8 +128,8 @@ TEST_F(EmulatorLinkTest, TheProgramServesUdpAndAPseudoTerminal)
 {
     const QString link = dir.filePath(QStringLiteral("ttyProgram"));
     const QString log = dir.filePath(QStringLiteral("commands.log"));
-    EmulatorProcess emulator({QStringLiteral("--pty"), link, QStringLiteral("--rings"), QStringLiteral("1"),
-                              QStringLiteral("--log"), log});
+    EmulatorProcess emulator({QStringLiteral("--pty"), link, QStringLiteral("--rings"),
+                              QStringLiteral("1"), QStringLiteral("--log"), log});
 
     transport->setActiveLinkUdp(true);
     transport->SetUdpDestination(QStringLiteral("127.000.000.001"), emulator.port());

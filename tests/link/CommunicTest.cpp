@@ -17,7 +17,8 @@ protected:
     void SetUp() override
     {
         // A name of its own: the same test may run in another build tree at the same time.
-        dir = fs::temp_directory_path() / ("communic-test-" + std::to_string(std::random_device{}()));
+        dir =
+            fs::temp_directory_path() / ("communic-test-" + std::to_string(std::random_device{}()));
         fs::create_directories(dir);
         path = dir / "config.str";
     }
@@ -26,7 +27,8 @@ protected:
     void writeFile(const std::vector<std::uint8_t>& bytes) const
     {
         std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
     }
 
     fs::path dir;
@@ -70,7 +72,8 @@ TEST_F(CommunicTest, AMissingOrShortFileGivesTheDefaultsOfAllSixFields)
         EXPECT_EQ(record.comPort(), 1);
         EXPECT_EQ(record.bytes[2], 1);
         EXPECT_EQ(record.addressText(), "169.254.016.001");
-        EXPECT_EQ(record.bytes[3 + 16], 0x55) << "bytes after the default text's zero are untouched";
+        EXPECT_EQ(record.bytes[3 + 16], 0x55)
+            << "bytes after the default text's zero are untouched";
         EXPECT_EQ(record.port(), 11990);
         EXPECT_EQ(record.timeout(), 1000);
         EXPECT_TRUE(target.udp);

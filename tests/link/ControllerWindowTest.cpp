@@ -73,8 +73,8 @@ TEST_F(ControllerWindowTest, FrameWithSixTabsStatusLineAndOk)
     for (int i = 0; i < pages->count(); ++i)
         tabs << pages->tabText(i);
     EXPECT_EQ(tabs, (QStringList{QStringLiteral("Состояние"), QStringLiteral("Загрузка/Выгрузка"),
-                                 QStringLiteral("Тестирование"), QStringLiteral("Журнал"), QStringLiteral("Время"),
-                                 QStringLiteral("Информация о ДК")}));
+                                 QStringLiteral("Тестирование"), QStringLiteral("Журнал"),
+                                 QStringLiteral("Время"), QStringLiteral("Информация о ДК")}));
     EXPECT_EQ(pages->currentIndex(), 2);
     EXPECT_EQ(text("LabelStatus"), QStringLiteral("   "));
     form()->SetStatusLine(QStringLiteral("Готово"));
@@ -143,7 +143,8 @@ TEST_F(ControllerWindowTest, ARefusedLoadLeavesBothButtonsIdle)
     button("Button3")->click();
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("Отменено!"));
-    EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Ошибка проекта: некорректное задание ТРАМВАЙНЫХ направлений"));
+    EXPECT_EQ(dialogs.shown[0].text,
+              QStringLiteral("Ошибка проекта: некорректное задание ТРАМВАЙНЫХ направлений"));
     EXPECT_EQ(dialogs.shown[0].buttons, QMessageBox::Yes | QMessageBox::No);
     ExpectIdleButtons();
     EXPECT_TRUE(controller.sent.empty());
@@ -165,7 +166,8 @@ TEST_F(ControllerWindowTest, TheMonitorShowsTheChosenRingAndTheOutputs)
     EXPECT_EQ(text("PanelRing"), QStringLiteral("3"));
     store->current().project[project::kExtensionBlocks] = 1; // 16 outputs
     controller.stateAnswer = "WORK=PROGRAM PROGRAM=5 PROG_FAZA=3 LEVEL=PLAN";
-    controller.linesAnswer = "RED_CHANNEL=10 YEL_CHANNEL=" + QByteArray(20, '1') + " GREEN_CHANNEL=0";
+    controller.linesAnswer =
+        "RED_CHANNEL=10 YEL_CHANNEL=" + QByteArray(20, '1') + " GREEN_CHANNEL=0";
     watch()->click();
     form()->monitor()->PollState();
     EXPECT_EQ(controller.sent, (std::vector<std::string>{"get state 3", "get lines"}));

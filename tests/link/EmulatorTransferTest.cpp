@@ -33,7 +33,8 @@ protected:
         store->NewProject();
     }
 
-    void StartUdp(ControllerModel::Settings settings = {}, FaultInjector::Settings faultSettings = {})
+    void StartUdp(ControllerModel::Settings settings = {},
+                  FaultInjector::Settings faultSettings = {})
     {
         model = std::make_unique<ControllerModel>(settings);
         faults = FaultInjector(faultSettings);
@@ -42,7 +43,8 @@ protected:
         udp = std::make_unique<UdpFrontEnd>(*model, faults, transport->receivePort());
         ASSERT_TRUE(udp->Bind(QHostAddress::LocalHost, 0, &error)) << error.toStdString();
         transport->setActiveLinkUdp(true);
-        ASSERT_TRUE(transport->SetUdpDestination(QStringLiteral("127.000.000.001"), udp->localPort()));
+        ASSERT_TRUE(
+            transport->SetUdpDestination(QStringLiteral("127.000.000.001"), udp->localPort()));
     }
 
     void StartSerial()
@@ -86,7 +88,8 @@ protected:
 
     static QByteArray Bytes(layout::ConstBytes bytes)
     {
-        return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+        return QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                          static_cast<qsizetype>(bytes.size()));
     }
 
     QList<QByteArray> Commands() const
@@ -101,12 +104,13 @@ protected:
     FaultInjector faults;
     std::unique_ptr<UdpFrontEnd> udp;
     std::unique_ptr<PtyFrontEnd> pty;
-    std::unique_ptr<CommandTransport> transport
-        = std::make_unique<CommandTransport>(0, dir.filePath(QStringLiteral("config.str")));
+    std::unique_ptr<CommandTransport> transport =
+        std::make_unique<CommandTransport>(0, dir.filePath(QStringLiteral("config.str")));
     std::unique_ptr<PinnedPortLink> serialLink;
     std::unique_ptr<ProjectStore> store = std::make_unique<ProjectStore>();
     RecordingFeedback feedback;
-    std::unique_ptr<ProjectTransfer> engine = std::make_unique<ProjectTransfer>(*transport, *store, feedback);
+    std::unique_ptr<ProjectTransfer> engine =
+        std::make_unique<ProjectTransfer>(*transport, *store, feedback);
 };
 
 const QByteArray kZeroHex(1024, '0');
@@ -120,19 +124,24 @@ TEST_F(EmulatorTransferTest, TwoRingUploadWritesTwoRingsAndErasesTheOthers)
     ASSERT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Loaded);
     const auto expected = StampedSlots(2);
     for (int r = 0; r < 2; ++r) {
-        EXPECT_EQ(Flash(EmulatorFlash::Region::Project, r * 10880, 10880), Bytes(expected[r].project));
-        EXPECT_EQ(Flash(EmulatorFlash::Region::Programs, r * 106536, 106536), Bytes(expected[r].programs));
+        EXPECT_EQ(Flash(EmulatorFlash::Region::Project, r * 10880, 10880),
+                  Bytes(expected[r].project));
+        EXPECT_EQ(Flash(EmulatorFlash::Region::Programs, r * 106536, 106536),
+                  Bytes(expected[r].programs));
     }
     for (int r = 2; r < 4; ++r) {
-        EXPECT_EQ(Flash(EmulatorFlash::Region::Project, r * 10880, 513), QByteArray(512, 0) + '\xFF');
-        EXPECT_EQ(Flash(EmulatorFlash::Region::Programs, r * 106536, 513), QByteArray(512, 0) + '\xFF');
+        EXPECT_EQ(Flash(EmulatorFlash::Region::Project, r * 10880, 513),
+                  QByteArray(512, 0) + '\xFF');
+        EXPECT_EQ(Flash(EmulatorFlash::Region::Programs, r * 106536, 513),
+                  QByteArray(512, 0) + '\xFF');
     }
     const auto commands = Commands();
-    for (const char* erase : {"proj_flashwr 5500 512 ", "progs_flashwr 34050 512 ", "proj_flashwr 7F80 512 ",
-                              "progs_flashwr 4E078 512 "})
+    for (const char* erase : {"proj_flashwr 5500 512 ", "progs_flashwr 34050 512 ",
+                              "proj_flashwr 7F80 512 ", "progs_flashwr 4E078 512 "})
         EXPECT_TRUE(commands.contains(erase + kZeroHex)) << erase;
-    const auto ring2 = std::find_if(commands.begin(), commands.end(),
-                                    [](const QByteArray& c) { return c.startsWith("proj_flashwr 2A80 512 "); });
+    const auto ring2 = std::find_if(commands.begin(), commands.end(), [](const QByteArray& c) {
+        return c.startsWith("proj_flashwr 2A80 512 ");
+    });
     ASSERT_NE(ring2, commands.end());
     EXPECT_EQ(ring2->size(), 22 + 1024);
     EXPECT_EQ(feedback.statusLog.back(), QStringLiteral("Всё загружено!"));
@@ -152,8 +161,9 @@ TEST_F(EmulatorTransferTest, FourRingsSurviveTenPercentOfAnswersLost)
     ASSERT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Loaded);
     const auto expected = StampedSlots(4);
     const auto commands = Commands();
-    EXPECT_TRUE(std::any_of(commands.begin(), commands.end(),
-                            [](const QByteArray& c) { return c.startsWith("progs_flashwr 68078 40 "); }));
+    EXPECT_TRUE(std::any_of(commands.begin(), commands.end(), [](const QByteArray& c) {
+        return c.startsWith("progs_flashwr 68078 40 ");
+    }));
     EXPECT_GT(commands.size(), 924 + 2 + 90) << "about one answer in ten was lost and sent again";
 
     faults = FaultInjector();
@@ -176,7 +186,8 @@ TEST_F(EmulatorTransferTest, CorruptedAnswersStoreNothingCorrupt)
     const int read = engine->DownloadProject().value_or(-1);
     ASSERT_GE(read, 0);
     ASSERT_LT(read, 2) << "a changed hex digit must not go unnoticed";
-    EXPECT_TRUE(feedback.statusLog.join(QLatin1Char('\n')).contains(QStringLiteral("не совпадает!")));
+    EXPECT_TRUE(
+        feedback.statusLog.join(QLatin1Char('\n')).contains(QStringLiteral("не совпадает!")));
     for (int r = 0; r < read; ++r)
         EXPECT_TRUE(store->slot(r) == expected[r]);
     if (read == 0) {
@@ -192,10 +203,12 @@ TEST_F(EmulatorTransferTest, OlderControllerTakesRingOneAtItsAbsoluteAddresses)
     ASSERT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Loaded);
     EXPECT_EQ(feedback.questions.size(), 1);
     const auto commands = Commands();
-    EXPECT_TRUE(std::any_of(commands.begin(), commands.end(),
-                            [](const QByteArray& c) { return c.startsWith("pflashwr 3A00 128 "); }));
-    EXPECT_TRUE(std::any_of(commands.begin(), commands.end(),
-                            [](const QByteArray& c) { return c.startsWith("pflashwr 4D000 40 "); }));
+    EXPECT_TRUE(std::any_of(commands.begin(), commands.end(), [](const QByteArray& c) {
+        return c.startsWith("pflashwr 3A00 128 ");
+    }));
+    EXPECT_TRUE(std::any_of(commands.begin(), commands.end(), [](const QByteArray& c) {
+        return c.startsWith("pflashwr 4D000 40 ");
+    }));
     const auto expected = StampedSlots(1);
     store->NewProject();
     ASSERT_EQ(engine->DownloadProject(), 1);
@@ -225,7 +238,8 @@ TEST_F(EmulatorTransferTest, ReadBackOfThreeRingsMakesRingOneCurrent)
     EXPECT_EQ(store->currentRing(), 0);
     EXPECT_TRUE(store->current() == expected[0]);
     EXPECT_TRUE(store->slot(2) == expected[2]);
-    EXPECT_TRUE(feedback.statusLog.contains(QStringLiteral("Контрольная сумма в проекте не совпадает!")));
+    EXPECT_TRUE(
+        feedback.statusLog.contains(QStringLiteral("Контрольная сумма в проекте не совпадает!")));
 }
 
 TEST_F(EmulatorTransferTest, ACancelWhileRingThreeIsReadKeepsTwoRings)

@@ -22,8 +22,8 @@ class FakeController final : public CommandLink {
 public:
     bool linkOpens = true;
     bool answersVersion = true;
-    bool ringAware = true;       // answers the ring-aware flash commands
-    bool answersOlder = true;    // answers the older flash commands
+    bool ringAware = true; // answers the ring-aware flash commands
+    bool answersOlder = true; // answers the older flash commands
     QByteArray stateAnswer = "WORK=PROGRAM PROGRAM=5";
     QByteArray linesAnswer = "RED_CHANNEL=10";
     int opens = 0;
@@ -80,7 +80,8 @@ public:
     void storeRing(int ring, const RingImage& image)
     {
         std::copy(image.project.begin(), image.project.end(), projectFlash.begin() + 10880 * ring);
-        std::copy(image.programs.begin(), image.programs.end(), programsFlash.begin() + 106536 * ring);
+        std::copy(image.programs.begin(), image.programs.end(),
+                  programsFlash.begin() + 106536 * ring);
     }
 
 private:

@@ -43,8 +43,9 @@ public:
                 if (answerDelayMs == 0)
                     m_socket.writeDatagram(reply, to, port);
                 else
-                    QTimer::singleShot(answerDelayMs, this,
-                                       [this, reply, to, port] { m_socket.writeDatagram(reply, to, port); });
+                    QTimer::singleShot(answerDelayMs, this, [this, reply, to, port] {
+                        m_socket.writeDatagram(reply, to, port);
+                    });
             }
         });
     }

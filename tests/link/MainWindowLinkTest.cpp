@@ -29,7 +29,7 @@ TEST_F(TakenPortTest, TheConfiguratorStartsAndSaysEthernetAnswersCannotArrive)
     EXPECT_FALSE(transport->udpReceiving());
 }
 
-class MainWindowLinkTest : public AppFixture { };
+class MainWindowLinkTest : public AppFixture {};
 
 TEST_F(MainWindowLinkTest, StartsWithTheLinkSettingsAndTheUdpEndpoints)
 {

@@ -54,5 +54,8 @@ public:
         return answerYes;
     }
 
-    [[nodiscard]] QString lastNotice() const { return notices.empty() ? QString() : notices.back().text; }
+    [[nodiscard]] QString lastNotice() const
+    {
+        return notices.empty() ? QString() : notices.back().text;
+    }
 };

@@ -1,6 +1,6 @@
 // lib
-#include "link/FakeController.h"
 #include "link/StateMonitor.h"
+#include "link/FakeController.h"
 
 // Qt
 #include <QSignalSpy>

@@ -14,11 +14,15 @@ TEST(StateView, PanelsFollowTheKindOfWork)
         StatePanels panels;
     };
     const Case cases[] = {
-        {"WORK=PROGRAM PROGRAM=5 PROG_FAZA=3 LEVEL=PLAN SINGLE_FAZA=7", {"Программа", "5", "", "3", "", "ПЛАН"}},
-        {"WORK=SPEC_PROG SPEC_PROG=FLASH LEVEL=ALARM", {"Спец. программа", "", "", "", "ЖМ", "АВАРИЯ"}},
-        {"WORK=SPEC_PROG SPEC_PROG=OFF LEVEL=TUMBLER", {"Спец. программа", "", "", "", "ОС", "ТУМБЛЕР"}},
+        {"WORK=PROGRAM PROGRAM=5 PROG_FAZA=3 LEVEL=PLAN SINGLE_FAZA=7",
+         {"Программа", "5", "", "3", "", "ПЛАН"}},
+        {"WORK=SPEC_PROG SPEC_PROG=FLASH LEVEL=ALARM",
+         {"Спец. программа", "", "", "", "ЖМ", "АВАРИЯ"}},
+        {"WORK=SPEC_PROG SPEC_PROG=OFF LEVEL=TUMBLER",
+         {"Спец. программа", "", "", "", "ОС", "ТУМБЛЕР"}},
         {"WORK=SPEC_PROG SPEC_PROG=KK LEVEL=VPU", {"Спец. программа", "", "", "", "KK", "ВПУ"}},
-        {"WORK=SINGLE_FAZA SINGLE_FAZA=4 PROGRAM=9 LEVEL=SERVICE", {"Отдельная фаза", "", "4", "", "", "СЕРВИС"}},
+        {"WORK=SINGLE_FAZA SINGLE_FAZA=4 PROGRAM=9 LEVEL=SERVICE",
+         {"Отдельная фаза", "", "4", "", "", "СЕРВИС"}},
         {"WORK=IDLE PROGRAM=5 LEVEL=TVP", {"", "", "", "", "", "ТВП"}},
         {"WORK=program LEVEL=plan", {}}, // keys and values are compared exactly
         {"LEVEL=SOMETHING", {}},
@@ -35,7 +39,8 @@ TEST(StateView, OutputColumns)
     EXPECT_EQ(OutputColumnLines("0", 8), std::nullopt);
     EXPECT_EQ(OutputColumnLines("00", 8), (std::vector<std::string>{"1. ----", "2. ----"}));
     EXPECT_EQ(OutputColumnLines("10", 8), (std::vector<std::string>{"1. ВКЛ", "2. ----"}));
-    EXPECT_EQ(OutputColumnLines("1x\r", 8), (std::vector<std::string>{"1. ВКЛ", "2. ----", "3. ----"}));
+    EXPECT_EQ(OutputColumnLines("1x\r", 8),
+              (std::vector<std::string>{"1. ВКЛ", "2. ----", "3. ----"}));
     EXPECT_EQ(OutputColumnLines("", 8), std::vector<std::string>{});
     EXPECT_EQ(OutputColumnLines(std::string(16, '1'), 8)->size(), 8u);
     EXPECT_EQ(OutputColumnLines(std::string(80, '1'), 72)->back(), "72. ВКЛ");
@@ -44,7 +49,8 @@ TEST(StateView, OutputColumns)
 TEST(StateView, OutputsShownFollowTheExtensionBlocks)
 {
     auto block = std::make_unique<ProjectBlock>();
-    for (const auto& [blocks, outputs] : {std::pair{0, 8}, std::pair{3, 32}, std::pair{8, 72}, std::pair{200, 72}}) {
+    for (const auto& [blocks, outputs] :
+         {std::pair{0, 8}, std::pair{3, 32}, std::pair{8, 72}, std::pair{200, 72}}) {
         (*block)[layout::project::kExtensionBlocks] = static_cast<std::uint8_t>(blocks);
         EXPECT_EQ(OutputsShown(*block), outputs) << blocks;
     }

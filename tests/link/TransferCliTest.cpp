@@ -60,10 +60,12 @@ TEST_F(TransferCliTest, AnOlderControllerTakesRingOneOnlyWithYes)
     const QString project = NewProject("one.virm", 1);
     auto result = RunCli(QStringList{QStringLiteral("upload"), project} + Link(emulator));
     EXPECT_EQ(result.exitCode, 5);
-    EXPECT_TRUE(result.err.contains(QStringLiteral("Не поддерживаются кольца. Грузим 1 кольцо? Нет")));
+    EXPECT_TRUE(
+        result.err.contains(QStringLiteral("Не поддерживаются кольца. Грузим 1 кольцо? Нет")));
     EXPECT_FALSE(result.err.contains(QStringLiteral("Загружаем кольцо")));
 
-    result = RunCli(QStringList{QStringLiteral("upload"), project, QStringLiteral("--yes")} + Link(emulator));
+    result = RunCli(QStringList{QStringLiteral("upload"), project, QStringLiteral("--yes")}
+                    + Link(emulator));
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_TRUE(result.err.contains(QStringLiteral("Грузим 1 кольцо? Да")));
 }
@@ -82,7 +84,8 @@ TEST_F(TransferCliTest, ARefusedLoadExitsThreeAndASilentControllerFive)
     }
     auto result = RunCli(QStringList{QStringLiteral("upload"), project} + Link(emulator));
     EXPECT_EQ(result.exitCode, 3);
-    EXPECT_TRUE(result.err.contains(QStringLiteral("матрица конфликтов не соответствует шаблонам фаз")));
+    EXPECT_TRUE(
+        result.err.contains(QStringLiteral("матрица конфликтов не соответствует шаблонам фаз")));
 
     // Nobody listens on the emulator's port once it has stopped.
     const QStringList silent = Link(emulator);
@@ -95,11 +98,12 @@ TEST_F(TransferCliTest, ARefusedLoadExitsThreeAndASilentControllerFive)
 
 TEST_F(TransferCliTest, UsageErrors)
 {
-    for (const auto& args : {QStringList{QStringLiteral("upload")},
-                             QStringList{QStringLiteral("download"), QStringLiteral("a"), QStringLiteral("--yes")},
-                             QStringList{QStringLiteral("upload"), QStringLiteral("a"), QStringLiteral("b")},
-                             QStringList{QStringLiteral("upload"), QStringLiteral("a"), QStringLiteral("--udp"),
-                                         QStringLiteral("1.2.3.4:5"), QStringLiteral("--serial"),
-                                         QStringLiteral("/dev/x")}})
+    for (const auto& args :
+         {QStringList{QStringLiteral("upload")},
+          QStringList{QStringLiteral("download"), QStringLiteral("a"), QStringLiteral("--yes")},
+          QStringList{QStringLiteral("upload"), QStringLiteral("a"), QStringLiteral("b")},
+          QStringList{QStringLiteral("upload"), QStringLiteral("a"), QStringLiteral("--udp"),
+                      QStringLiteral("1.2.3.4:5"), QStringLiteral("--serial"),
+                      QStringLiteral("/dev/x")}})
         EXPECT_EQ(RunCli(args).exitCode, 2) << args.join(QLatin1Char(' ')).toStdString();
 }

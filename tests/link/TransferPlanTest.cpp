@@ -42,19 +42,26 @@ TEST(TransferPlan, AddressesOfBothCommandSets)
         {FlashProtocol::Older, Block::Programs, 3, 0, "33000"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(AddressText(PacketAddress(c.protocol, c.block, c.ring, c.offset)), c.text) << c.text;
+        EXPECT_EQ(AddressText(PacketAddress(c.protocol, c.block, c.ring, c.offset)), c.text)
+            << c.text;
 }
 
 TEST(TransferPlan, CommandTexts)
 {
     const std::vector<std::uint8_t> bytes = {0x80, 0x2A, 0x00};
-    EXPECT_EQ(WriteCommand(FlashProtocol::RingAware, Block::Project, 1, 0, bytes), "proj_flashwr 2A80 3 802A00");
-    EXPECT_EQ(WriteCommand(FlashProtocol::RingAware, Block::Programs, 0, 512, bytes), "progs_flashwr 0200 3 802A00");
-    EXPECT_EQ(WriteCommand(FlashProtocol::Older, Block::Programs, 3, 0, bytes), "pflashwr 33000 3 802A00");
-    EXPECT_EQ(ReadCommand(FlashProtocol::RingAware, Block::Programs, 2, PacketAt(Block::Programs, 0)),
-              "progs_flashrd 34050 512");
-    EXPECT_EQ(ReadCommand(FlashProtocol::Older, Block::Project, 1, PacketAt(Block::Project, 21)), "flashrd 3A00 128");
-    EXPECT_EQ(EraseCommand(Block::Programs, 3), "progs_flashwr 4E078 512 " + std::string(1024, '0'));
+    EXPECT_EQ(WriteCommand(FlashProtocol::RingAware, Block::Project, 1, 0, bytes),
+              "proj_flashwr 2A80 3 802A00");
+    EXPECT_EQ(WriteCommand(FlashProtocol::RingAware, Block::Programs, 0, 512, bytes),
+              "progs_flashwr 0200 3 802A00");
+    EXPECT_EQ(WriteCommand(FlashProtocol::Older, Block::Programs, 3, 0, bytes),
+              "pflashwr 33000 3 802A00");
+    EXPECT_EQ(
+        ReadCommand(FlashProtocol::RingAware, Block::Programs, 2, PacketAt(Block::Programs, 0)),
+        "progs_flashrd 34050 512");
+    EXPECT_EQ(ReadCommand(FlashProtocol::Older, Block::Project, 1, PacketAt(Block::Project, 21)),
+              "flashrd 3A00 128");
+    EXPECT_EQ(EraseCommand(Block::Programs, 3),
+              "progs_flashwr 4E078 512 " + std::string(1024, '0'));
 }
 
 TEST(TransferPlan, ProgressStopsAtItsMaximum)

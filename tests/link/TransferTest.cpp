@@ -1,10 +1,10 @@
 // lib
+#include "link/FakeController.h"
 #include "link/ProjectTransfer.h"
+#include "link/RecordingFeedback.h"
 #include "model/ProjectStore.h"
 #include "params/DirectionRules.h"
 #include "params/TemplateCheck.h"
-#include "link/FakeController.h"
-#include "link/RecordingFeedback.h"
 
 // Std
 #include <gtest/gtest.h>
@@ -42,7 +42,8 @@ protected:
     RingImage ControllerRing(int r) const
     {
         RingImage ring;
-        std::copy_n(controller.projectFlash.begin() + kProjectBlockSize * r, kProjectBlockSize, ring.project.begin());
+        std::copy_n(controller.projectFlash.begin() + kProjectBlockSize * r, kProjectBlockSize,
+                    ring.project.begin());
         std::copy_n(controller.programsFlash.begin() + kProgramsBlockSize * r, kProgramsBlockSize,
                     ring.programs.begin());
         return ring;
@@ -64,7 +65,8 @@ protected:
     std::unique_ptr<ProjectStore> store = std::make_unique<ProjectStore>();
     FakeController controller;
     RecordingFeedback feedback;
-    std::unique_ptr<ProjectTransfer> engine = std::make_unique<ProjectTransfer>(controller, *store, feedback);
+    std::unique_ptr<ProjectTransfer> engine =
+        std::make_unique<ProjectTransfer>(controller, *store, feedback);
 };
 
 const std::string kZeros(1024, '0');
@@ -78,8 +80,8 @@ TEST_F(TransferTest, TwoRingUploadWritesBothRingsAndErasesTheOthers)
 
     EXPECT_EQ(controller.sentStartingWith("proj_flashwr").size(), 2 * 22 + 2);
     EXPECT_EQ(controller.sentStartingWith("progs_flashwr").size(), 2 * 209 + 2);
-    for (const char* erase : {"proj_flashwr 5500 512 ", "progs_flashwr 34050 512 ", "proj_flashwr 7F80 512 ",
-                              "progs_flashwr 4E078 512 "})
+    for (const char* erase : {"proj_flashwr 5500 512 ", "progs_flashwr 34050 512 ",
+                              "proj_flashwr 7F80 512 ", "progs_flashwr 4E078 512 "})
         EXPECT_TRUE(Contains(controller.sent, erase + kZeros)) << erase;
     const auto ring2 = controller.sentStartingWith("proj_flashwr 2A80 ");
     ASSERT_EQ(ring2.size(), 1u);
@@ -133,7 +135,8 @@ TEST_F(TransferTest, OlderControllerLoadsRingOneAloneWhenTheUserAgrees)
     EXPECT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Loaded);
 
     EXPECT_EQ(feedback.questions,
-              QStringList{QStringLiteral("Версия меньше 1.1.0 !: Не поддерживаются кольца. Грузим 1 кольцо?")});
+              QStringList{QStringLiteral(
+                  "Версия меньше 1.1.0 !: Не поддерживаются кольца. Грузим 1 кольцо?")});
     EXPECT_EQ(engine->flashProtocol(), FlashProtocol::Older);
     const auto writes = controller.sentStartingWith("pflashwr ");
     ASSERT_EQ(writes.size(), 1u + 231u); // the probe and one ring
@@ -165,20 +168,26 @@ TEST_F(TransferTest, APacketAcceptedAtItsThirdAttemptIsLoggedAsAttemptOne)
     ASSERT_GE(feedback.packetLog.size(), 2);
     EXPECT_EQ(feedback.packetLog.mid(0, 2),
               (QStringList{QStringLiteral("Пакет №=1"), QStringLiteral("Попытка № 1 - OK")}));
-    EXPECT_FALSE(feedback.packetLog.join(QLatin1Char('\n')).contains(QStringLiteral("Попытка № 3")));
+    EXPECT_FALSE(
+        feedback.packetLog.join(QLatin1Char('\n')).contains(QStringLiteral("Попытка № 3")));
 }
 
 TEST_F(TransferTest, APacketThatFailsEveryAttemptFailsItsRingAndTheLoad)
 {
     MakeProject(2);
-    controller.drop = [](const std::string& command) { return command.rfind("progs_flashwr 1A028 ", 0) == 0; };
+    controller.drop = [](const std::string& command) {
+        return command.rfind("progs_flashwr 1A028 ", 0) == 0;
+    };
     EXPECT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Failed);
     EXPECT_EQ(controller.sentStartingWith("progs_flashwr 1A028 ").size(), 5u);
     EXPECT_TRUE(controller.sentStartingWith("progs_flashwr 1A228 ").empty());
-    EXPECT_TRUE(controller.sentStartingWith("proj_flashwr 5500 ").empty()); // no erase after a failed ring
+    EXPECT_TRUE(
+        controller.sentStartingWith("proj_flashwr 5500 ").empty()); // no erase after a failed ring
     const QStringList tail = feedback.statusLog.mid(feedback.statusLog.size() - 4);
-    EXPECT_EQ(tail, (QStringList{QStringLiteral("Проект успешно загружен!"), QStringLiteral("Программы НЕ загружены!"),
-                                 QStringLiteral("Кольцо НЕ загружено!"), QStringLiteral("ОШИБКА!")}));
+    EXPECT_EQ(tail,
+              (QStringList{QStringLiteral("Проект успешно загружен!"),
+                           QStringLiteral("Программы НЕ загружены!"),
+                           QStringLiteral("Кольцо НЕ загружено!"), QStringLiteral("ОШИБКА!")}));
     EXPECT_EQ(feedback.lastNotice(), QStringLiteral("Сбой загрузки проекта!"));
 }
 
@@ -212,8 +221,8 @@ TEST_F(TransferTest, ASilentControllerIsReportedByBothTransfers)
     EXPECT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Failed);
     EXPECT_EQ(controller.sentStartingWith(transfer::kProbeRingAware).size(), 7u);
     EXPECT_EQ(controller.sentStartingWith(transfer::kProbeOlder).size(), 7u);
-    EXPECT_EQ(feedback.statusLog,
-              (QStringList{QStringLiteral("Не определена версия ДК!!!"), QStringLiteral("ДК не отвечает!")}));
+    EXPECT_EQ(feedback.statusLog, (QStringList{QStringLiteral("Не определена версия ДК!!!"),
+                                               QStringLiteral("ДК не отвечает!")}));
     ASSERT_EQ(feedback.notices.size(), 1u);
     EXPECT_EQ(feedback.notices[0].caption, QStringLiteral("Ошибка!"));
 
@@ -243,7 +252,7 @@ TEST_F(TransferTest, ARefusedLoadLeavesTheControllerUntouched)
     };
     const auto breakTemplates = [](ProjectStore& s) {
         s.current().project[project::kConflictFlags + 1] = 1; // direction 1 -> 2
-        s.current().project[project::kTemplates + 1] = 1;     // template 1 opens direction 2 too
+        s.current().project[project::kTemplates + 1] = 1; // template 1 opens direction 2 too
         ASSERT_TRUE(TemplatesConflict(s.current().project));
     };
     struct Case {
@@ -252,8 +261,9 @@ TEST_F(TransferTest, ARefusedLoadLeavesTheControllerUntouched)
         const char* text;
     };
     // The tram check runs first.
-    for (const Case c : {Case{true, false, kTramDirectionsErrorText}, Case{false, true, kTemplatesConflictText},
-                         Case{true, true, kTramDirectionsErrorText}}) {
+    for (const Case c :
+         {Case{true, false, kTramDirectionsErrorText}, Case{false, true, kTemplatesConflictText},
+          Case{true, true, kTramDirectionsErrorText}}) {
         store->NewProject();
         feedback.notices.clear();
         feedback.runningChanges = 0;
@@ -304,7 +314,8 @@ TEST_F(TransferTest, AReadAnswerMayCarryOneExtraCharacterOnly)
         engine->DownloadProject();
         const auto reads = controller.sentStartingWith("proj_flashrd 0000 512");
         EXPECT_EQ(reads.size(), c.accepted ? 1u : 7u) << "extra " << c.extra;
-        EXPECT_EQ(controller.sentStartingWith("proj_flashrd 0200 ").size(), c.accepted ? 1u : 0u) << c.extra;
+        EXPECT_EQ(controller.sentStartingWith("proj_flashrd 0200 ").size(), c.accepted ? 1u : 0u)
+            << c.extra;
     }
 }
 
@@ -327,7 +338,8 @@ TEST_F(TransferTest, ReadBackStoresRingsInOrderAndMakesRingOneCurrent)
     EXPECT_EQ(store->ringCount(), 3);
     EXPECT_FALSE(store->modified());
     // Ring 4 was never written: its checksum line ends the read-back.
-    EXPECT_TRUE(feedback.statusLog.contains(QStringLiteral("Контрольная сумма в проекте не совпадает!")));
+    EXPECT_TRUE(
+        feedback.statusLog.contains(QStringLiteral("Контрольная сумма в проекте не совпадает!")));
     EXPECT_TRUE(feedback.statusLog.contains(QStringLiteral("Итого - выгружено 3")));
     EXPECT_EQ(feedback.lastNotice(), QStringLiteral("Выгружено колец: 3"));
 }
@@ -341,7 +353,9 @@ TEST_F(TransferTest, ARingThatFailsToReadIsSkippedAndTheNextTakesItsSlot)
         PutIntoController(rings[r], r);
         StampRingFrame(rings[r], true);
     }
-    controller.drop = [](const std::string& command) { return command.rfind("proj_flashrd 2A80 ", 0) == 0; };
+    controller.drop = [](const std::string& command) {
+        return command.rfind("proj_flashrd 2A80 ", 0) == 0;
+    };
     ASSERT_EQ(engine->DownloadProject(), 2);
     EXPECT_TRUE(store->slot(0) == rings[0]);
     EXPECT_TRUE(store->slot(1) == rings[2]);
@@ -370,7 +384,8 @@ TEST_F(TransferTest, ACorruptRingStoresNothingOfIt)
     store->current().project[project::kDescription] = 'Z';
     const RingImage before = store->current();
     EXPECT_EQ(engine->DownloadProject(), 0);
-    EXPECT_TRUE(feedback.statusLog.contains(QStringLiteral("Контрольная сумма в программах не совпадает!")));
+    EXPECT_TRUE(feedback.statusLog.contains(
+        QStringLiteral("Контрольная сумма в программах не совпадает!")));
     EXPECT_EQ(feedback.lastNotice(), QStringLiteral("Проект не выгружен"));
     EXPECT_EQ(feedback.notices.back().caption, QStringLiteral("Нет данных!"));
     EXPECT_TRUE(store->current() == before);

@@ -14,7 +14,8 @@ class TransportTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        transport = std::make_unique<CommandTransport>(0, dir.filePath(QStringLiteral("config.str")));
+        transport =
+            std::make_unique<CommandTransport>(0, dir.filePath(QStringLiteral("config.str")));
         transport->ApplyLinkSettings(transport->LoadLinkSettings());
         ASSERT_TRUE(transport->StartUdp());
     }

@@ -15,7 +15,8 @@ std::vector<std::uint8_t> MakeProgram(int phaseCount)
     std::vector<std::uint8_t> program(programs::kProgramSize, 0);
     program[program::kPhaseCount] = static_cast<std::uint8_t>(phaseCount);
     for (int k = 0; k < kMaxPhases; ++k)
-        WriteU16(PhaseRecord(Bytes(program), k), phase::kBasicTime, static_cast<std::uint16_t>(100 + k));
+        WriteU16(PhaseRecord(Bytes(program), k), phase::kBasicTime,
+                 static_cast<std::uint16_t>(100 + k));
     return program;
 }
 
@@ -38,7 +39,8 @@ TEST(InsertPhase, PutsANewRecordAfterTheCurrentPhase)
     EXPECT_EQ(ReadU16(inserted, phase::kMinTime), 3);
     EXPECT_EQ(inserted[phase::kType], 0);
     EXPECT_EQ(inserted[phase::kTemplate], 0);
-    EXPECT_TRUE(std::all_of(inserted.begin() + phase::kExtras, inserted.end(), [](auto b) { return b == 0; }));
+    EXPECT_TRUE(std::all_of(inserted.begin() + phase::kExtras, inserted.end(),
+                            [](auto b) { return b == 0; }));
 }
 
 TEST(InsertPhase, FullProgramDropsItsLastElement)
@@ -88,7 +90,8 @@ TEST(NextPhase, WrapsAndOnePhaseFollowsItself)
         int phase;
         int next;
     };
-    for (const auto& c : {Case{3, 0, 1}, Case{3, 2, 0}, Case{1, 0, 0}, Case{32, 31, 0}, Case{0, 0, 0}}) {
+    for (const auto& c :
+         {Case{3, 0, 1}, Case{3, 2, 0}, Case{1, 0, 0}, Case{32, 31, 0}, Case{0, 0, 0}}) {
         const auto program = MakeProgram(c.count);
         EXPECT_EQ(NextPhase(program, c.phase), c.next) << c.count << " phases, phase " << c.phase;
     }

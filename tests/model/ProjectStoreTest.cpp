@@ -1,7 +1,7 @@
 // lib
+#include "model/ProjectStore.h"
 #include "model/Crc32.h"
 #include "model/Programs.h"
-#include "model/ProjectStore.h"
 
 // Std
 #include <gtest/gtest.h>
@@ -62,7 +62,8 @@ TEST(NewProject, FillsAllFourSlotsWithDefaultsAndRingOneWithOutputs)
     // The selected program copy holds program 1 in the current image; the slot gets it only
     // when the current ring is next stored.
     EXPECT_EQ(store->slot(0).project[project::kSelectedProgram], 0);
-    const auto copy = ConstBytes(store->current().project).subspan(project::kSelectedProgram, programs::kProgramSize);
+    const auto copy = ConstBytes(store->current().project)
+                          .subspan(project::kSelectedProgram, programs::kProgramSize);
     const auto program1 = ProgramBytes(store->current().programs, 0);
     EXPECT_TRUE(std::equal(copy.begin(), copy.end(), program1.begin()));
 }
@@ -97,7 +98,8 @@ TEST(ProjectFileBytes, StampsLengthMarkerAndBothCrcsOnlyInTheCopy)
     const auto programsBlock = all.subspan(kProjectBlockSize);
     EXPECT_EQ(ReadU32(programsBlock, programs::kCrc), Crc32(programsBlock.first(programs::kCrc)));
     EXPECT_EQ(ReadU32(programsBlock, programs::kBlockLength), 0u) << "not stamped for a file";
-    EXPECT_EQ(ReadU16(store->slot(0).project, project::kLayoutMarker), 0) << "the slot is not stamped";
+    EXPECT_EQ(ReadU16(store->slot(0).project, project::kLayoutMarker), 0)
+        << "the slot is not stamped";
 }
 
 TEST(BlankSpareDirections, BlanksRecordsFromTheCountOnInTheCurrentRingOnly)
@@ -144,7 +146,8 @@ TEST(ReadProjectFileBytes, ReadsCompleteRecordsOnly)
         EXPECT_EQ(store->current().project[project::kByte684], 0x40);
         EXPECT_EQ(store->slot(c.expected - 1).project[project::kByte684], 0x40 + c.expected - 1);
         if (c.expected < 4) {
-            EXPECT_EQ(store->slot(3).project[project::kByte684], slot3Before.project[project::kByte684]);
+            EXPECT_EQ(store->slot(3).project[project::kByte684],
+                      slot3Before.project[project::kByte684]);
         }
     }
 }

@@ -1,6 +1,6 @@
 // lib
-#include "params/DirectionLabel.h"
 #include "params/DirectionRules.h"
+#include "params/DirectionLabel.h"
 
 // Std
 #include <gtest/gtest.h>
@@ -13,7 +13,8 @@ namespace type = direction_type;
 
 namespace {
 
-void SetOutput(ProjectBlock& block, int d, std::size_t output, std::uint8_t group, std::uint8_t colour)
+void SetOutput(ProjectBlock& block, int d, std::size_t output, std::uint8_t group,
+               std::uint8_t colour)
 {
     DirectionRecord(block, d)[output + direction::kGroup] = group;
     DirectionRecord(block, d)[output + direction::kColour] = colour;
@@ -51,21 +52,22 @@ protected:
 TEST_F(DirectionRulesTest, ConflictCheckSearchesEveryRingAndNamesTheFirstHolder)
 {
     // Ring 1 (stored) has the new project's outputs on groups 1 and 2.
-    SetTypes(*copy, {type::kPedestrian, type::kTurn, type::kTramLeft, type::kTramStraight, type::kTransport});
-    SetOutput(*copy, 0, direction::kYellow1, 9, 1);  // the ТВП indicator is never compared
+    SetTypes(*copy, {type::kPedestrian, type::kTurn, type::kTramLeft, type::kTramStraight,
+                     type::kTransport});
+    SetOutput(*copy, 0, direction::kYellow1, 9, 1); // the ТВП indicator is never compared
     SetOutput(*copy, 0, direction::kGreen1, 3, 2);
-    SetOutput(*copy, 1, direction::kGreen1, 10, 2);  // nor is the green arrow of a turn
+    SetOutput(*copy, 1, direction::kGreen1, 10, 2); // nor is the green arrow of a turn
     SetOutput(*copy, 2, direction::kRed2, 4, 2);
-    SetOutput(*copy, 2, direction::kGreen1, 11, 2);  // not a slot of "трам-лево"
+    SetOutput(*copy, 2, direction::kGreen1, 11, 2); // not a slot of "трам-лево"
     SetOutput(*copy, 3, direction::kYellow2, 5, 2);
     SetOutput(*copy, 4, direction::kRed1, 6, 0);
-    SetOutput(*copy, 5, direction::kRed1, 12, 0);    // a spare record beyond the count
-    TramLowerSignalRecord(*copy, 0)[12] = 7;          // a further pair, compared though not editable
+    SetOutput(*copy, 5, direction::kRed1, 12, 0); // a spare record beyond the count
+    TramLowerSignalRecord(*copy, 0)[12] = 7; // a further pair, compared though not editable
     TramLowerSignalRecord(*copy, 0)[13] = 1;
-    TramLowerSignalRecord(*copy, 1)[0] = 8;           // record of a tram signal the ring does not have
-    SetOutput(ring(2), 1, direction::kRed1, 13, 0);   // ring 3, direction 2 of 2
-    SetOutput(ring(1), 0, direction::kRed1, 14, 0);   // the stored, older image of the current ring
-    SetOutput(ring(3), 0, direction::kRed1, 15, 0);   // ring 4 is beyond the ring count
+    TramLowerSignalRecord(*copy, 1)[0] = 8; // record of a tram signal the ring does not have
+    SetOutput(ring(2), 1, direction::kRed1, 13, 0); // ring 3, direction 2 of 2
+    SetOutput(ring(1), 0, direction::kRed1, 14, 0); // the stored, older image of the current ring
+    SetOutput(ring(3), 0, direction::kRed1, 15, 0); // ring 4 is beyond the ring count
 
     const struct {
         std::uint8_t group, colour;
@@ -166,7 +168,8 @@ TEST(DirectionTable, AddAndRemoveKeepTheRecordsAndStopAtTheEnds)
     EXPECT_EQ(DirectionCount(*block), 1);
     ASSERT_EQ(AddDirection(*block, type::kTramRight), AddResult::Added);
     EXPECT_EQ(DirectionRecord(*block, 1)[direction::kType], type::kTramRight);
-    EXPECT_EQ(DirectionRecord(*block, 1)[direction::kGreen1], 6) << "the removed direction's outputs return";
+    EXPECT_EQ(DirectionRecord(*block, 1)[direction::kGreen1], 6)
+        << "the removed direction's outputs return";
 
     (*block)[project::kDirectionCount] = 32;
     EXPECT_EQ(AddDirection(*block, type::kTransport), AddResult::TableFull);
@@ -181,12 +184,14 @@ TEST(DirectionTable, ChangingATypeRenumbersTheLaterTramSignals)
     auto block = std::make_unique<ProjectBlock>();
     SetTypes(*block, {type::kTramLeft, type::kTramStraight, type::kTramLeft, type::kTramStraight});
     EXPECT_EQ(TramSignalOf(*block, 2), 2);
-    EXPECT_EQ(TramSignalOf(*block, 3), 2) << "the second left and straight arrows share a lower signal";
+    EXPECT_EQ(TramSignalOf(*block, 3), 2)
+        << "the second left and straight arrows share a lower signal";
     ASSERT_TRUE(ChangeDirectionType(*block, 0, type::kTramRight));
     EXPECT_EQ(TramSignalOf(*block, 2), 1);
     EXPECT_EQ(DirectionLabel(*block, 2), "трам-лево (1)");
     EXPECT_EQ(TramSignalCount(*block), 2);
-    for (int d = 4; d < 10; ++d) // foreign data: ten left arrows still own no record beyond the fourth
+    for (int d = 4; d < 10;
+         ++d) // foreign data: ten left arrows still own no record beyond the fourth
         DirectionRecord(*block, d)[direction::kType] = type::kTramLeft;
     (*block)[project::kDirectionCount] = 10;
     EXPECT_EQ(TramSignalCount(*block), 4);
@@ -223,7 +228,8 @@ TEST_F(DirectionRulesTest, TramCheckWantsTheFirstOutputOfEveryTramDirectionInEve
     const struct {
         std::uint8_t type;
         std::size_t output;
-    } slots[] = {{type::kTramLeft, direction::kRed1}, {type::kTramRight, direction::kGreen1},
+    } slots[] = {{type::kTramLeft, direction::kRed1},
+                 {type::kTramRight, direction::kGreen1},
                  {type::kTramStraight, direction::kYellow1}};
     for (const auto& s : slots) {
         SetTypes(ring(0), {type::kTransport, s.type});

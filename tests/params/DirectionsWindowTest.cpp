@@ -1,7 +1,7 @@
 // lib
-#include "params/WorkingCopyNotice.h"
 #include "params/DirectionLabel.h"
 #include "params/Napr.h"
+#include "params/WorkingCopyNotice.h"
 #include "support/AppFixture.h"
 
 // Qt
@@ -62,7 +62,8 @@ TEST_F(DirectionsWindowTest, OpensOnTheCurrentRingWithGroupChoicesFromTheExtensi
 {
     EXPECT_EQ(status(), QStringLiteral("---"));
     form()->OpenWindow();
-    EXPECT_EQ(lines(), (QStringList{QStringLiteral("1. транспорт"), QStringLiteral("2. транспорт")}));
+    EXPECT_EQ(lines(),
+              (QStringList{QStringLiteral("1. транспорт"), QStringLiteral("2. транспорт")}));
     EXPECT_EQ(combo("ComboBox1")->count(), 9);
     EXPECT_EQ(combo("ComboBox1")->itemText(0), QStringLiteral("НЕТ"));
     EXPECT_EQ(combo("ComboBox1")->currentText(), QStringLiteral("1"));
@@ -115,7 +116,8 @@ TEST_F(DirectionsWindowTest, AddingAndChangingTypesFollowTheTramLimitAndShowTheS
     click(form(), "Panel6");
     EXPECT_FALSE(shown("PanelPlus"));
     EXPECT_EQ(directionList()->count(), 6);
-    EXPECT_EQ(store->current().project[project::kDirectionCount], 2) << "nothing reaches the store before Save";
+    EXPECT_EQ(store->current().project[project::kDirectionCount], 2)
+        << "nothing reaches the store before Save";
 }
 
 TEST_F(DirectionsWindowTest, ARefusedOutputShowsTheConflictAndTheStoredValueAgain)
@@ -139,8 +141,8 @@ TEST_F(DirectionsWindowTest, ARefusedOutputShowsTheConflictAndTheStoredValueAgai
 TEST_F(DirectionsWindowTest, TramArrowsOfOneSignalShareTheLowerSignalFields)
 {
     form()->OpenWindow();
-    for (auto t : {direction_type::kTramLeft, direction_type::kTramStraight, direction_type::kTramLeft,
-                   direction_type::kTramStraight})
+    for (auto t : {direction_type::kTramLeft, direction_type::kTramStraight,
+                   direction_type::kTramLeft, direction_type::kTramStraight})
         addDirection(t);
     directionList()->setCurrentRow(4); // the second left arrow
     choose("ComboBox9", 7);
@@ -164,7 +166,8 @@ TEST_F(DirectionsWindowTest, SaveWritesTheDirectionsAndCloseDiscardsUnsavedEdits
     click(form(), "Button2");
     EXPECT_TRUE(store->modified());
     EXPECT_EQ(store->current().project[project::kDirectionCount], 3);
-    EXPECT_EQ(DirectionRecord(store->current().project, 2)[direction::kType], direction_type::kReverse);
+    EXPECT_EQ(DirectionRecord(store->current().project, 2)[direction::kType],
+              direction_type::kReverse);
     EXPECT_EQ(store->current().project[project::kTemplates + 1], templatesBefore);
 
     click(form(), "BitBtn2");

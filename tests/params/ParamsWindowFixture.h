@@ -12,7 +12,10 @@ class ParamsWindowFixture : public AppFixture {
 protected:
     ProjectBlock& project() { return store->current().project; }
 
-    ParameterGrid* grid(QWidget* window, const char* name) { return find<ParameterGrid>(window, name); }
+    ParameterGrid* grid(QWidget* window, const char* name)
+    {
+        return find<ParameterGrid>(window, name);
+    }
 
     // A mouse click on the cell (column, row) of a visible grid.
     static void ClickCell(ParameterGrid* grid, int column, int row)
@@ -28,8 +31,5 @@ protected:
     }
 
     // Selects ring `ring` in the main window's ring list, as the user does.
-    void SelectRingInMainWindow(int ring)
-    {
-        windows->main()->ComboBox2Change(ring);
-    }
+    void SelectRingInMainWindow(int ring) { windows->main()->ComboBox2Change(ring); }
 };

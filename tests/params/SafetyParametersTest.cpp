@@ -1,6 +1,6 @@
 // lib
-#include "model/ProjectStore.h"
 #include "params/SafetyParameters.h"
+#include "model/ProjectStore.h"
 
 // Std
 #include <gtest/gtest.h>
@@ -60,9 +60,10 @@ TEST(TakeOverSafetyFields, NumericFieldsTakeWholeNumbersWithinTheirWidth)
         unsigned expected;
     };
     const Case cases[] = {
-        {"Edit1", "", 2},        {"Edit1", "-3", 2},      {"Edit1", "x", 2},       {"Edit1", "0", 0},
-        {"Edit1", "300", 255},   {"Edit5", " 9", 9},      {"Edit6", "3601", 3601}, {"Edit6", "70000", 65535},
-        {"Edit6", "-1", 3600},   {"Edit7", "4", 4},       {"Edit7", "-1", 1},      {"Edit8", "abc", 5},
+        {"Edit1", "", 2},        {"Edit1", "-3", 2},        {"Edit1", "x", 2},
+        {"Edit1", "0", 0},       {"Edit1", "300", 255},     {"Edit5", " 9", 9},
+        {"Edit6", "3601", 3601}, {"Edit6", "70000", 65535}, {"Edit6", "-1", 3600},
+        {"Edit7", "4", 4},       {"Edit7", "-1", 1},        {"Edit8", "abc", 5},
         {"Edit9", "1000", 255},  {"Edit10", "12", 12},
     };
     for (const auto& c : cases) {
@@ -74,7 +75,8 @@ TEST(TakeOverSafetyFields, NumericFieldsTakeWholeNumbersWithinTheirWidth)
         entries.texts[index] = c.text;
         ASSERT_TRUE(TakeOverSafetyFields(*block, entries));
         const auto& field = kSafetyTextFields[index];
-        EXPECT_EQ(field.limit > 255 ? ReadU16(*block, field.offset) : (*block)[field.offset], c.expected);
+        EXPECT_EQ(field.limit > 255 ? ReadU16(*block, field.offset) : (*block)[field.offset],
+                  c.expected);
         // Nothing else changes: the bytes of the other fields are as they were.
         auto other = *block;
         other[field.offset] = before[field.offset];
@@ -120,8 +122,17 @@ TEST(VpuTimeText, EmptyReadsFiveAndNumbersAreBroughtInto5To255)
         std::optional<std::string> shown;
     };
     const Case cases[] = {
-        {"", "5"},     {"2", "5"},   {"0", "5"},  {"-7", "5"},   {"5", "5"},
-        {"17", "17"},  {"255", "255"}, {"300", "255"}, {"007", "7"}, {"x", std::nullopt}, {"1.5", std::nullopt},
+        {"", "5"},
+        {"2", "5"},
+        {"0", "5"},
+        {"-7", "5"},
+        {"5", "5"},
+        {"17", "17"},
+        {"255", "255"},
+        {"300", "255"},
+        {"007", "7"},
+        {"x", std::nullopt},
+        {"1.5", std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(VpuTimeText(c.typed), c.shown) << '"' << c.typed << '"';

@@ -56,12 +56,12 @@ QStringList Texts(const std::vector<QLineEdit*>& fields)
 TEST_F(SafetyWindowTest, ShowsTheFourTabsAndTheDefaultsOfANewProject)
 {
     std::vector<QLineEdit*> fields;
-    for (const char* name : {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7", "Edit8", "Edit9",
-                             "Edit10", "Edit11"})
+    for (const char* name : {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Edit7", "Edit8",
+                             "Edit9", "Edit10", "Edit11"})
         fields.push_back(edit(name));
     const QStringList tabs{QStringLiteral("Флаги матрицы конфликтов"),
-                           QStringLiteral("Времена матрицы конфликтов"), QStringLiteral("Время пром."),
-                           QStringLiteral("Аварии")};
+                           QStringLiteral("Времена матрицы конфликтов"),
+                           QStringLiteral("Время пром."), QStringLiteral("Аварии")};
     ASSERT_EQ(pages()->count(), 4);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(pages()->tabText(i), tabs[i]);
@@ -127,7 +127,8 @@ TEST_F(SafetyWindowTest, OnlyFlaggedTimesCanBeEditedAndAClearedFlagKeepsItsTime)
     EXPECT_EQ(times()->Cell(2, 1)->text(), QStringLiteral("12"));
     EXPECT_TRUE(times()->Cell(2, 1)->flags() & Qt::ItemIsEditable);
     EXPECT_TRUE(times()->Cell(1, 2)->text().isEmpty());
-    EXPECT_FALSE(times()->Cell(1, 2)->flags() & Qt::ItemIsEnabled) << "an unflagged cell cannot be selected";
+    EXPECT_FALSE(times()->Cell(1, 2)->flags() & Qt::ItemIsEnabled)
+        << "an unflagged cell cannot be selected";
     EXPECT_TRUE(times()->Cell(1, 1)->flags() & Qt::ItemIsSelectable);
     EXPECT_FALSE(times()->Cell(1, 1)->flags() & Qt::ItemIsEditable);
 
@@ -164,7 +165,8 @@ TEST_F(SafetyWindowTest, SaveTakesOverFlaggedTimesUpTo255)
     EXPECT_EQ(ConflictTime(project(), 1, 0), 15);
     EXPECT_EQ(ConflictTime(project(), 2, 0), 8);
     EXPECT_EQ(ConflictTime(project(), 1, 1), 9);
-    EXPECT_EQ(times()->Cell(2, 1)->text(), QStringLiteral("255")) << "the window shows what was stored";
+    EXPECT_EQ(times()->Cell(2, 1)->text(), QStringLiteral("255"))
+        << "the window shows what was stored";
     EXPECT_EQ(times()->Cell(3, 1)->text(), QStringLiteral("7"));
 }
 
@@ -326,12 +328,14 @@ TEST_F(SafetyWindowTest, TheLastTabIsKeptAndAReplacedRingIsReloaded)
     click(form(), "Button2");
     form()->OpenWindow();
     EXPECT_EQ(pages()->currentIndex(), 1);
-    EXPECT_EQ(ConflictFlag(form()->workingCopy(), 0, 1), 0) << "unsaved changes are dropped by the next opening";
+    EXPECT_EQ(ConflictFlag(form()->workingCopy(), 0, 1), 0)
+        << "unsaved changes are dropped by the next opening";
 
     pages()->setCurrentIndex(0);
     ClickCell(flags(), 2, 1);
     SelectRingInMainWindow(1);
-    EXPECT_TRUE(find<QLabel>(form(), "LabelRingNotice")->text().contains(QStringLiteral("кольцо 2")));
+    EXPECT_TRUE(
+        find<QLabel>(form(), "LabelRingNotice")->text().contains(QStringLiteral("кольцо 2")));
     EXPECT_EQ(ConflictFlag(form()->workingCopy(), 0, 1), 0);
     save();
     EXPECT_EQ(ConflictFlag(store->slot(0).project, 0, 1), 0);

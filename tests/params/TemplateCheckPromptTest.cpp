@@ -1,6 +1,6 @@
 // lib
-#include "params/TemplateCheck.h"
 #include "params/TemplateCheckPrompt.h"
+#include "params/TemplateCheck.h"
 #include "support/ScriptedDialogs.h"
 
 // Std

@@ -1,6 +1,6 @@
 // lib
-#include "params/DirectionGrid.h"
 #include "params/TemplateStates.h"
+#include "params/DirectionGrid.h"
 
 // Std
 #include <gtest/gtest.h>
@@ -36,13 +36,14 @@ TEST(ConflictingGreenDirections, NamesGreenPartnersFlaggedInEitherOrderAlsoBeyon
     (*block)[project::kDirectionCount] = 3;
     for (const int d : {0, 1, 2, 30})
         TemplateState(*block, 6, d) = 1;
-    ConflictFlag(*block, 0, 1) = 1;  // 1 -> 2
+    ConflictFlag(*block, 0, 1) = 1; // 1 -> 2
     ConflictFlag(*block, 30, 0) = 1; // 31 -> 1, a direction the window does not show
-    ConflictFlag(*block, 0, 3) = 1;  // direction 4 is red in the template
+    ConflictFlag(*block, 0, 3) = 1; // direction 4 is red in the template
     EXPECT_EQ(ConflictingGreenDirections(*block, 6, 0), (std::vector<int>{1, 30}));
     EXPECT_EQ(ConflictingGreenDirections(*block, 6, 1), (std::vector<int>{0}));
     EXPECT_TRUE(ConflictingGreenDirections(*block, 6, 2).empty());
-    EXPECT_TRUE(ConflictingGreenDirections(*block, 6, 3).empty()) << "a red direction has no conflict";
+    EXPECT_TRUE(ConflictingGreenDirections(*block, 6, 3).empty())
+        << "a red direction has no conflict";
     EXPECT_TRUE(ConflictingGreenDirections(*block, 5, 0).empty()) << "another template";
 }
 
@@ -53,7 +54,8 @@ TEST(CopyTemplateRegion, CopiesAllTemplateBytesAndNothingAround)
     from->fill(0xA5);
     CopyTemplateRegion(*from, *to);
     for (std::size_t i = 0; i < to->size(); ++i) {
-        const bool inside = i >= project::kTemplates && i < project::kTemplates + project::kTemplatesSize;
+        const bool inside =
+            i >= project::kTemplates && i < project::kTemplates + project::kTemplatesSize;
         ASSERT_EQ((*to)[i], inside ? 0xA5 : 0) << "byte " << i;
     }
 }

@@ -78,7 +78,8 @@ TEST_F(TemplatesWindowTest, SaveWritesOnlyTheTemplateRegionAndRefreshesTheMainWi
     project()[project::kDayPlans] = 9;
     const ProjectBlock before = project();
     int refreshes = 0;
-    QObject::connect(document.get(), &ProjectDocument::refreshRequested, [&refreshes] { ++refreshes; });
+    QObject::connect(document.get(), &ProjectDocument::refreshRequested,
+                     [&refreshes] { ++refreshes; });
     save();
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_EQ(TemplateState(project(), 0, 2), 1);
@@ -128,7 +129,7 @@ TEST_F(TemplatesWindowTest, SaveIsRefusedWhenTwoFlaggedDirectionsAreGreenTogethe
 TEST_F(TemplatesWindowTest, GreenCellsOfConflictingDirectionsAreMarkedWhileEditing)
 {
     project()[project::kDirectionCount] = 3;
-    ConflictFlag(project(), 0, 1) = 1;  // 1 -> 2
+    ConflictFlag(project(), 0, 1) = 1; // 1 -> 2
     ConflictFlag(project(), 30, 2) = 1; // 31 -> 3; direction 31 is not shown
     TemplateState(project(), 3, 30) = 1;
     form()->OpenWindow();
@@ -157,7 +158,9 @@ TEST_F(TemplatesWindowTest, AWorkingCopyIsNeverSavedIntoAnotherRing)
     ClickCell(cells(), 1, 2);
     SelectRingInMainWindow(1);
     EXPECT_TRUE(form()->isVisible());
-    EXPECT_TRUE(find<QStatusBar>(form(), "StatusBar1")->currentMessage().contains(QStringLiteral("кольцо 2")));
+    EXPECT_TRUE(find<QStatusBar>(form(), "StatusBar1")
+                    ->currentMessage()
+                    .contains(QStringLiteral("кольцо 2")));
     EXPECT_EQ(TemplateState(form()->workingCopy(), 0, 1), 0) << "reloaded from ring 2";
     save();
     EXPECT_EQ(TemplateState(store->slot(0).project, 0, 1), 0);

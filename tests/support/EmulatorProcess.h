@@ -22,7 +22,8 @@ public:
         EXPECT_TRUE(m_process.waitForStarted());
         while (!m_banner.contains('\n') && m_process.waitForReadyRead(5000))
             m_banner += m_process.readAllStandardError();
-        const auto match = QRegularExpression(QStringLiteral(":(\\d+),")).match(QString::fromUtf8(m_banner));
+        const auto match =
+            QRegularExpression(QStringLiteral(":(\\d+),")).match(QString::fromUtf8(m_banner));
         m_port = static_cast<quint16>(match.captured(1).toUInt());
         EXPECT_NE(m_port, 0) << m_banner.toStdString();
     }

@@ -27,7 +27,8 @@ public:
     int saveDialogs = 0;
 
     QMessageBox::StandardButton message(QWidget*, QMessageBox::Icon icon, const QString& caption,
-                                        const QString& text, QMessageBox::StandardButtons buttons) override
+                                        const QString& text,
+                                        QMessageBox::StandardButtons buttons) override
     {
         shown.push_back({icon, caption, text, buttons});
         if (!answers.empty()) {
@@ -37,7 +38,8 @@ public:
         }
         if (buttons == QMessageBox::Ok)
             return QMessageBox::Ok;
-        ADD_FAILURE() << "unanswered message box: " << caption.toStdString() << ": " << text.toStdString();
+        ADD_FAILURE() << "unanswered message box: " << caption.toStdString() << ": "
+                      << text.toStdString();
         return QMessageBox::NoButton;
     }
 

@@ -3,10 +3,9 @@
 // lib
 #include "cli/Command.h"
 #include "cli/LinkOptions.h"
+#include "link/Cp1251.h"
 
 // Qt
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 namespace {
 
@@ -65,12 +64,10 @@ int RunSend(const QStringList& args, QTextStream& out, QTextStream& err)
         return kExitFileError;
 
     // Commands travel as Windows-1251 bytes, as the console sends them.
-    QStringEncoder encoder("windows-1251");
-    const QByteArray command = encoder.encode(options->words.join(QLatin1Char(' ')));
+    const QByteArray command = ToCp1251(options->words.join(QLatin1Char(' ')));
     const bool success = transport.SendCommandRetry(command, options->attempts);
     transport.CloseSerialPort();
-    QStringDecoder decoder("windows-1251");
-    out << decoder.decode(transport.answerText()) << Qt::endl;
+    out << FromCp1251(transport.answerText()) << Qt::endl;
     if (!success)
         err << "configvirm-cli: no answer with \"SUCCESS:\"" << Qt::endl;
     return success ? kExitOk : kExitNoSuccess;

@@ -2,9 +2,9 @@
 
 // lib
 #include "link/AnswerText.h"
+#include "link/Cp1251.h"
 
 // Qt
-#include <QStringEncoder>
 
 // Std
 #include <optional>
@@ -71,14 +71,13 @@ std::vector<QByteArray> MakeJournal(int records)
         "Изменение ФАЗ: фаза 2", "Авария: перегорание красной лампы, группа 4",
         "Выключение питания",
     };
-    QStringEncoder encoder("windows-1251");
     std::vector<QByteArray> journal;
     const QDateTime start(QDate(2024, 3, 1), QTime(8, 0));
     for (int i = 0; i < records; ++i) {
         const QString text =
             start.addSecs(97LL * i).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss "))
             + QString::fromUtf8(kEvents[i % std::size(kEvents)]);
-        journal.push_back(encoder.encode(text));
+        journal.push_back(ToCp1251(text));
     }
     return journal;
 }

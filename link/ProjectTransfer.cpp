@@ -3,13 +3,13 @@
 // lib
 #include "link/AnswerText.h"
 #include "link/CommandLink.h"
+#include "link/Cp1251.h"
 #include "link/LoadChecks.h"
 #include "model/Crc32.h"
 #include "model/ProjectStore.h"
 
 // Qt
 #include <QCoreApplication>
-#include <QStringDecoder>
 
 using transfer::Block;
 using transfer::FlashProtocol;
@@ -18,13 +18,6 @@ namespace {
 
 const QString kRingsHyphens(33, QLatin1Char('-'));
 const QString kReadHyphens(43, QLatin1Char('-'));
-
-// Controller text is Windows-1251 where it is not plain ASCII.
-QString AnswerForLog(const QByteArray& answer)
-{
-    QStringDecoder decoder("windows-1251");
-    return decoder.isValid() ? decoder.decode(answer) : QString::fromLatin1(answer);
-}
 
 QString Numbered(const char* text, int number)
 {
@@ -87,7 +80,7 @@ FlashProtocol ProjectTransfer::DetectFlashProtocol()
             return FlashProtocol::Unknown;
         if (Send(transfer::kProbeRingAware))
             return FlashProtocol::RingAware;
-        m_feedback.AddPacketLine(AnswerForLog(m_link.answerText()));
+        m_feedback.AddPacketLine(FromCp1251(m_link.answerText()));
     }
     for (int attempt = 0; attempt < transfer::kProbeAttempts; ++attempt)
         if (Send(transfer::kProbeOlder))

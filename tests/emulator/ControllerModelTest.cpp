@@ -2,9 +2,9 @@
 #include "emulator/ControllerModel.h"
 #include "emulator/FaultInjector.h"
 #include "link/AnswerText.h"
+#include "link/Cp1251.h"
 
 // Qt
-#include <QStringDecoder>
 #include <QTemporaryDir>
 
 // Std
@@ -156,10 +156,9 @@ TEST(ControllerModel, JournalInWindows1251EndsWithTheMarker)
     ControllerModel model({Protocol::RingAware, 4, 3});
     EXPECT_EQ(model.Execute("event init"), "SUCCESS:");
     EXPECT_EQ(model.Execute("event used"), "SUCCESS:3");
-    QStringDecoder decoder("windows-1251");
     std::vector<QString> records;
     for (int i = 0; i < 3; ++i)
-        records.push_back(decoder.decode(Answer(model.Execute("event get"))));
+        records.push_back(FromCp1251(Answer(model.Execute("event get"))));
     EXPECT_TRUE(records[0].contains(QStringLiteral("Включение питания")))
         << records[0].toStdString();
     EXPECT_TRUE(records[0].startsWith(QStringLiteral("01.03.2024 08:00:00")));

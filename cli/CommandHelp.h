@@ -7,7 +7,7 @@
 // and the tool's --help can never disagree with what the parser accepts.
 
 // The option every command has besides its declared ones.
-inline const CliOption kHelpOption{"help", nullptr, "print this help and exit"};
+inline constexpr CliOption kHelpOption{"help", nullptr, "print this help and exit"};
 
 // "takts IN --ring R --program P [--json]": the command, its arguments and options.
 [[nodiscard]] QString CommandUsage(const CliCommand& command);

@@ -2,6 +2,7 @@
 
 // lib
 #include "cli/CommandLine.h"
+#include "cli/ProgramOptions.h"
 #include "editor/DiagramPainter.h"
 #include "model/ProjectStore.h"
 
@@ -20,16 +21,8 @@ const CliCommand kDiagram{
     .summary = "draw the phase diagram of program P of ring R as the main window shows it",
     .arguments = {{"IN", "the project file"}},
     .options =
-        {{.name = "ring",
-          .valueName = "R",
-          .help = "the ring",
-          .required = true,
-          .range = CliRange{1, layout::kMaxRings}},
-         {.name = "program",
-          .valueName = "P",
-          .help = "the program of the ring",
-          .required = true,
-          .range = CliRange{1, layout::kMaxPrograms}},
+        {kRingOption,
+         kProgramOption,
          {.name = "out", .valueName = "FILE.png", .help = "the picture to write", .required = true},
          {.name = "scale",
           .valueName = "S",

@@ -3,6 +3,7 @@
 // lib
 #include "cli/CommandLine.h"
 #include "cli/JsonOutput.h"
+#include "cli/ProgramOptions.h"
 #include "editor/Takts.h"
 #include "model/Programs.h"
 #include "model/ProjectStore.h"
@@ -15,16 +16,8 @@ const CliCommand kTakts{
     .name = "takts",
     .summary = "the transitions of program P (1..32) of ring R (1..4), phase by phase",
     .arguments = {{"IN", "the project file"}},
-    .options = {{.name = "ring",
-                 .valueName = "R",
-                 .help = "the ring",
-                 .required = true,
-                 .range = CliRange{1, layout::kMaxRings}},
-                {.name = "program",
-                 .valueName = "P",
-                 .help = "the program of the ring",
-                 .required = true,
-                 .range = CliRange{1, layout::kMaxPrograms}},
+    .options = {kRingOption,
+                kProgramOption,
                 {.name = "json", .help = "print one JSON object instead of the table"}},
     .exitStatuses = {{kExitOk, "the transitions were printed"},
                      {kExitFileError,

@@ -73,9 +73,9 @@ DaySchedule ScheduleOfDay(const ProjectBlock& block, year_month_day date)
     schedule.weekPlan = choice.weekPlan;
     schedule.dayPlan = choice.dayPlan;
     if (choice.dayPlan)
-        schedule.slots = SlotsInUse(block, *choice.dayPlan);
+        schedule.slotsInUse = SlotsInUse(block, *choice.dayPlan);
 
-    const auto starting = StartingSlots(schedule.slots);
+    const auto starting = StartingSlots(schedule.slotsInUse);
     if (starting.empty() || starting.front().start > 0) {
         if (const auto carried = SlotInForceAt(block, local_days{date}); carried)
             schedule.bands.push_back(

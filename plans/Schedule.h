@@ -45,7 +45,7 @@ struct DaySchedule {
     WeekPosition position;
     std::optional<int> weekPlan; // 0..15; empty when the year plan's byte names no week plan
     std::optional<int> dayPlan; // 0..15; empty when the week plan is missing or names no plan
-    std::vector<TimeSlot> slots; // the day plan's slots in use, in slot order
+    std::vector<TimeSlot> slotsInUse; // the day plan's slots in use, in slot order
     // The day from 00:00:00 to 24:00:00 in bands, in time order. Stretches where no slot can
     // be named (plans that name nothing for a week) have no band.
     std::vector<ScheduleBand> bands;

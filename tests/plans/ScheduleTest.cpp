@@ -83,9 +83,9 @@ TEST_F(ScheduleTest, YearWeekAndDayPlanChainSelectsTheSlotsOfTheDay)
     EXPECT_EQ(schedule.position, (WeekPosition{51, 1}));
     EXPECT_EQ(schedule.weekPlan, 4);
     EXPECT_EQ(schedule.dayPlan, 9);
-    EXPECT_EQ(schedule.slots,
+    EXPECT_EQ(schedule.slotsInUse,
               (std::vector<TimeSlot>{Slot(0, 2, 0, Hours(6)), Slot(1, 0, 1, Hours(22, 30))}));
-    EXPECT_EQ(schedule.slots[1].kind(), SlotMode::YellowFlashing);
+    EXPECT_EQ(schedule.slotsInUse[1].kind(), SlotMode::YellowFlashing);
 
     // The Sunday before opens the same week and takes the week plan's byte 0: day plan 1, whose
     // stored slot count 0 reads as one slot at 00:00:00.
@@ -93,7 +93,7 @@ TEST_F(ScheduleTest, YearWeekAndDayPlanChainSelectsTheSlotsOfTheDay)
     EXPECT_EQ(sunday.position, (WeekPosition{51, 0}));
     EXPECT_EQ(sunday.weekPlan, 4);
     EXPECT_EQ(sunday.dayPlan, 0);
-    EXPECT_EQ(sunday.slots, (std::vector<TimeSlot>{Slot(0, 0, 0, 0)}));
+    EXPECT_EQ(sunday.slotsInUse, (std::vector<TimeSlot>{Slot(0, 0, 0, 0)}));
 }
 
 TEST_F(ScheduleTest, ForeignBytesResolveNothingBeyondThemAndCountsAreClamped)
@@ -103,19 +103,19 @@ TEST_F(ScheduleTest, ForeignBytesResolveNothingBeyondThemAndCountsAreClamped)
     auto schedule = ScheduleOfDay(*block, monday);
     EXPECT_FALSE(schedule.weekPlan);
     EXPECT_FALSE(schedule.dayPlan);
-    EXPECT_TRUE(schedule.slots.empty());
+    EXPECT_TRUE(schedule.slotsInUse.empty());
 
     YearPlanWeek(*block, 51) = 2;
     WeekPlanDay(*block, 2, 1) = 200;
     schedule = ScheduleOfDay(*block, monday);
     EXPECT_EQ(schedule.weekPlan, 2);
     EXPECT_FALSE(schedule.dayPlan);
-    EXPECT_TRUE(schedule.slots.empty());
+    EXPECT_TRUE(schedule.slotsInUse.empty());
 
     WeekPlanDay(*block, 2, 1) = 15;
     DayPlanRecord(*block, 15)[dayplan::kSlotCount] = 40;
     schedule = ScheduleOfDay(*block, monday);
-    EXPECT_EQ(schedule.slots.size(), 32u);
+    EXPECT_EQ(schedule.slotsInUse.size(), 32u);
     EXPECT_EQ(DayPlanRecord(*block, 15)[dayplan::kSlotCount], 40) << "the stored byte is kept";
 }
 
@@ -188,7 +188,7 @@ TEST_F(ScheduleTest, SlotsThatNeverStartOrLastNoTimeGetNoBand)
     SetSlots(0, {Slot(0, 1, 0, 0), Slot(1, 2, 0, 0), Slot(2, 3, 0, Hours(10)),
                  Slot(3, 4, 0, Hours(8)), Slot(4, 5, 0, Hours(25))});
     const auto schedule = ScheduleOfDay(*block, 2026y / March / 4);
-    EXPECT_EQ(schedule.slots.size(), 5u) << "every slot in use is listed";
+    EXPECT_EQ(schedule.slotsInUse.size(), 5u) << "every slot in use is listed";
     const std::vector<ScheduleBand> expected = {
         {0, Hours(8), Slot(1, 2, 0, 0), 0, false},
         {Hours(8), Hours(10), Slot(3, 4, 0, Hours(8)), 0, false},

@@ -12,6 +12,7 @@
 #include <QUdpSocket>
 
 // Std
+#include <functional>
 #include <memory>
 
 // The controller side of a benchmark on its own thread, as a real controller would be: the
@@ -75,6 +76,12 @@ public:
     }
 
     [[nodiscard]] quint16 port() const { return m_port; }
+    // Runs `work` on the emulator in its own thread, before the measurement begins.
+    void Run(const std::function<void(ControllerModel&)>& work)
+    {
+        QMetaObject::invokeMethod(
+            &m_context, [&] { work(*m_model); }, Qt::BlockingQueuedConnection);
+    }
     [[nodiscard]] bool ready() const { return m_ready || m_echo; }
 
 private:

@@ -16,7 +16,8 @@ using Region = EmulatorFlash::Region;
 const QByteArray kSuccess = QByteArrayLiteral("SUCCESS:");
 const QString kClockFormat = QStringLiteral("dd.MM.yyyy-HH:mm:ss");
 constexpr qsizetype kMaxPacketBytes = 1024;
-constexpr int kPhaseSeconds = 10;
+// The oldest records give way beyond this, so that a long run cannot fill the memory.
+constexpr std::size_t kJournalCapacity = 100000;
 
 QByteArray Error(const char* reason)
 {
@@ -82,13 +83,52 @@ std::vector<QByteArray> MakeJournal(int records)
     return journal;
 }
 
+// What a ring does by its plans, in the words of "get state".
+QByteArray PlanState(const RingActivity& activity)
+{
+    using Work = RingActivity::Work;
+    switch (activity.work) {
+    case Work::Program:
+        return " WORK=PROGRAM PROGRAM=" + QByteArray::number(activity.program + 1)
+               + " PROG_FAZA=" + QByteArray::number(activity.moment.phase + 1) + " LEVEL=PLAN";
+    case Work::YellowFlashing:
+        return " WORK=SPEC_PROG SPEC_PROG=FLASH LEVEL=PLAN";
+    case Work::SignalsOff:
+        return " WORK=SPEC_PROG SPEC_PROG=OFF LEVEL=PLAN";
+    case Work::AllRed:
+        return " WORK=SPEC_PROG SPEC_PROG=KK LEVEL=PLAN";
+    case Work::None:
+        break;
+    }
+    return " WORK=NONE"; // no project, or no plan names what to run
+}
+
 } // namespace
 
 ControllerModel::ControllerModel(const Settings& settings)
     : m_settings(settings),
       m_journal(MakeJournal(settings.journalRecords))
 {
-    m_running.start();
+}
+
+void ControllerModel::PowerOn()
+{
+    AddToJournal(m_recorder.PowerOn(m_clock.LocalNow()));
+    FollowClock();
+}
+
+void ControllerModel::FollowClock()
+{
+    AddToJournal(m_recorder.Advance(m_clock.LocalNow()));
+}
+
+void ControllerModel::AddToJournal(const std::vector<QString>& records)
+{
+    for (const QString& record : records) {
+        if (m_journal.size() >= kJournalCapacity)
+            m_journal.erase(m_journal.begin());
+        m_journal.push_back(ToCp1251(record));
+    }
 }
 
 bool ControllerModel::AttachLog(const QString& path, QString* error)
@@ -121,6 +161,7 @@ QByteArray ControllerModel::Execute(const QByteArray& command)
         m_log->write(command + '\n');
         m_log->flush();
     }
+    FollowClock();
     const auto words = command.simplified().split(' ');
     const QByteArray& name = words[0];
     const bool older = m_settings.protocol == Protocol::Older;
@@ -232,7 +273,7 @@ QByteArray ControllerModel::Get(const QList<QByteArray>& words)
     if (words.size() == 2 && what == "linePWM")
         return Measurement(kGreen);
     if (words.size() == 2 && what == "ds1390_time")
-        return kSuccess + Clock().toString(kClockFormat).toLatin1();
+        return kSuccess + m_clock.Now().toString(kClockFormat).toLatin1();
     if (words.size() == 2 && what == "info")
         return kSuccess + "dk-emulator 1.1.0 rings=" + QByteArray::number(m_settings.rings)
                + " protocol=" + (m_settings.protocol == Protocol::Older ? "older" : "ring-aware")
@@ -251,7 +292,7 @@ QByteArray ControllerModel::Set(const QList<QByteArray>& words)
         const auto time = QDateTime::fromString(QString::fromLatin1(words[2]), kClockFormat);
         if (!time.isValid())
             return Error("bad time");
-        m_clockOffsetSecs = QDateTime::currentDateTime().secsTo(time);
+        m_clock.Set(time);
         return kSuccess;
     }
     return Error("unknown command");
@@ -314,26 +355,20 @@ QByteArray ControllerModel::Event(const QList<QByteArray>& words)
 
 // --- Outputs -------------------------------------------------------------------------------
 
-QDateTime ControllerModel::Clock() const
-{
-    return QDateTime::currentDateTime().addSecs(m_clockOffsetSecs);
-}
-
-bool ControllerModel::OutputOn(int group, Colour colour) const
+LampOutputs ControllerModel::Outputs()
 {
     if (m_testMode)
-        return m_testOutputs[std::size_t(group)][colour];
+        return m_testOutputs;
+    LampOutputs outputs{};
     if (m_light == Light::Flashing)
-        return colour == kYellow;
-    if (m_light == Light::Off)
-        return false;
-    // A two-phase program: odd groups green in phase 1, even groups in phase 2, the others red.
-    const int phase = int(m_running.elapsed() / 1000 / kPhaseSeconds % 2);
-    const bool green = group % 2 == phase;
-    return colour == (green ? kGreen : kRed);
+        for (auto& group : outputs)
+            group[kYellow] = true;
+    if (m_light == Light::None)
+        outputs = m_runner.OutputsAt(m_clock.LocalNow());
+    return outputs;
 }
 
-QByteArray ControllerModel::State(int ring) const
+QByteArray ControllerModel::State(int ring)
 {
     QByteArray state = " RING=" + QByteArray::number(ring);
     if (m_testMode)
@@ -342,32 +377,32 @@ QByteArray ControllerModel::State(int ring) const
         state += QByteArray(" WORK=SPEC_PROG SPEC_PROG=")
                  + (m_light == Light::Flashing ? "FLASH" : "OFF") + " LEVEL=SERVICE";
     else
-        state += " WORK=PROGRAM PROGRAM=1 PROG_FAZA="
-                 + QByteArray::number(m_running.elapsed() / 1000 / kPhaseSeconds % 2 + 1)
-                 + " LEVEL=PLAN";
+        state += PlanState(m_runner.ActivityAt(ring - 1, m_clock.LocalNow()));
     // A trailing space keeps the serial link's carriage return out of the last value.
     return kSuccess + state + ' ';
 }
 
-QByteArray ControllerModel::Lines() const
+QByteArray ControllerModel::Lines()
 {
     QByteArray lines;
     const char* const keys[] = {" RED_CHANNEL=", " YEL_CHANNEL=", " GREEN_CHANNEL="};
     const int groups = groupCount();
+    const LampOutputs outputs = Outputs();
     for (int colour = kRed; colour <= kGreen; ++colour) {
         lines += keys[colour];
         for (int g = 0; g < groups; ++g)
-            lines += OutputOn(g, Colour(colour)) ? '1' : '0';
+            lines += outputs[std::size_t(g)][colour] ? '1' : '0';
     }
     return kSuccess + lines + ' ';
 }
 
-QByteArray ControllerModel::Measurement(Colour colour) const
+QByteArray ControllerModel::Measurement(Colour colour)
 {
     // One field per group: current in the red lamp, voltage on the green one; 0 when absent.
     QByteArray fields;
     const int groups = groupCount();
+    const LampOutputs outputs = Outputs();
     for (int g = 0; g < groups; ++g)
-        fields += OutputOn(g, colour) ? " 1" : " 0";
+        fields += outputs[std::size_t(g)][colour] ? " 1" : " 0";
     return kSuccess + fields + ' ';
 }

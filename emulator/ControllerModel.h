@@ -1,12 +1,14 @@
 #pragma once
 
 // lib
+#include "emulator/EmulatorClock.h"
 #include "emulator/EmulatorFlash.h"
+#include "emulator/EventRecorder.h"
+#include "emulator/LampOutputs.h"
+#include "emulator/ProjectRunner.h"
 
 // Qt
 #include <QByteArray>
-#include <QDateTime>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QList>
 #include <QString>
@@ -18,7 +20,7 @@
 
 // The traffic-light controller as the configurator sees it: one command text in, one answer text
 // out ("SUCCESS:" and the result, or an error text without the marker). Keeps the flash of four
-// rings, the journal, the clock and the state of every output.
+// rings, the journal and the clock, and runs the project in the flash by that clock.
 class ControllerModel {
 public:
     enum class Protocol { RingAware, Older };
@@ -28,14 +30,18 @@ public:
         int journalRecords = 10; // records in the journal at start
     };
 
-    static constexpr int kMaxGroups = 72;
-
     explicit ControllerModel(const Settings& settings);
 
     // The answer to one command line (without its line ending).
     [[nodiscard]] QByteArray Execute(const QByteArray& command);
 
     [[nodiscard]] EmulatorFlash& flash() { return m_flash; }
+    [[nodiscard]] EmulatorClock& clock() { return m_clock; }
+    // Starts the run with the flash in place: the power-on event of the journal.
+    void PowerOn();
+    // Writes the journal events up to the clock's present time; every command does it first,
+    // and the program calls it every second so that no event waits for a command.
+    void FollowClock();
     // Every command received is written to the file, one per line.
     bool AttachLog(const QString& path, QString* error);
     // Output groups: 8 per block, the extension blocks read from ring 1 in the flash.
@@ -53,11 +59,12 @@ private:
     QByteArray Event(const QList<QByteArray>& words);
     QByteArray FlashWrite(const QList<QByteArray>& words, bool older, EmulatorFlash::Region region);
     QByteArray FlashRead(const QList<QByteArray>& words, bool older, EmulatorFlash::Region region);
-    QByteArray State(int ring) const;
-    QByteArray Lines() const;
-    QByteArray Measurement(Colour colour) const;
-    [[nodiscard]] bool OutputOn(int group, Colour colour) const;
-    [[nodiscard]] QDateTime Clock() const;
+    QByteArray State(int ring);
+    QByteArray Lines();
+    QByteArray Measurement(Colour colour);
+    // Test mode, then a forced service mode, then the running project decide.
+    [[nodiscard]] LampOutputs Outputs();
+    void AddToJournal(const std::vector<QString>& records);
 
     Settings m_settings;
     EmulatorFlash m_flash;
@@ -65,8 +72,9 @@ private:
     std::vector<QByteArray> m_journal; // Windows-1251 text
     std::size_t m_journalCursor = 0;
     bool m_testMode = false;
-    std::array<std::array<bool, 3>, kMaxGroups> m_testOutputs{};
+    LampOutputs m_testOutputs{};
     Light m_light = Light::None;
-    qint64 m_clockOffsetSecs = 0;
-    QElapsedTimer m_running;
+    EmulatorClock m_clock;
+    ProjectRunner m_runner{m_flash};
+    EventRecorder m_recorder{m_runner};
 };

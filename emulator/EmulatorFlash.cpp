@@ -14,6 +14,8 @@ bool EmulatorFlash::Attach(const QString& path, QString* error)
     }
     if (file->size() == kSize) {
         m_bytes = file->readAll();
+        Touch(Region::Project, 0, kProjectRegionSize);
+        Touch(Region::Programs, 0, kProgramsRegionSize);
     } else if (!file->resize(0) || file->write(m_bytes) != kSize || !file->flush()) {
         *error = QStringLiteral("%1: %2").arg(path, file->errorString());
         return false;
@@ -37,6 +39,7 @@ bool EmulatorFlash::Write(Region region, qsizetype offset, const QByteArray& byt
     const auto at = Base(region) + offset;
     m_bytes.replace(at, bytes.size(), bytes);
     Store(at, bytes.size());
+    Touch(region, offset, bytes.size());
     return true;
 }
 
@@ -44,6 +47,18 @@ void EmulatorFlash::Erase()
 {
     m_bytes.fill(char(0xFF));
     Store(0, kSize);
+    Touch(Region::Project, 0, kProjectRegionSize);
+    Touch(Region::Programs, 0, kProgramsRegionSize);
+}
+
+void EmulatorFlash::Touch(Region region, qsizetype offset, qsizetype count)
+{
+    if (count <= 0)
+        return;
+    const qsizetype block = region == Region::Project ? qsizetype(layout::kProjectBlockSize)
+                                                      : qsizetype(layout::kProgramsBlockSize);
+    for (qsizetype ring = offset / block; ring <= (offset + count - 1) / block; ++ring)
+        ++m_ringGenerations.at(static_cast<std::size_t>(ring));
 }
 
 void EmulatorFlash::Store(qsizetype at, qsizetype count)

@@ -9,6 +9,8 @@
 #include <QString>
 
 // Std
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -33,6 +35,11 @@ public:
     void Erase();
 
     [[nodiscard]] const QByteArray& bytes() const { return m_bytes; }
+    // Counts up whenever a write, an erase or an attached file changes a ring's blocks (0-based).
+    [[nodiscard]] std::uint64_t ringGeneration(int ring) const
+    {
+        return m_ringGenerations.at(ring);
+    }
 
 private:
     static qsizetype Base(Region region)
@@ -44,7 +51,9 @@ private:
         return region == Region::Project ? kProjectRegionSize : kProgramsRegionSize;
     }
     void Store(qsizetype at, qsizetype count);
+    void Touch(Region region, qsizetype offset, qsizetype count);
 
     QByteArray m_bytes;
+    std::array<std::uint64_t, layout::kMaxRings> m_ringGenerations{};
     std::unique_ptr<QFile> m_file;
 };

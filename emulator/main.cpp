@@ -9,7 +9,9 @@
 // Qt
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QSocketNotifier>
+#include <QTimer>
 
 // Std
 #include <csignal>
@@ -20,6 +22,8 @@
 namespace {
 
 int g_signalPipe[2] = {-1, -1};
+// Beyond this a second of the clock lasts less than a poll of the monitor needs.
+constexpr double kMaxClockSpeed = 100000;
 
 void OnSignal(int)
 {
@@ -73,6 +77,10 @@ int main(int argc, char** argv)
     const auto seed = option("seed", "seed of the fault pattern", "S", "1");
     const auto baud =
         option("baud", "pace the serial link like a wire of this baud rate", "B", "0");
+    const auto clock = option("clock", "the controller clock at start (default: the PC's time)",
+                              "YYYY-MM-DDTHH:MM:SS");
+    const auto speed =
+        option("speed", "the controller clock runs K times faster (0 freezes it)", "K", "1");
     parser.process(app);
 
     bool ok = true;
@@ -113,6 +121,20 @@ int main(int argc, char** argv)
     const int port = number(udpPort, 0, 65535);
     const int reply = number(replyPort, 0, 65535);
     const int rate = number(baud, 0, 4000000);
+    const QDateTime clockStart = parser.isSet(clock)
+                                     ? QDateTime::fromString(parser.value(clock), Qt::ISODate)
+                                     : QDateTime::currentDateTime();
+    if (!clockStart.isValid()) {
+        Fail(QStringLiteral("--clock %1 is not a date and time YYYY-MM-DDTHH:MM:SS")
+                 .arg(parser.value(clock)));
+        ok = false;
+    }
+    bool speedValid = false;
+    const double clockSpeed = parser.value(speed).toDouble(&speedValid);
+    if (!speedValid || clockSpeed < 0 || clockSpeed > kMaxClockSpeed) {
+        Fail(QStringLiteral("--speed must be a number from 0 to %1").arg(kMaxClockSpeed));
+        ok = false;
+    }
     const QHostAddress bindAddress(parser.value(bind));
     if (bindAddress.isNull())
         return Fail(QStringLiteral("--bind %1 is not an address").arg(parser.value(bind)));
@@ -126,6 +148,13 @@ int main(int argc, char** argv)
         return Fail(error);
     if (parser.isSet(log) && !model.AttachLog(parser.value(log), &error))
         return Fail(error);
+    model.clock().Set(clockStart);
+    model.clock().SetSpeed(clockSpeed);
+    model.PowerOn();
+    // The journal follows the running project even while nobody asks.
+    QTimer follower;
+    QObject::connect(&follower, &QTimer::timeout, [&model] { model.FollowClock(); });
+    follower.start(1000);
     UdpFrontEnd udp(model, faults, static_cast<quint16>(reply));
     if (!udp.Bind(bindAddress, static_cast<quint16>(port), &error))
         return Fail(error);

@@ -85,6 +85,7 @@ inline constexpr std::size_t kMinPhaseVpu = 10353;
 // Journal sources and GPS offset.
 inline constexpr std::size_t kJournalPowerOn = 10866;
 inline constexpr std::size_t kGpsOffset = 10869;
+inline constexpr std::size_t kJournalPhases = 10870;
 inline constexpr std::size_t kJournalAccidents = 10871;
 } // namespace project
 

@@ -1,5 +1,5 @@
 // The controller window after a load into the emulator, and with the live state monitor
-// following the emulator.
+// following the emulator as it runs a small crossroads.
 
 // lib
 #include "docs/shots/Shot.h"
@@ -10,6 +10,7 @@
 #include "link/StateMonitor.h"
 #include "link/Unit10.h"
 #include "model/ProjectDocument.h"
+#include "model/ProjectStore.h"
 #include "ui/AppWindows.h"
 
 // Qt
@@ -41,19 +42,63 @@ public:
         transport.SetUdpDestination(QStringLiteral("127.000.000.001"), m_udp->localPort());
     }
 
+    // Ring 1 of the flash holds the ring image, and the clock stands still at `time`.
+    void Run(RingImage ring, const QDateTime& time)
+    {
+        StampRingFrame(ring, true);
+        m_model.flash().Write(EmulatorFlash::Region::Project, 0,
+                              QByteArray(reinterpret_cast<const char*>(ring.project.data()),
+                                         qsizetype(ring.project.size())));
+        m_model.flash().Write(EmulatorFlash::Region::Programs, 0,
+                              QByteArray(reinterpret_cast<const char*>(ring.programs.data()),
+                                         qsizetype(ring.programs.size())));
+        m_model.clock().SetSpeed(0);
+        m_model.clock().Set(time);
+    }
+
 private:
     ControllerModel m_model{ControllerModel::Settings{}};
     FaultInjector m_faults;
     std::unique_ptr<UdpFrontEnd> m_udp;
 };
 
-TForm10* ControllerWindow(AppWindows& windows, int tab)
+TForm10* ControllerWindow(AppWindows& windows, int tab, EmulatorStandIn** standIn = nullptr)
 {
     TForm10* form = windows.controller();
-    new EmulatorStandIn(*form, windows.context().transport);
+    auto* emulator = new EmulatorStandIn(*form, windows.context().transport);
+    if (standIn)
+        *standIn = emulator;
     form->findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(tab);
     form->OpenWindow();
     return form;
+}
+
+// Two vehicle approaches on groups 1 and 2 and two pedestrian crossings on groups 3 and 4: phase
+// 1 lets approach 1 and the crossing beside it go, phase 2 approach 2 and the other crossing.
+RingImage Crossroads()
+{
+    using namespace layout;
+    ProjectStore store;
+    store.NewProject();
+    RingImage ring = store.current();
+    auto& block = ring.project;
+    block[project::kDirectionCount] = 4;
+    for (int d = 0; d < 4; ++d) {
+        const auto record = DirectionRecord(block, d);
+        record[direction::kType] = d < 2 ? 0 : 1;
+        for (const auto at : {direction::kRed1, direction::kYellow1, direction::kGreen1})
+            record[at + direction::kGroup] = static_cast<std::uint8_t>(d + 1);
+        TemplateState(block, 0, d) = d == 0 || d == 3 ? 1 : 0;
+        TemplateState(block, 1, d) = d == 1 || d == 2 ? 1 : 0;
+    }
+    for (const auto& [from, to] : {std::pair{0, 1}, {0, 2}, {1, 3}, {2, 3}}) {
+        ConflictFlag(block, from, to) = ConflictFlag(block, to, from) = 1;
+        ConflictTime(block, from, to) = ConflictTime(block, to, from) = 2;
+    }
+    auto program = ProgramBytes(ring.programs, 0);
+    WriteU16(PhaseRecord(program, 0), phase::kBasicTime, 25);
+    WriteU16(PhaseRecord(program, 1), phase::kBasicTime, 18);
+    return ring;
 }
 
 // Answers the message box that ends a transfer, as the user would.
@@ -81,10 +126,14 @@ QWidget* PrepareTransfer(AppWindows& windows)
     return form;
 }
 
-// "Следить" pressed and the first poll answered.
+// "Следить" pressed and the first poll answered while the emulator runs the crossroads, in the
+// transition from phase 1 to phase 2: approach 1 yellow, approach 2 red and yellow, both
+// crossings red.
 QWidget* PrepareState(AppWindows& windows)
 {
-    TForm10* form = ControllerWindow(windows, 0);
+    EmulatorStandIn* emulator = nullptr;
+    TForm10* form = ControllerWindow(windows, 0, &emulator);
+    emulator->Run(Crossroads(), QDateTime(QDate(2024, 3, 1), QTime(8, 0, 29)));
     form->findChild<QToolButton*>(QStringLiteral("SpeedButtonWatch"))->click();
     QEventLoop loop;
     QObject::connect(form->monitor(), &StateMonitor::stateReceived, &loop, &QEventLoop::quit);

@@ -74,17 +74,16 @@ TEST(ControllerModel, OlderFlashHasTheAbsoluteAddressesOfOneRing)
         EXPECT_FALSE(model.Execute(command).contains("SUCCESS:")) << command;
 }
 
-TEST(ControllerModel, StateAndLinesFollowTheModes)
+TEST(ControllerModel, ServiceModesOverrideWhatTheFlashRuns)
 {
     ControllerModel model({});
     auto state = Map(model.Execute("get state 3"));
-    EXPECT_EQ(state.value("WORK"), "PROGRAM");
-    EXPECT_EQ(state.value("PROGRAM"), "1");
-    EXPECT_FALSE(state.value("PROG_FAZA").empty());
-    EXPECT_EQ(state.value("LEVEL"), "PLAN");
+    EXPECT_EQ(state.value("RING"), "3");
+    EXPECT_EQ(state.value("WORK"), "NONE") << "an erased flash runs nothing";
+    EXPECT_EQ(state.value("PROGRAM"), "");
     auto lines = Map(model.Execute("get lines"));
-    EXPECT_EQ(lines.value("RED_CHANNEL").size(), 8u);
-    EXPECT_EQ(lines.value("GREEN_CHANNEL").size(), 8u);
+    EXPECT_EQ(lines.value("RED_CHANNEL"), "00000000");
+    EXPECT_EQ(lines.value("GREEN_CHANNEL"), "00000000");
 
     EXPECT_EQ(model.Execute("light YF"), "SUCCESS:");
     state = Map(model.Execute("get state 1"));
@@ -95,7 +94,7 @@ TEST(ControllerModel, StateAndLinesFollowTheModes)
     EXPECT_EQ(Map(model.Execute("get state 1")).value("SPEC_PROG"), "OFF");
     EXPECT_EQ(Map(model.Execute("get lines")).value("GREEN_CHANNEL"), "00000000");
     EXPECT_EQ(model.Execute("light undo"), "SUCCESS:");
-    EXPECT_EQ(Map(model.Execute("get state 1")).value("WORK"), "PROGRAM");
+    EXPECT_EQ(Map(model.Execute("get state 1")).value("WORK"), "NONE");
 
     for (const char* command : {"get state 5", "get state", "light XX"})
         EXPECT_FALSE(model.Execute(command).contains("SUCCESS:")) << command;
@@ -166,8 +165,7 @@ TEST(ControllerModel, JournalInWindows1251EndsWithTheMarker)
     EXPECT_EQ(FromCp1251(Answer(model.Execute("event get 2"))), records[1]);
     EXPECT_EQ(model.Execute("event get 4"), "SUCCESS:+++NO events");
     EXPECT_EQ(model.Execute("event init"), "SUCCESS:");
-    EXPECT_EQ(FromCp1251(Answer(model.Execute("event get"))), records[0])
-        << "init starts again";
+    EXPECT_EQ(FromCp1251(Answer(model.Execute("event get"))), records[0]) << "init starts again";
     EXPECT_FALSE(model.Execute("event get x").contains("SUCCESS:"));
     EXPECT_EQ(model.Execute("event erase"), "SUCCESS:");
     EXPECT_EQ(model.Execute("event used"), "SUCCESS:0");

@@ -84,7 +84,7 @@ TEST_F(EmulatorLinkTest, SerialAnswersKeepTheCarriageReturnAndFieldsIgnoreIt)
     ASSERT_TRUE(transport->SendCommandRetry("get state 2", 1));
     transport->answerMap().clear();
     transport->ParseAnswerMap(transport->answerText());
-    EXPECT_EQ(transport->answerMap().value("LEVEL"), "PLAN");
+    EXPECT_EQ(transport->answerMap().value("WORK"), "NONE");
     EXPECT_EQ(transport->answerMap().value("RING"), "2");
 }
 
@@ -153,7 +153,11 @@ TEST(DkEmulatorProgram, RefusesBadOptions)
 {
     for (const auto& args : {QStringList{QStringLiteral("--protocol"), QStringLiteral("newest")},
                              QStringList{QStringLiteral("--rings"), QStringLiteral("2")},
-                             QStringList{QStringLiteral("--drop"), QStringLiteral("1.5")}}) {
+                             QStringList{QStringLiteral("--drop"), QStringLiteral("1.5")},
+                             QStringList{QStringLiteral("--clock"), QStringLiteral("2024-02-30")},
+                             QStringList{QStringLiteral("--clock"), QStringLiteral("noon")},
+                             QStringList{QStringLiteral("--speed"), QStringLiteral("-1")},
+                             QStringList{QStringLiteral("--speed"), QStringLiteral("fast")}}) {
         QProcess emulator;
         emulator.start(QStringLiteral(DK_EMULATOR_PATH),
                        args + QStringList{QStringLiteral("--udp-port"), QStringLiteral("0")});

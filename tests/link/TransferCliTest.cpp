@@ -96,6 +96,34 @@ TEST_F(TransferCliTest, ARefusedLoadExitsThreeAndASilentControllerFive)
     EXPECT_FALSE(QFile::exists(Path("none.virm")));
 }
 
+TEST_F(TransferCliTest, TheEmulatorRunsTheUploadedProjectByItsFrozenClock)
+{
+    // Second 20 of the new project's 32-second cycle, which its only slot starts at midnight:
+    // phase 2, direction 1 (group 1) red and direction 2 (group 2) green.
+    EmulatorProcess emulator({QStringLiteral("--clock"), QStringLiteral("2024-03-01T08:00:20"),
+                              QStringLiteral("--speed"), QStringLiteral("0")});
+    const auto send = [&](const char* words) {
+        return RunCli(QStringList{QStringLiteral("send")} + Link(emulator)
+                      + QString::fromLatin1(words).split(QLatin1Char(' ')));
+    };
+    EXPECT_TRUE(send("get state 1").out.contains(QStringLiteral("WORK=NONE")));
+    const auto upload =
+        RunCli(QStringList{QStringLiteral("upload"), NewProject("run.virm", 1)} + Link(emulator));
+    ASSERT_EQ(upload.exitCode, 0) << upload.err.toStdString();
+
+    auto result = send("get state 1");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(
+        result.out.contains(QStringLiteral("WORK=PROGRAM PROGRAM=1 PROG_FAZA=2 LEVEL=PLAN")))
+        << result.out.toStdString();
+    result = send("get lines");
+    EXPECT_TRUE(result.out.contains(
+        QStringLiteral("RED_CHANNEL=10000000 YEL_CHANNEL=00000000 GREEN_CHANNEL=01000000")))
+        << result.out.toStdString();
+    EXPECT_TRUE(send("get ds1390_time").out.contains(QStringLiteral("01.03.2024-08:00:20")))
+        << "frozen";
+}
+
 TEST_F(TransferCliTest, UsageErrors)
 {
     for (const auto& args :

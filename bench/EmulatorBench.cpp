@@ -1,0 +1,156 @@
+// The answers of the live state monitor's poll ("get state 1" and "get lines") from an emulator
+// running a four-ring project of 32 directions per ring on all 72 output groups, against the
+// same poll of an emulator whose flash is erased. Both in-process, so the time is the
+// emulator's own; and over loopback UDP through the configurator's transport, as a poll is felt.
+
+// lib
+#include "bench/ControllerThread.h"
+#include "bench/RatioMain.h"
+#include "emulator/ControllerModel.h"
+#include "link/CommandTransport.h"
+#include "model/ProjectStore.h"
+
+// Qt
+#include <QCoreApplication>
+
+// Std
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+using namespace layout;
+
+// Ring r: 32 transport directions on groups 1..72 (shared round the rings), four phases
+// opening every fourth direction, conflicts between the phases, a day of six slots, and
+// rings 2..4 synchronised with a shift.
+RingImage BusyRing(int r)
+{
+    ProjectStore store;
+    store.NewProject();
+    RingImage ring = store.current();
+    auto& block = ring.project;
+    block[project::kExtensionBlocks] = 8;
+    block[project::kDirectionCount] = kMaxDirections;
+    block[project::kRingCount] = kMaxRings;
+    for (int d = 0; d < kMaxDirections; ++d) {
+        const auto record = DirectionRecord(block, d);
+        record[direction::kType] = 0;
+        const auto group = static_cast<std::uint8_t>((r * kMaxDirections + d) % 72 + 1);
+        for (const auto at : {direction::kRed1, direction::kYellow1, direction::kGreen1})
+            record[at + direction::kGroup] = group;
+        for (int t = 0; t < 4; ++t)
+            TemplateState(block, t, d) = d % 4 == t ? 1 : 0;
+        for (int k = 0; k < kMaxDirections; ++k)
+            if (d % 4 != k % 4) {
+                ConflictFlag(block, d, k) = 1;
+                ConflictTime(block, d, k) = 3;
+            }
+    }
+    for (int p = 0; p < kMaxPrograms; ++p) {
+        auto program = ProgramBytes(ring.programs, p);
+        program[program::kPhaseCount] = 4;
+        for (int k = 0; k < 4; ++k) {
+            auto record = PhaseRecord(program, k);
+            WriteU16(record, phase::kBasicTime, static_cast<std::uint16_t>(15 + 5 * k));
+            record[phase::kTemplate] = static_cast<std::uint8_t>(k);
+        }
+    }
+    auto plan = DayPlanRecord(block, 0);
+    plan[dayplan::kSlotCount] = 6;
+    for (int k = 0; k < 6; ++k) {
+        plan[SlotOffset(k) + dayplan::kProgram] = static_cast<std::uint8_t>(k);
+        WriteU32(plan, SlotOffset(k) + dayplan::kStart, static_cast<std::uint32_t>(k * 4 * 3600));
+    }
+    block[project::kSyncFlag] = r > 0 ? 1 : 0;
+    WriteU16(block, project::kSyncShift, static_cast<std::uint16_t>(7 * r));
+    StampRingFrame(ring, true);
+    return ring;
+}
+
+void LoadBusyProject(ControllerModel& model)
+{
+    for (int r = 0; r < kMaxRings; ++r) {
+        const RingImage ring = BusyRing(r);
+        model.flash().Write(EmulatorFlash::Region::Project, qsizetype(kProjectBlockSize) * r,
+                            QByteArray(reinterpret_cast<const char*>(ring.project.data()),
+                                       qsizetype(kProjectBlockSize)));
+        model.flash().Write(EmulatorFlash::Region::Programs, qsizetype(kProgramsBlockSize) * r,
+                            QByteArray(reinterpret_cast<const char*>(ring.programs.data()),
+                                       qsizetype(kProgramsBlockSize)));
+    }
+}
+
+void Poll(benchmark::State& state, bool busy)
+{
+    ControllerModel model({});
+    if (busy)
+        LoadBusyProject(model);
+    // A clock a thousand times fast: the polls meet ever new seconds of the cycles.
+    model.clock().SetSpeed(1000);
+    model.PowerOn();
+    if (busy && !model.Execute("get state 4").contains("WORK=PROGRAM")) {
+        state.SkipWithError("the project does not run");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(model.Execute("get state 1"));
+        benchmark::DoNotOptimize(model.Execute("get lines"));
+    }
+}
+
+void BM_PollFourBusyRings(benchmark::State& state)
+{
+    Poll(state, true);
+}
+
+void BM_PollErasedFlash(benchmark::State& state)
+{
+    Poll(state, false);
+}
+
+void PollOverUdp(benchmark::State& state, bool busy)
+{
+    CommandTransport transport(0, QStringLiteral("bench-config.str"));
+    if (!transport.StartUdp()) {
+        state.SkipWithError("no UDP port");
+        return;
+    }
+    ControllerThread controller(ControllerThread::Kind::Emulator, transport.receivePort());
+    if (busy)
+        controller.Run([](ControllerModel& model) { LoadBusyProject(model); });
+    transport.setActiveLinkUdp(true);
+    transport.SetUdpDestination(QStringLiteral("127.000.000.001"), controller.port());
+    for (auto _ : state) {
+        if (!transport.SendCommand("get state 1") || !transport.SendCommand("get lines")) {
+            state.SkipWithError("no answer");
+            return;
+        }
+    }
+}
+
+void BM_UdpPollFourBusyRings(benchmark::State& state)
+{
+    PollOverUdp(state, true);
+}
+
+void BM_UdpPollErasedFlash(benchmark::State& state)
+{
+    PollOverUdp(state, false);
+}
+
+BENCHMARK(BM_PollFourBusyRings)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PollErasedFlash)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_UdpPollFourBusyRings)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_UdpPollErasedFlash)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    return RunBenchmarksWithRatios(
+        argc, argv,
+        {{"BM_PollFourBusyRings/real_time", "BM_PollErasedFlash/real_time"},
+         {"BM_UdpPollFourBusyRings/real_time", "BM_UdpPollErasedFlash/real_time"}});
+}

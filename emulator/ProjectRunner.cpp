@@ -1,0 +1,135 @@
+#include "emulator/ProjectRunner.h"
+
+// lib
+#include "model/Crc32.h"
+#include "plans/Schedule.h"
+
+// Std
+#include <cstring>
+
+using namespace layout;
+using Region = EmulatorFlash::Region;
+
+namespace {
+
+bool BlocksSealed(const RingImage& image)
+{
+    return ReadU32(image.project, project::kCrc)
+               == Crc32(ConstBytes(image.project).first(project::kCrc))
+           && ReadU32(image.programs, programs::kCrc)
+                  == Crc32(ConstBytes(image.programs).first(programs::kCrc));
+}
+
+// A block states the number of rings of its project as 1..4; other values (0 in a project
+// whose settings were never saved) state nothing, and every sealed ring runs.
+bool WithinStatedRings(const ProjectBlock& block, int ring)
+{
+    const int stated = block[project::kRingCount];
+    return stated < 1 || stated > kMaxRings || ring < stated;
+}
+
+std::unique_ptr<RingImage> RunnableImage(const EmulatorFlash& flash, int ring)
+{
+    auto image = std::make_unique<RingImage>();
+    const auto project =
+        flash.Read(Region::Project, qsizetype(kProjectBlockSize) * ring, kProjectBlockSize);
+    const auto programs =
+        flash.Read(Region::Programs, qsizetype(kProgramsBlockSize) * ring, kProgramsBlockSize);
+    std::memcpy(image->project.data(), project->constData(), kProjectBlockSize);
+    std::memcpy(image->programs.data(), programs->constData(), kProgramsBlockSize);
+    if (!BlocksSealed(*image) || !WithinStatedRings(image->project, ring))
+        return nullptr;
+    return image;
+}
+
+long long SynchronisationShift(const ProjectBlock& block)
+{
+    return block[project::kSyncFlag] != 0 ? ReadU16(block, project::kSyncShift) : 0;
+}
+
+} // namespace
+
+ProjectRunner::ProjectRunner(const EmulatorFlash& flash)
+    : m_flash(flash)
+{
+}
+
+ProjectRunner::Ring& ProjectRunner::Refreshed(int index)
+{
+    Ring& ring = m_rings.at(static_cast<std::size_t>(index));
+    const auto generation = m_flash.ringGeneration(index);
+    if (ring.generation != generation) {
+        ring.generation = generation;
+        ring.image = RunnableImage(m_flash, index);
+        for (auto& timeline : ring.timelines)
+            timeline.reset();
+    }
+    return ring;
+}
+
+const ProgramTimeline& ProjectRunner::Timeline(Ring& ring, int program)
+{
+    auto& timeline = ring.timelines.at(static_cast<std::size_t>(program));
+    if (!timeline)
+        timeline = std::make_unique<ProgramTimeline>(ring.image->project,
+                                                     ProgramBytes(ring.image->programs, program));
+    return *timeline;
+}
+
+const ProjectBlock* ProjectRunner::RunningBlock(int ring)
+{
+    const auto& image = Refreshed(ring).image;
+    return image ? &image->project : nullptr;
+}
+
+RingActivity ProjectRunner::ActivityAt(int index, std::chrono::local_seconds when)
+{
+    using Work = RingActivity::Work;
+    Ring& ring = Refreshed(index);
+    RingActivity activity;
+    if (!ring.image)
+        return activity;
+    const ProjectBlock& block = ring.image->project;
+    const auto slot = SlotInForceAt(block, when);
+    if (!slot)
+        return activity;
+    const long long sinceStart = (when - slot->start).count();
+    switch (slot->slot.kind()) {
+    case SlotMode::Program:
+        if (slot->slot.program >= kMaxPrograms)
+            return activity; // foreign data names no program
+        activity.work = Work::Program;
+        activity.program = slot->slot.program;
+        activity.moment =
+            Timeline(ring, activity.program).At(sinceStart - SynchronisationShift(block));
+        break;
+    case SlotMode::YellowFlashing:
+        activity.work = Work::YellowFlashing;
+        break;
+    case SlotMode::SignalsOff:
+        activity.work = Work::SignalsOff;
+        break;
+    case SlotMode::AllRed:
+        activity.work = Work::AllRed;
+        break;
+    }
+    activity.secondsInMode = sinceStart;
+    return activity;
+}
+
+LampOutputs ProjectRunner::OutputsAt(std::chrono::local_seconds when)
+{
+    LampOutputs outputs{};
+    for (int ring = 0; ring < kMaxRings; ++ring)
+        if (const ProjectBlock* block = RunningBlock(ring))
+            LightRing(*block, ActivityAt(ring, when), outputs);
+    return outputs;
+}
+
+std::uint64_t ProjectRunner::flashGeneration() const
+{
+    std::uint64_t sum = 0;
+    for (int ring = 0; ring < kMaxRings; ++ring)
+        sum += m_flash.ringGeneration(ring);
+    return sum;
+}

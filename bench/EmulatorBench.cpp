@@ -86,14 +86,19 @@ void Poll(benchmark::State& state, bool busy)
     ControllerModel model({});
     if (busy)
         LoadBusyProject(model);
-    // A clock a thousand times fast: the polls meet ever new seconds of the cycles.
-    model.clock().SetSpeed(1000);
+    // Every poll meets the next second of the clock, as the monitor's polls at real speed do:
+    // nothing of one answer can serve the next.
+    model.clock().SetSpeed(0);
+    const QDateTime start(QDate(2024, 3, 1), QTime(6, 0), Qt::UTC);
+    model.clock().Set(start);
     model.PowerOn();
     if (busy && !model.Execute("get state 4").contains("WORK=PROGRAM")) {
         state.SkipWithError("the project does not run");
         return;
     }
+    qint64 second = 0;
     for (auto _ : state) {
+        model.clock().Set(start.addSecs(++second));
         benchmark::DoNotOptimize(model.Execute("get state 1"));
         benchmark::DoNotOptimize(model.Execute("get lines"));
     }

@@ -384,16 +384,19 @@ QByteArray ControllerModel::State(int ring)
 
 QByteArray ControllerModel::Lines()
 {
-    QByteArray lines;
     const char* const keys[] = {" RED_CHANNEL=", " YEL_CHANNEL=", " GREEN_CHANNEL="};
     const int groups = groupCount();
     const LampOutputs outputs = Outputs();
+    QByteArray lines = kSuccess;
+    lines.reserve(lines.size() + 3 * (16 + groups) + 1);
     for (int colour = kRed; colour <= kGreen; ++colour) {
         lines += keys[colour];
+        const qsizetype at = lines.size();
+        lines.resize(at + groups);
         for (int g = 0; g < groups; ++g)
-            lines += outputs[std::size_t(g)][colour] ? '1' : '0';
+            lines[at + g] = outputs[std::size_t(g)][colour] ? '1' : '0';
     }
-    return kSuccess + lines + ' ';
+    return lines + ' ';
 }
 
 QByteArray ControllerModel::Measurement(Colour colour)

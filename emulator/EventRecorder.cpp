@@ -58,7 +58,7 @@ EventRecorder::Snapshot EventRecorder::SnapshotAt(local_seconds when)
 {
     Snapshot snapshot;
     for (int ring = 0; ring < layout::kMaxRings; ++ring) {
-        const auto activity = m_runner.ActivityAt(ring, when);
+        const auto& activity = m_runner.ActivityAt(ring, when);
         snapshot[ring] = {activity.work, activity.program, activity.moment.phase,
                           SourceSet(m_runner.RunningBlock(ring), layout::project::kJournalPhases)};
     }

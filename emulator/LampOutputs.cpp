@@ -9,33 +9,25 @@ using namespace direction_type;
 
 namespace {
 
-struct Lamps {
-    bool red = false;
-    bool yellow = false;
-    bool green = false;
-};
+// The lamps of a signal head as bits.
+enum Lamp : unsigned { kRedLamp = 1, kYellowLamp = 2, kGreenLamp = 4 };
 
-// The lamps of a signal head with red, yellow and green lamps.
-Lamps VehicleLamps(SignalMoment signal)
+// The lamps of a signal head with red, yellow and green lamps, by signal state (red for a state
+// no table names).
+constexpr std::array<unsigned, 6> kLampsOfState = {
+    kRedLamp, kGreenLamp, kGreenLamp, kRedLamp, kRedLamp | kYellowLamp, kYellowLamp};
+
+unsigned VehicleLamps(SignalMoment signal)
 {
-    switch (signal.state) {
-    case kStateGreen:
-        return {false, false, true};
-    case kStateFlashingGreen:
-        return {false, false, signal.secondsInState % 2 == 0};
-    case kStateYellow:
-        return {false, true, false};
-    case kStateRedYellow:
-        return {true, true, false};
-    default:
-        return {true, false, false};
-    }
+    if (signal.state == kStateFlashingGreen && signal.secondsInState % 2 != 0)
+        return 0;
+    return signal.state < kLampsOfState.size() ? kLampsOfState[signal.state] : kRedLamp;
 }
 
 // An arrow (a turn signal or an arrow of a tram signal): lit while its direction may go.
 bool ArrowLit(SignalMoment signal)
 {
-    return VehicleLamps(signal).green;
+    return (VehicleLamps(signal) & kGreenLamp) != 0;
 }
 
 bool MayGo(SignalMoment signal)
@@ -56,14 +48,14 @@ void LightDirection(ConstBytes record, SignalMoment signal, LampOutputs& outputs
 {
     const auto type = record[direction::kType];
     if (type == kTransport || type == kReverse || type == kPedestrian) {
-        Lamps lamps = VehicleLamps(signal);
-        if (type == kPedestrian && lamps.yellow)
-            lamps = {true, false, false};
-        if (lamps.red)
+        unsigned lamps = VehicleLamps(signal);
+        if (type == kPedestrian && (lamps & kYellowLamp) != 0)
+            lamps = kRedLamp;
+        if ((lamps & kRedLamp) != 0)
             SwitchOn(record, direction::kRed1, outputs);
-        if (lamps.yellow)
+        if ((lamps & kYellowLamp) != 0)
             SwitchOn(record, direction::kYellow1, outputs);
-        if (lamps.green)
+        if ((lamps & kGreenLamp) != 0)
             SwitchOn(record, direction::kGreen1, outputs);
         return;
     }

@@ -2,12 +2,12 @@
 
 // lib
 #include "model/Crc32.h"
-#include "plans/Schedule.h"
 
 // Std
 #include <cstring>
 
 using namespace layout;
+using namespace std::chrono;
 using Region = EmulatorFlash::Region;
 
 namespace {
@@ -63,8 +63,32 @@ ProjectRunner::Ring& ProjectRunner::Refreshed(int index)
         ring.image = RunnableImage(m_flash, index);
         for (auto& timeline : ring.timelines)
             timeline.reset();
+        ring.stretch.reset();
+        ring.last.reset();
     }
     return ring;
+}
+
+const std::optional<SlotInForce>& ProjectRunner::SlotAt(Ring& ring, local_seconds when)
+{
+    if (ring.stretch && ring.stretch->from <= when && when < ring.stretch->to)
+        return ring.stretch->slot;
+    // The bands of the day mark every moment at which the slot in force can change.
+    const auto day = floor<days>(when);
+    const auto second = static_cast<std::uint32_t>((when - day).count());
+    std::uint32_t from = 0;
+    std::uint32_t to = kSecondsPerDay;
+    for (const auto& band : ScheduleOfDay(ring.image->project, year_month_day{day}).bands) {
+        for (const auto edge : {band.from, band.to}) {
+            if (edge <= second)
+                from = std::max(from, edge);
+            else
+                to = std::min(to, edge);
+        }
+    }
+    ring.stretch = SlotStretch{day + seconds{from}, day + seconds{to},
+                               SlotInForceAt(ring.image->project, when)};
+    return ring.stretch->slot;
 }
 
 const ProgramTimeline& ProjectRunner::Timeline(Ring& ring, int program)
@@ -82,15 +106,18 @@ const ProjectBlock* ProjectRunner::RunningBlock(int ring)
     return image ? &image->project : nullptr;
 }
 
-RingActivity ProjectRunner::ActivityAt(int index, std::chrono::local_seconds when)
+const RingActivity& ProjectRunner::ActivityAt(int index, std::chrono::local_seconds when)
 {
     using Work = RingActivity::Work;
+    static const RingActivity kNothing;
     Ring& ring = Refreshed(index);
-    RingActivity activity;
     if (!ring.image)
-        return activity;
+        return kNothing;
+    if (ring.last && ring.last->first == when)
+        return ring.last->second;
+    RingActivity& activity = ring.last.emplace(when, RingActivity{}).second;
     const ProjectBlock& block = ring.image->project;
-    const auto slot = SlotInForceAt(block, when);
+    const auto& slot = SlotAt(ring, when);
     if (!slot)
         return activity;
     const long long sinceStart = (when - slot->start).count();

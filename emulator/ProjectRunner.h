@@ -5,6 +5,7 @@
 #include "emulator/LampOutputs.h"
 #include "emulator/ProgramTimeline.h"
 #include "emulator/RingActivity.h"
+#include "plans/Schedule.h"
 
 // Std
 #include <array>
@@ -20,27 +21,39 @@
 // flash and the moment asked about.
 //
 // The rings' images and the cycles of their programs are taken from the flash once and taken
-// again only when a write has touched that ring.
+// again only when a write has touched that ring; the slot in force is looked up once for each
+// stretch of the day in which it stays the same, and what a ring does once for each second (the
+// journal and the monitor's poll ask about the same seconds).
 class ProjectRunner {
 public:
     explicit ProjectRunner(const EmulatorFlash& flash);
 
     // The project block of a ring (0-based) that runs, or null.
     [[nodiscard]] const ProjectBlock* RunningBlock(int ring);
-    [[nodiscard]] RingActivity ActivityAt(int ring, std::chrono::local_seconds when);
+    // Valid until the next call.
+    [[nodiscard]] const RingActivity& ActivityAt(int ring, std::chrono::local_seconds when);
     // The lamp outputs of every running ring at a moment.
     [[nodiscard]] LampOutputs OutputsAt(std::chrono::local_seconds when);
     // Changes whenever a write or an erase touches any ring of the flash.
     [[nodiscard]] std::uint64_t flashGeneration() const;
 
 private:
+    // The slot in force (or none) from `from` up to, not including, `to`.
+    struct SlotStretch {
+        std::chrono::local_seconds from;
+        std::chrono::local_seconds to;
+        std::optional<SlotInForce> slot;
+    };
     struct Ring {
         std::optional<std::uint64_t> generation; // of the flash when the image was taken
         std::unique_ptr<RingImage> image; // null when the ring does not run
         std::array<std::unique_ptr<ProgramTimeline>, layout::kMaxPrograms> timelines;
+        std::optional<SlotStretch> stretch;
+        std::optional<std::pair<std::chrono::local_seconds, RingActivity>> last;
     };
 
     Ring& Refreshed(int ring);
+    static const std::optional<SlotInForce>& SlotAt(Ring& ring, std::chrono::local_seconds when);
     const ProgramTimeline& Timeline(Ring& ring, int program);
 
     const EmulatorFlash& m_flash;

@@ -22,9 +22,12 @@ for program in configvirm configvirm-cli dk-emulator; do
   # The manual page is made from --help: every option of --help appears in it.
   page="$unpacked/usr/share/man/man1/$program.1.gz"
   [ -s "$page" ] || { echo "missing manual page of $program"; exit 1; }
-  for option in $(QT_QPA_PLATFORM=offscreen "$unpacked/usr/bin/$program" --help \
+  manual=$(zcat "$page" | sed 's/\\-/-/g')
+  help_option=--help
+  [ "$program" = configvirm-cli ] && help_option=--help-all
+  for option in $(QT_QPA_PLATFORM=offscreen "$unpacked/usr/bin/$program" "$help_option" \
                   | grep -o -- '--[a-z][a-z0-9-]*' | sort -u); do
-    zcat "$page" | sed 's/\\-/-/g' | grep -q -- "$option" \
+    grep -q -- "$option" <<<"$manual" \
       || { echo "$program: $option of --help is not in its manual page"; exit 1; }
   done
 done

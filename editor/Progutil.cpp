@@ -25,6 +25,7 @@ void TPhaseDiagram::Redraw()
     setGeometry(0, 0, std::min(m_layout.width(), QWIDGETSIZE_MAX),
                 std::min(m_layout.height(), QWIDGETSIZE_MAX));
     update();
+    emit redrawn();
 }
 
 bool TPhaseDiagram::event(QEvent* event)

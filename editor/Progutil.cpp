@@ -89,6 +89,9 @@ void TPhaseDiagram::Click(const DiagramHit& hit)
         m_state.currentDirection = hit.direction;
         m_state.clickedSegment = hit.segment;
         m_state.clickedBar = m_layout.bars()[hit.bar].rect;
+        // The grey column goes with the current phase at once, as the panels do.
+        m_layout.MarkCurrentPhase(hit.phase);
+        update();
         emit barClicked();
         break;
     case DiagramHit::Kind::Phase:

@@ -211,7 +211,15 @@ bool CommandTransport::WriteSerial(const QByteArray& bytes)
                       + kWriteTimeoutPerCharMs * static_cast<int>(bytes.size()));
         loop.exec();
     }
-    return true;
+    if (m_serial.bytesToWrite() == 0)
+        return true;
+    // The command did not go out: no answer can come, and its rest must not go out in front of
+    // the next command.
+    m_serial.clear(QSerialPort::Output);
+    ReportSerialFailure(
+        QStringLiteral("Команда не отправлена: запись в последовательный порт %1 не завершилась.")
+            .arg(m_serial.portName()));
+    return false;
 }
 
 bool CommandTransport::WaitForAnswer(int steps)

@@ -88,7 +88,8 @@ signals:
     // Every piece of text received from the controller, answer or not (the console listens).
     void received(const QByteArray& piece);
     // A failure the user must see: the serial port cannot be opened, or a command went to a closed
-    // port. The windows show it as a message box; the command-line tool prints it.
+    // port or could not be written. The windows show it as a message box; the command-line tool
+    // prints it.
     void linkError(const QString& caption, const QString& text);
     void answerCompleted();
 

@@ -113,6 +113,25 @@ TEST_F(TransportTest, DatagramWhileTheSerialLinkIsActiveChangesNothing)
     EXPECT_EQ(console.size(), 0);
 }
 
+TEST_F(TransportTest, AnInvalidControllerAddressIsReportedOnceAndNothingWaits)
+{
+    for (const char* address : {"192.168.001.01A", "192.168.001.256"}) {
+        SCOPED_TRACE(address);
+        transport->settings().setAddressText(address);
+        transport->ApplyLinkSettings(true);
+        ASSERT_TRUE(transport->activeLinkIsUdp());
+        QSignalSpy errors(transport.get(), &CommandTransport::linkError);
+
+        EXPECT_FALSE(transport->OpenLink()) << "the action ends before its first attempt";
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_EQ(errors[0][0].toString(), kOpenErrorCaption);
+        EXPECT_TRUE(errors[0][1].toString().contains(QLatin1String(address)));
+        EXPECT_FALSE(transport->SendCommandRetry("get info", 7));
+        transport->SendWithoutWaiting("get info");
+        EXPECT_EQ(errors.size(), 1) << "said once for the action";
+    }
+}
+
 TEST_F(TransportTest, UdpWithoutAnswerTriesEachAttemptWithTheDefaultWait)
 {
     FakeUdpController controller;

@@ -356,8 +356,12 @@ void TForm1::N12Click()
 
 void TForm1::N16Click()
 {
+    OpenProjectPath(m_context.dialogs.openFileName(this, kFileFilter));
+}
+
+void TForm1::OpenProjectPath(const QString& path)
+{
     auto& store = m_context.document.store();
-    const QString path = m_context.dialogs.openFileName(this, kFileFilter);
     if (!path.isEmpty()) {
         QString error;
         const auto rings = OpenProjectFile(store, path, &error);

@@ -37,6 +37,8 @@ public slots:
 public: // commands
     void N12Click(); // "Новый"
     void N16Click(); // "Открыть проект"
+    // Opens the file as "Открыть проект" does after its dialog (also a file named at start-up).
+    void OpenProjectPath(const QString& path);
     enum class SaveOutcome { Saved, Cancelled, Failed };
     SaveOutcome N17Click(); // "Сохранить проект"
     void ComboBox2Change(int index);

@@ -1,6 +1,7 @@
 // dk-emulator: a stand-in for the traffic-light controller on UDP and a pseudo-terminal.
 
 // lib
+#include "Version.h"
 #include "emulator/ControllerModel.h"
 #include "emulator/FaultInjector.h"
 #include "emulator/PtyFrontEnd.h"
@@ -39,10 +40,12 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("dk-emulator"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(configvirm::kVersionText));
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("A stand-in for the traffic-light controller (ДК)."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const auto option = [&parser](const char* name, const char* description,
                                   const char* value = nullptr, const char* fallback = nullptr) {
         QCommandLineOption o(QString::fromLatin1(name), QString::fromUtf8(description));

@@ -78,9 +78,7 @@ void PrintJson(QTextStream& out, const TaktsRequest& request, const RingImage& r
     const auto program = ProgramBytes(ring.programs, request.program - 1);
     out << "{\"ring\": " << request.ring << ", \"program\": " << request.program
         << ", \"cycle\": " << CycleLength(ring.project, program) << ", \"phases\": [";
-    for (int i = 0; i < PhaseCount(program); ++i) {
-        const int next = NextPhase(program, i);
-        const auto t = ComputeTransition(ring.project, program, i, next);
+    ForEachTransition(ring.project, program, [&](int i, int next, const Transition& t) {
         out << (i ? ", " : "") << "{\"phase\": " << i + 1 << ", \"next\": " << next + 1
             << ", \"basic_seconds\": " << t.basicDuration << ", \"transition\": " << t.duration
             << ", \"directions\": [";
@@ -96,7 +94,7 @@ void PrintJson(QTextStream& out, const TaktsRequest& request, const RingImage& r
             out << "]}";
         }
         out << "]}";
-    }
+    });
     out << "]}" << Qt::endl;
 }
 
@@ -106,9 +104,7 @@ void PrintTable(QTextStream& out, const TaktsRequest& request, const RingImage& 
     const auto program = ProgramBytes(ring.programs, request.program - 1);
     out << "ring " << request.ring << ", program " << request.program << ": " << PhaseCount(program)
         << " phases, cycle " << CycleLength(ring.project, program) << " s" << Qt::endl;
-    for (int i = 0; i < PhaseCount(program); ++i) {
-        const int next = NextPhase(program, i);
-        const auto t = ComputeTransition(ring.project, program, i, next);
+    ForEachTransition(ring.project, program, [&](int i, int next, const Transition& t) {
         out << "phase " << i + 1 << " -> " << next + 1 << ": basic " << t.basicDuration
             << " s, transition " << t.duration << " s" << Qt::endl;
         for (int d = 0; d < directions; ++d) {
@@ -121,7 +117,7 @@ void PrintTable(QTextStream& out, const TaktsRequest& request, const RingImage& 
             });
             out << Qt::endl;
         }
-    }
+    });
 }
 
 int RunTakts(const QStringList& args, QTextStream& out, QTextStream& err)

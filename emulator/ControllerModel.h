@@ -28,8 +28,6 @@ public:
         int journalRecords = 10; // records in the journal at start
     };
 
-    static constexpr int kMaxGroups = 72;
-
     explicit ControllerModel(const Settings& settings);
 
     // The answer to one command line (without its line ending).
@@ -65,7 +63,7 @@ private:
     std::vector<QByteArray> m_journal; // Windows-1251 text
     std::size_t m_journalCursor = 0;
     bool m_testMode = false;
-    std::array<std::array<bool, 3>, kMaxGroups> m_testOutputs{};
+    std::array<std::array<bool, 3>, layout::kMaxOutputGroups> m_testOutputs{};
     Light m_light = Light::None;
     qint64 m_clockOffsetSecs = 0;
     QElapsedTimer m_running;

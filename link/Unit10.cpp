@@ -346,7 +346,7 @@ void TForm10::ShowState()
 
 void TForm10::ShowOutputs()
 {
-    const int outputs = state::OutputsShown(m_context.document.store().current().project);
+    const int outputs = OutputGroupCount(m_context.document.store().current().project);
     for (int c = 0; c < 3; ++c) {
         const auto value = m_monitor->answerMap().value(state::kChannelKeys[c]);
         const auto lines = state::OutputColumnLines(value, outputs);

@@ -65,7 +65,7 @@ private:
     }
     [[nodiscard]] static int extra(ConstBytes record, int d, std::size_t which)
     {
-        return record[phase::kExtras + phase::kExtraSize * d + which];
+        return ExtraTimes(record, d)[which];
     }
 
     const ProjectBlock& m_block;

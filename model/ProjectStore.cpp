@@ -24,8 +24,8 @@ void WriteNewProjectDefaults(RingImage& ring)
     auto& block = ring.project;
     block[project::kDirectionCount] = 2;
     block[project::kByte684] = 2;
-    block[project::kTemplates + 0] = 1; // template 1, direction 1 open
-    block[project::kTemplates + kMaxDirections + 1] = 1; // template 2, direction 2 open
+    TemplateState(block, 0, 0) = 1; // template 1, direction 1 open
+    TemplateState(block, 1, 1) = 1; // template 2, direction 2 open
     for (int d = 0; d < kMaxDirections; ++d)
         WriteBlankDirectionRecord(DirectionRecord(block, d));
     for (int k = 0; k < kMaxTramSignals; ++k)

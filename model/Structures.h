@@ -322,6 +322,17 @@ struct RingImage {
     return block[layout::project::kConflictTimes + layout::kMaxDirections * from + to];
 }
 
+// The extra-time triple of direction d in a phase record (green extras 1 and 2, red extra).
+[[nodiscard]] inline layout::Bytes ExtraTimes(layout::Bytes phaseRecord, int d)
+{
+    return phaseRecord.subspan(layout::phase::kExtras + layout::phase::kExtraSize * d,
+                               layout::phase::kExtraSize);
+}
+[[nodiscard]] inline layout::ConstBytes ExtraTimes(layout::ConstBytes phaseRecord, int d)
+{
+    return phaseRecord.subspan(layout::phase::kExtras + layout::phase::kExtraSize * d,
+                               layout::phase::kExtraSize);
+}
 // Output groups of the controller the project block describes.
 [[nodiscard]] inline int OutputGroupCount(const ProjectBlock& block)
 {

@@ -34,6 +34,7 @@ public:
     [[nodiscard]] QByteArray Execute(const QByteArray& command);
 
     [[nodiscard]] EmulatorFlash& flash() { return m_flash; }
+    [[nodiscard]] const EmulatorFlash& flash() const { return m_flash; }
     // Every command received is written to the file, one per line.
     bool AttachLog(const QString& path, QString* error);
     // Output groups: 8 per block, the extension blocks read from ring 1 in the flash.

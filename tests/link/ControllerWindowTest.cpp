@@ -165,9 +165,13 @@ TEST_F(ControllerWindowTest, TheMonitorShowsTheChosenRingAndTheOutputs)
     find<QSlider>(form(), "TrackBarRing")->setValue(3);
     EXPECT_EQ(text("PanelRing"), QStringLiteral("3"));
     store->current().project[project::kExtensionBlocks] = 1; // 16 outputs
-    controller.stateAnswer = "WORK=PROGRAM PROGRAM=5 PROG_FAZA=3 LEVEL=PLAN";
-    controller.linesAnswer =
-        "RED_CHANNEL=10 YEL_CHANNEL=" + QByteArray(20, '1') + " GREEN_CHANNEL=0";
+    QByteArray lines = "RED_CHANNEL=10 YEL_CHANNEL=" + QByteArray(20, '1') + " GREEN_CHANNEL=0";
+    controller.tamper = [&](const std::string& command, QByteArray& answer) {
+        if (command == "get state 3")
+            answer = "WORK=PROGRAM PROGRAM=5 PROG_FAZA=3 LEVEL=PLAN";
+        else if (command == "get lines")
+            answer = lines;
+    };
     watch()->click();
     form()->monitor()->PollState();
     EXPECT_EQ(controller.sent, (std::vector<std::string>{"get state 3", "get lines"}));
@@ -182,7 +186,7 @@ TEST_F(ControllerWindowTest, TheMonitorShowsTheChosenRingAndTheOutputs)
     EXPECT_EQ(column("MemoGreen"), QString());
 
     // "0" keeps a column; a missing key empties it.
-    controller.linesAnswer = "RED_CHANNEL=0";
+    lines = "RED_CHANNEL=0";
     form()->monitor()->PollState();
     EXPECT_EQ(column("MemoRed"), QStringLiteral("1. ВКЛ\n2. ----"));
     EXPECT_EQ(column("MemoYellow"), QString());

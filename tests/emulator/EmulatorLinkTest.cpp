@@ -174,11 +174,21 @@ TEST_F(EmulatorLinkTest, TheProgramServesUdpAndAPseudoTerminal)
     EXPECT_EQ(file.readAll(), "test 1\nget ver\nget info\n");
 }
 
+TEST_F(EmulatorLinkTest, TheProgramReadsEveryGroupOfTheBindAddressAsDecimal)
+{
+    // Read as octal, 127.000.000.010 would be 127.0.0.8, where nothing answers the transport.
+    EmulatorProcess emulator({QStringLiteral("--bind"), QStringLiteral("127.000.000.010")});
+    transport->setActiveLinkUdp(true);
+    ASSERT_TRUE(transport->SetUdpDestination(QStringLiteral("127.000.000.010"), emulator.port()));
+    EXPECT_TRUE(transport->SendCommandRetry("test 1", 2));
+}
+
 TEST(DkEmulatorProgram, RefusesBadOptions)
 {
     for (const auto& args : {QStringList{QStringLiteral("--protocol"), QStringLiteral("newest")},
                              QStringList{QStringLiteral("--rings"), QStringLiteral("2")},
-                             QStringList{QStringLiteral("--drop"), QStringLiteral("1.5")}}) {
+                             QStringList{QStringLiteral("--drop"), QStringLiteral("1.5")},
+                             QStringList{QStringLiteral("--bind"), QStringLiteral("127.0.1")}}) {
         QProcess emulator;
         emulator.start(QStringLiteral(DK_EMULATOR_PATH),
                        args + QStringList{QStringLiteral("--udp-port"), QStringLiteral("0")});

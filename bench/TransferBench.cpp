@@ -10,6 +10,7 @@
 #include "link/PinnedPortLink.h"
 #include "link/ProjectTransfer.h"
 #include "model/ProjectStore.h"
+#include "tests/support/TestProjects.h"
 
 // Qt
 #include <QCoreApplication>
@@ -46,13 +47,7 @@ public:
 std::unique_ptr<ProjectStore> MakeProject(int rings)
 {
     auto store = std::make_unique<ProjectStore>();
-    store->NewProject();
-    for (int r = 0; r < rings; ++r) {
-        store->SelectRing(r, true);
-        store->current().programs[1000 + r] = static_cast<std::uint8_t>(r + 1);
-    }
-    store->SelectRing(0, true);
-    store->setRingCount(rings);
+    MakeRings(*store, rings, 2);
     return store;
 }
 

@@ -111,8 +111,8 @@ int ControllerModel::groupCount() const
     // An erased or foreign flash has no layout marker: the base block alone.
     if (std::uint8_t(marker[0]) != (project::kLayoutMarkerValue & 0xFF)
         || std::uint8_t(marker[1]) != project::kLayoutMarkerValue >> 8)
-        return 8;
-    return 8 + 8 * std::min<int>(extension, 8);
+        return OutputGroupCount(0);
+    return OutputGroupCount(extension);
 }
 
 QByteArray ControllerModel::Execute(const QByteArray& command)

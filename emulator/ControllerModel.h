@@ -28,14 +28,13 @@ public:
         int journalRecords = 10; // records in the journal at start
     };
 
-    static constexpr int kMaxGroups = 72;
-
     explicit ControllerModel(const Settings& settings);
 
     // The answer to one command line (without its line ending).
     [[nodiscard]] QByteArray Execute(const QByteArray& command);
 
     [[nodiscard]] EmulatorFlash& flash() { return m_flash; }
+    [[nodiscard]] const EmulatorFlash& flash() const { return m_flash; }
     // Every command received is written to the file, one per line.
     bool AttachLog(const QString& path, QString* error);
     // Output groups: 8 per block, the extension blocks read from ring 1 in the flash.
@@ -65,7 +64,7 @@ private:
     std::vector<QByteArray> m_journal; // Windows-1251 text
     std::size_t m_journalCursor = 0;
     bool m_testMode = false;
-    std::array<std::array<bool, 3>, kMaxGroups> m_testOutputs{};
+    std::array<std::array<bool, 3>, layout::kMaxOutputGroups> m_testOutputs{};
     Light m_light = Light::None;
     qint64 m_clockOffsetSecs = 0;
     QElapsedTimer m_running;

@@ -6,6 +6,7 @@
 #include "emulator/FaultInjector.h"
 #include "emulator/PtyFrontEnd.h"
 #include "emulator/UdpFrontEnd.h"
+#include "link/DecimalHostAddress.h"
 
 // Qt
 #include <QCommandLineParser>
@@ -57,7 +58,8 @@ int main(int argc, char** argv)
         parser.addOption(o);
         return o;
     };
-    const auto bind = option("bind", "UDP address to listen on", "ADDRESS", "127.0.0.1");
+    const auto bind =
+        option("bind", "UDP address to listen on, every group decimal", "ADDRESS", "127.0.0.1");
     const auto udpPort = option("udp-port", "UDP port to listen on", "PORT", "11991");
     const auto replyPort =
         option("reply-port", "UDP port the answers go to (0: the sender's port)", "PORT", "11990");
@@ -116,7 +118,7 @@ int main(int argc, char** argv)
     const int port = number(udpPort, 0, 65535);
     const int reply = number(replyPort, 0, 65535);
     const int rate = number(baud, 0, 4000000);
-    const QHostAddress bindAddress(parser.value(bind));
+    const QHostAddress bindAddress = DecimalHostAddress(parser.value(bind));
     if (bindAddress.isNull())
         return Fail(QStringLiteral("--bind %1 is not an address").arg(parser.value(bind)));
     if (!ok)

@@ -1,6 +1,7 @@
 #include "link/CommandTransport.h"
 
 // lib
+#include "link/DecimalHostAddress.h"
 #include "link/SerialDevice.h"
 
 // Qt
@@ -90,12 +91,8 @@ bool CommandTransport::SetUdpDestination(const QString& addressText, quint16 por
 {
     m_udpPort = port;
     m_udpAddressText = addressText;
-    const auto address = ParseDecimalAddress(addressText.toStdString());
-    m_udpHost = address
-                    ? QHostAddress((quint32((*address)[0]) << 24) | (quint32((*address)[1]) << 16)
-                                   | (quint32((*address)[2]) << 8) | quint32((*address)[3]))
-                    : QHostAddress();
-    return address.has_value();
+    m_udpHost = DecimalHostAddress(addressText);
+    return !m_udpHost.isNull();
 }
 
 void CommandTransport::RestoreUdpDestination()

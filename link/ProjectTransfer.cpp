@@ -5,7 +5,6 @@
 #include "link/CommandLink.h"
 #include "link/Cp1251.h"
 #include "link/LoadChecks.h"
-#include "model/Crc32.h"
 #include "model/ProjectStore.h"
 
 // Qt
@@ -154,7 +153,7 @@ void ProjectTransfer::EraseRing(int ring)
 
 bool ProjectTransfer::ReadBlock(Block block, int ring, layout::Bytes destination)
 {
-    const int firstPacket = block == Block::Project ? 0 : transfer::kProjectPackets;
+    const int firstPacket = block == Block::Project ? 0 : layout::flash::kProjectPackets;
     for (int i = 0; i < transfer::PacketCount(block); ++i) {
         if (block == Block::Programs && !m_downloadRunning)
             return false;
@@ -241,7 +240,7 @@ ProjectTransfer::UploadResult ProjectTransfer::RunUpload()
     m_feedback.SetStatusText(QStringLiteral("Загрузка..."));
 
     const int ringCount = m_store.ringCount();
-    m_progress.Reset(transfer::kRingPackets * ringCount
+    m_progress.Reset(layout::flash::kRingPackets * ringCount
                      + 2 * std::max(ringsToProcess - ringCount, 0));
     int done = 0;
     for (int j = 0; j < ringsToProcess; ++j) {
@@ -308,7 +307,7 @@ int ProjectTransfer::RunDownload()
         return 0;
     }
     m_feedback.SetStatusText(QStringLiteral("Выгрузка..."));
-    m_progress.Reset(transfer::kRingPackets * ringsToRead);
+    m_progress.Reset(layout::flash::kRingPackets * ringsToRead);
     int ringsRead = 0;
     for (int j = 0; j < ringsToRead; ++j) {
         m_feedback.AddStatusLine(Numbered("Выгружаем конфигурацию: ", j + 1)
@@ -316,12 +315,12 @@ int ProjectTransfer::RunDownload()
         ReadRing(j);
         if (m_projectPart && m_programsPart) {
             // An erased ring fails here too, which is how the number of rings is found.
-            if (!transfer::ProjectCrcMatches(m_received.project)) {
+            if (!ProjectCrcMatches(m_received.project)) {
                 m_feedback.AddStatusLine(
                     QStringLiteral("Контрольная сумма в проекте не совпадает!"));
                 break;
             }
-            if (!transfer::ProgramsCrcMatches(m_received.programs)) {
+            if (!ProgramsCrcMatches(m_received.programs)) {
                 m_feedback.AddStatusLine(
                     QStringLiteral("Контрольная сумма в программах не совпадает!"));
                 break;

@@ -2,6 +2,7 @@
 #include "cli/CliRunner.h"
 #include "cli/JsonKeys.h"
 #include "model/ProjectStore.h"
+#include "support/TestProjects.h"
 
 // Qt
 #include <QFile>
@@ -29,6 +30,13 @@ protected:
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
+    }
+    // The project file of the store's rings, written as they are.
+    void write(const char* name, const ProjectStore& store)
+    {
+        const auto bytes = store.ProjectFileBytes();
+        write(path(name), QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                     static_cast<qsizetype>(bytes.size())));
     }
     QTemporaryDir dir;
 };
@@ -137,10 +145,10 @@ TEST_F(CliTest, CheckReportsTemplatesThatOpenConflictingDirections)
     EXPECT_EQ(passing.exitCode, 0) << passing.out.toStdString();
     EXPECT_TRUE(passing.out.isEmpty());
 
-    auto bytes = read(path("ok.virm"));
-    bytes[static_cast<int>(layout::project::kConflictFlags + 1)] = 1; // direction 1 -> 2
-    bytes[static_cast<int>(layout::project::kTemplates + 1)] = 1; // template 1 opens direction 2
-    write(path("bad.virm"), bytes);
+    auto store = std::make_unique<ProjectStore>();
+    store->NewProject();
+    MakeTemplatesConflict(store->slot(0).project);
+    write("bad.virm", *store);
     const auto failing = RunCli({QStringLiteral("check"), path("bad.virm")});
     EXPECT_EQ(failing.exitCode, 3);
     EXPECT_EQ(failing.out,
@@ -157,28 +165,24 @@ TEST_F(CliTest, CheckReportsATramDirectionWithoutItsOutputInAnyRingBeforeTheTemp
     auto& ring2 = store->slot(1).project;
     DirectionRecord(ring2, 0)[layout::direction::kType] =
         5; // "трам-право" without its green output
-    auto writeBytes = [this](const char* name, const std::vector<std::uint8_t>& bytes) {
-        write(path(name), QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                                     static_cast<int>(bytes.size())));
-    };
-    auto bytes = store->ProjectFileBytes();
-    writeBytes("tram.virm", bytes);
+    write("tram.virm", *store);
     const auto tram = RunCli({QStringLiteral("check"), path("tram.virm")});
     EXPECT_EQ(tram.exitCode, 3);
     EXPECT_EQ(tram.out,
               QStringLiteral("Ошибка проекта: некорректное задание ТРАМВАЙНЫХ направлений\n"));
 
     // Both checks fail: each prints its line, the tram check first.
-    bytes[layout::project::kConflictFlags + 1] = 1;
-    bytes[layout::project::kTemplates + 1] = 1;
-    writeBytes("both.virm", bytes);
+    const ProjectBlock ring1 = store->slot(0).project;
+    MakeTemplatesConflict(store->slot(0).project);
+    write("both.virm", *store);
     const auto both = RunCli({QStringLiteral("check"), path("both.virm")});
     EXPECT_EQ(both.exitCode, 3);
     EXPECT_EQ(both.out,
               QStringLiteral("Ошибка проекта: некорректное задание ТРАМВАЙНЫХ направлений\n"
                              "Ошибка проекта: матрица конфликтов не соответствует шаблонам фаз\n"));
 
+    store->slot(0).project = ring1;
     DirectionRecord(ring2, 0)[layout::direction::kGreen1] = 3;
-    writeBytes("fixed.virm", store->ProjectFileBytes());
+    write("fixed.virm", *store);
     EXPECT_EQ(RunCli({QStringLiteral("check"), path("fixed.virm")}).exitCode, 0);
 }

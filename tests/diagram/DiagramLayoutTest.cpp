@@ -211,8 +211,8 @@ TEST_F(DiagramLayoutTest, AColumnClipsTheBarsThatOverhangIt)
     // Direction 1 is open in both phases; direction 2 opens in phase 2 with 254 seconds of
     // green extra 1. The transition lasts 256 seconds, which direction 1's single 8-bit step
     // holds as 0: its row, and so the column, is only the basic takt wide.
-    block()[project::kTemplates + kMaxDirections] = 1;
-    phase(1)[phase::kExtras + phase::kExtraSize * 1 + phase::kGreenExtra1] = 254;
+    TemplateState(block(), 1, 0) = 1;
+    ExtraTimes(phase(1), 1)[phase::kGreenExtra1] = 254;
     const DiagramLayout layout = build();
     EXPECT_EQ(layout.columns()[0].rect.width, 50);
     const auto overhang = row(layout, 0, 1);

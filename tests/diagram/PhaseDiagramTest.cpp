@@ -92,7 +92,7 @@ TEST_F(PhaseDiagramTest, LettersInATimeFieldKeepItAndEverythingElseIsStored)
     click(form(), "Button2");
     EXPECT_EQ(ReadU16(phase(0), phase::kBasicTime), 10);
     EXPECT_EQ(ReadU16(phase(0), phase::kMinTime), 7);
-    EXPECT_EQ(phase(0)[phase::kExtras + phase::kGreenExtra2], 44);
+    EXPECT_EQ(ExtraTimes(phase(0), 0)[phase::kGreenExtra2], 44);
     EXPECT_EQ(phase(0)[phase::kTemplate], 2);
 }
 
@@ -105,7 +105,7 @@ TEST_F(PhaseDiagramTest, ExtraTimesOfAClosedDirectionAreDisabledYetStored)
         EXPECT_FALSE(edit(name)->isEnabled()) << name;
     edit("Edit6")->setText(QStringLiteral("5"));
     click(form(), "Button2");
-    EXPECT_EQ(phase(0)[phase::kExtras + phase::kExtraSize + phase::kRedExtra], 5);
+    EXPECT_EQ(ExtraTimes(phase(0), 1)[phase::kRedExtra], 5);
 }
 
 TEST_F(PhaseDiagramTest, SynchronisedRingLocksTheTypeOfFixedPhasesOnly)

@@ -5,6 +5,7 @@
 #include "params/TemplateCheck.h"
 #include "plans/Project.h"
 #include "support/AppFixture.h"
+#include "support/TestProjects.h"
 
 // Qt
 #include <QComboBox>
@@ -27,8 +28,7 @@ protected:
     int phaseCount() { return PhaseCount(store->selectedProgramBytes()); }
     void makeTemplatesConflict()
     {
-        store->current().project[project::kConflictFlags + 1] = 1; // direction 1 -> 2
-        store->current().project[project::kTemplates + 1] = 1; // template 1 opens direction 2 too
+        MakeTemplatesConflict(store->current().project);
         ASSERT_TRUE(TemplatesConflict(store->current().project));
     }
 };

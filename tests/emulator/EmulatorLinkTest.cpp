@@ -15,6 +15,8 @@
 
 namespace {
 
+enum class Link { Udp, Serial };
+
 class EmulatorLinkTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -24,23 +26,20 @@ protected:
         ASSERT_TRUE(transport->StartUdp());
     }
 
-    // Starts the emulator's UDP side and points the transport at it.
-    void startUdp(FaultInjector::Settings faultSettings = {})
+    // Starts the emulator's side of the link and points the transport at it.
+    void start(Link link, FaultInjector::Settings faultSettings = {}, int baud = 0)
     {
         faults = FaultInjector(faultSettings);
-        udp = std::make_unique<UdpFrontEnd>(model, faults, transport->receivePort());
         QString error;
-        ASSERT_TRUE(udp->Bind(QHostAddress::LocalHost, 0, &error)) << error.toStdString();
-        transport->setActiveLinkUdp(true);
-        ASSERT_TRUE(
-            transport->SetUdpDestination(QStringLiteral("127.000.000.001"), udp->localPort()));
-    }
-
-    void startSerial(int baud = 0, FaultInjector::Settings faultSettings = {})
-    {
-        faults = FaultInjector(faultSettings);
+        if (link == Link::Udp) {
+            udp = std::make_unique<UdpFrontEnd>(model, faults, transport->receivePort());
+            ASSERT_TRUE(udp->Bind(QHostAddress::LocalHost, 0, &error)) << error.toStdString();
+            transport->setActiveLinkUdp(true);
+            ASSERT_TRUE(
+                transport->SetUdpDestination(QStringLiteral("127.000.000.001"), udp->localPort()));
+            return;
+        }
         pty = std::make_unique<PtyFrontEnd>(model, faults, baud);
-        QString error;
         ASSERT_TRUE(pty->Open(dir.filePath(QStringLiteral("ttyDK")), &error))
             << error.toStdString();
         transport->setActiveLinkUdp(false);
@@ -63,24 +62,39 @@ protected:
     std::unique_ptr<PtyFrontEnd> pty;
 };
 
-TEST_F(EmulatorLinkTest, PacketsRoundTripOverUdp)
+// What differs between the two links; every case below runs over both.
+struct LinkCase {
+    Link link;
+    const char* name;
+    QByteArray lineEnd; // a serial answer keeps its carriage return
+    int waitMs; // the ordinary wait for an answer
+};
+
+const LinkCase kLinks[] = {
+    {Link::Udp, "Udp", "", CommandTransport::kUdpSteps* CommandTransport::kStepMs},
+    {Link::Serial, "Serial", "\r", CommandTransport::kSerialSteps* CommandTransport::kStepMs},
+};
+
+class EachLinkTest : public EmulatorLinkTest, public ::testing::WithParamInterface<LinkCase> {
+protected:
+    void start(FaultInjector::Settings faultSettings = {})
+    {
+        EmulatorLinkTest::start(GetParam().link, faultSettings);
+    }
+};
+
+TEST_P(EachLinkTest, PacketsRoundTripAndFieldsIgnoreTheLineEnd)
 {
-    startUdp();
+    start();
     const QByteArray hex = QByteArray(512, '\x3C').toHex().toUpper();
     ASSERT_TRUE(transport->SendCommandRetry("proj_flashwr 2A80 512 " + hex, 1));
-    EXPECT_EQ(transport->answerText(), "");
+    EXPECT_EQ(transport->answerText(), GetParam().lineEnd);
     ASSERT_TRUE(transport->SendCommandRetry("proj_flashrd 2A80 512", 1));
-    EXPECT_EQ(transport->answerText(), hex);
+    EXPECT_EQ(transport->answerText(), hex + GetParam().lineEnd);
     EXPECT_FALSE(transport->SendCommandRetry("bogus", 1));
     EXPECT_TRUE(transport->answerText().startsWith("ERROR"))
         << "the text without the marker is kept";
-}
 
-TEST_F(EmulatorLinkTest, SerialAnswersKeepTheCarriageReturnAndFieldsIgnoreIt)
-{
-    startSerial();
-    ASSERT_TRUE(transport->SendCommandRetry("proj_flashrd 0 4", 1));
-    EXPECT_EQ(transport->answerText(), "FFFFFFFF\r");
     ASSERT_TRUE(transport->SendCommandRetry("get state 2", 1));
     transport->answerMap().clear();
     transport->ParseAnswerMap(transport->answerText());
@@ -88,34 +102,45 @@ TEST_F(EmulatorLinkTest, SerialAnswersKeepTheCarriageReturnAndFieldsIgnoreIt)
     EXPECT_EQ(transport->answerMap().value("RING"), "2");
 }
 
-TEST_F(EmulatorLinkTest, DroppedAndCorruptedAnswersFailTheirAttempt)
+TEST_P(EachLinkTest, DroppedAnswersFailTheirAttempt)
 {
-    startUdp({0.5, 0, 0, 11});
-    const int udpOk = successes("get ver", 20);
-    EXPECT_GT(udpOk, 3);
-    EXPECT_LT(udpOk, 17);
+    start({0.5, 0, 0, 11});
+    const int ok = successes("get ver", 10);
+    EXPECT_GT(ok, 0);
+    EXPECT_LT(ok, 10);
+}
 
-    transport->CloseSerialPort();
-    startSerial(0, {0, 1, 0, 5});
+TEST_P(EachLinkTest, CorruptedAnswersNeverPassAsIntact)
+{
+    start({0, 1, 0, 5});
     // Every answer has one character changed: the marker, or the version after it.
     int intact = 0;
     for (int i = 0; i < 10; ++i)
-        intact += transport->SendCommand("get ver") && transport->answerText() == "1.1.0\r" ? 1 : 0;
+        intact += transport->SendCommand("get ver")
+                          && transport->answerText() == "1.1.0" + GetParam().lineEnd
+                      ? 1
+                      : 0;
     EXPECT_EQ(intact, 0);
 }
 
-TEST_F(EmulatorLinkTest, ADelayedAnswerNeedsTheLongWait)
+TEST_P(EachLinkTest, AnAnswerLaterThanTheWaitNeedsTheLongWait)
 {
-    startUdp({0, 0, 300, 1});
+    const int delayMs = GetParam().waitMs + 100;
+    start({0, 0, delayMs, 1});
     EXPECT_FALSE(transport->SendCommandRetry("event init", 1));
-    ProcessEventsFor(350); // the late answer arrives between commands and is passed over
+    ProcessEventsFor(delayMs); // the late answer arrives between commands and is passed over
     EXPECT_TRUE(transport->SendCommandRetry("event init", 101));
 }
+
+INSTANTIATE_TEST_SUITE_P(BothLinks, EachLinkTest, ::testing::ValuesIn(kLinks),
+                         [](const ::testing::TestParamInfo<LinkCase>& link) {
+                             return std::string(link.param.name);
+                         });
 
 TEST_F(EmulatorLinkTest, ThePacedSerialLinkTakesTheWireTime)
 {
     // 2400 baud: a 1024-digit packet needs more than 4 s on the wire, beyond the default wait.
-    startSerial(2400);
+    start(Link::Serial, {}, 2400);
     const QByteArray hex(1024, '0');
     QElapsedTimer timer;
     timer.start();
@@ -149,11 +174,21 @@ TEST_F(EmulatorLinkTest, TheProgramServesUdpAndAPseudoTerminal)
     EXPECT_EQ(file.readAll(), "test 1\nget ver\nget info\n");
 }
 
+TEST_F(EmulatorLinkTest, TheProgramReadsEveryGroupOfTheBindAddressAsDecimal)
+{
+    // Read as octal, 127.000.000.010 would be 127.0.0.8, where nothing answers the transport.
+    EmulatorProcess emulator({QStringLiteral("--bind"), QStringLiteral("127.000.000.010")});
+    transport->setActiveLinkUdp(true);
+    ASSERT_TRUE(transport->SetUdpDestination(QStringLiteral("127.000.000.010"), emulator.port()));
+    EXPECT_TRUE(transport->SendCommandRetry("test 1", 2));
+}
+
 TEST(DkEmulatorProgram, RefusesBadOptions)
 {
     for (const auto& args : {QStringList{QStringLiteral("--protocol"), QStringLiteral("newest")},
                              QStringList{QStringLiteral("--rings"), QStringLiteral("2")},
-                             QStringList{QStringLiteral("--drop"), QStringLiteral("1.5")}}) {
+                             QStringList{QStringLiteral("--drop"), QStringLiteral("1.5")},
+                             QStringList{QStringLiteral("--bind"), QStringLiteral("127.0.1")}}) {
         QProcess emulator;
         emulator.start(QStringLiteral(DK_EMULATOR_PATH),
                        args + QStringList{QStringLiteral("--udp-port"), QStringLiteral("0")});

@@ -14,7 +14,8 @@ int RunSend(const QStringList& args, QTextStream& out, QTextStream& err);
 const CliCommand kSend{
     "send", "[--udp HOST:PORT] [--serial DEVICE] [--local-port P] [--attempts N] COMMAND...",
     "sends one command (link from config.str unless an option names it) and prints the "
-    "answer text; exit 4 without \"SUCCESS:\", 1 when the link cannot be opened",
+    "answer text; exit 4 without \"SUCCESS:\", 1 when the link cannot be opened or the "
+    "command cannot be sent",
     &RunSend};
 const CommandRegistration kRegisterSend(kSend);
 
@@ -67,6 +68,11 @@ int RunSend(const QStringList& args, QTextStream& out, QTextStream& err)
     const QByteArray command = ToCp1251(options->words.join(QLatin1Char(' ')));
     const bool success = transport.SendCommandRetry(command, options->attempts);
     transport.CloseSerialPort();
+    if (!success && !transport.sendError().isEmpty()) {
+        err << "configvirm-cli: the command could not be sent: " << transport.sendError()
+            << Qt::endl;
+        return kExitFileError;
+    }
     out << FromCp1251(transport.answerText()) << Qt::endl;
     if (!success)
         err << "configvirm-cli: no answer with \"SUCCESS:\"" << Qt::endl;

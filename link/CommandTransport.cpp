@@ -1,6 +1,7 @@
 #include "link/CommandTransport.h"
 
 // lib
+#include "link/ByteView.h"
 #include "link/SerialDevice.h"
 
 // Qt
@@ -18,11 +19,6 @@ const QString kSerialFailureCaption = QStringLiteral("ConfigVIRM");
 const QByteArray kSuccessMarker = QByteArrayLiteral("SUCCESS:");
 constexpr int kWriteTimeoutBaseMs = 500;
 constexpr int kWriteTimeoutPerCharMs = 50;
-
-std::string_view View(const QByteArray& bytes)
-{
-    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
-}
 
 } // namespace
 
@@ -131,6 +127,7 @@ void CommandTransport::CloseSerialPort()
 
 bool CommandTransport::SendCommand(const QByteArray& text)
 {
+    m_sendError.clear();
     return m_udpActive ? SendUdpCommand(text) : SendSerialCommand(text);
 }
 
@@ -142,9 +139,7 @@ bool CommandTransport::SendSerialCommand(const QByteArray& text)
         return false;
     }
     m_serial.clear(QSerialPort::Input);
-    m_answer.clear();
-    m_answerComplete = false;
-    m_receiving = true;
+    StartSerialAnswer();
     const bool written = WriteSerial(text + "\r\n");
     const bool complete = written && WaitForAnswer(m_waitOverride ? m_waitOverride : kSerialSteps);
     m_receiving = false;
@@ -155,8 +150,14 @@ bool CommandTransport::SendUdpCommand(const QByteArray& text)
 {
     m_answerComplete = false;
     m_answer.clear();
-    if (!m_udpHost.isNull())
-        (m_udpBound ? m_receiveSocket : m_sendOnlySocket).writeDatagram(text, m_udpHost, m_udpPort);
+    if (!m_udpHost.isNull()) {
+        QUdpSocket& socket = m_udpBound ? m_receiveSocket : m_sendOnlySocket;
+        if (socket.writeDatagram(text, m_udpHost, m_udpPort) != text.size()) {
+            // Nothing went out, so waiting could only pass a stale answer off as this one's.
+            m_sendError = socket.errorString();
+            return false;
+        }
+    }
     return WaitForAnswer(m_waitOverride ? m_waitOverride : kUdpSteps);
 }
 
@@ -194,7 +195,8 @@ void CommandTransport::SendWithoutWaiting(const QByteArray& text)
 bool CommandTransport::WriteSerial(const QByteArray& bytes)
 {
     if (m_serial.write(bytes) != bytes.size()) {
-        ReportSerialFailure(m_serial.errorString());
+        m_sendError = m_serial.errorString();
+        ReportSerialFailure(m_sendError);
         return false;
     }
     // Wait for the write to complete without blocking the receive notifications.
@@ -241,11 +243,19 @@ void CommandTransport::ReportSerialFailure(const QString& text)
 
 void CommandTransport::ReportClosedPort()
 {
-    ReportSerialFailure(QStringLiteral("Последовательный порт %1 не открыт; команда не отправлена.")
-                            .arg(m_serialPortName));
+    m_sendError = QStringLiteral("Последовательный порт %1 не открыт; команда не отправлена.")
+                      .arg(m_serialPortName);
+    ReportSerialFailure(m_sendError);
 }
 
 // --- Receive handlers ----------------------------------------------------------------------
+
+void CommandTransport::StartSerialAnswer()
+{
+    m_answer.clear();
+    m_answerComplete = false;
+    m_receiving = true;
+}
 
 void CommandTransport::OnSerialReceived(QByteArray characters)
 {
@@ -298,11 +308,11 @@ void CommandTransport::OnDatagramReceived(const QByteArray& datagram, const QHos
 
 void CommandTransport::SplitAnswerFields(const QByteArray& text)
 {
-    m_fields = ::SplitAnswerFields(View(text));
+    m_fields = ::SplitAnswerFields(AsStringView(text));
 }
 
 void CommandTransport::ParseAnswerMap(const QByteArray& text)
 {
     SplitAnswerFields(text);
-    ::ParseAnswerMap(View(text), m_answerMap);
+    ::ParseAnswerMap(AsStringView(text), m_answerMap);
 }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -59,8 +60,7 @@ TEST_F(SafeFileWriterTest, RegularFilesAreReplacedWholeAndLinksStayLinks)
         QString reason;
         ASSERT_TRUE(WriteFileSafely(path(c.written), content, &reason)) << reason.toStdString();
         EXPECT_EQ(read(path(c.holder)), content);
-        EXPECT_EQ(QFileInfo(path(c.written)).isSymLink(),
-                  QString::fromLatin1(c.written) != c.holder);
+        EXPECT_EQ(QFileInfo(path(c.written)).isSymLink(), std::string_view(c.written) != c.holder);
     }
     EXPECT_EQ(entries().size(), 6) << entries().join(QLatin1Char(' ')).toStdString();
 }

@@ -7,9 +7,6 @@
 #include "link/CommandTransport.h"
 #include "link/TransferPlan.h"
 
-// Qt
-#include <QCoreApplication>
-
 // Std
 #include <array>
 #include <cstdint>
@@ -37,12 +34,6 @@ void ReadAnswer(CommandTransport& transport, const QByteArray& answer)
 }
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    static QCoreApplication app(*argc, *argv);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

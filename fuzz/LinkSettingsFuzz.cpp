@@ -6,18 +6,9 @@
 #include "link/Communic.h"
 #include "link/SerialDevice.h"
 
-// Qt
-#include <QCoreApplication>
-
 // Std
 #include <algorithm>
 #include <cstdint>
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    static QCoreApplication app(*argc, *argv);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

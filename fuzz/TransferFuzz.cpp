@@ -7,9 +7,6 @@
 #include "link/ProjectTransfer.h"
 #include "model/ProjectStore.h"
 
-// Qt
-#include <QCoreApplication>
-
 // Std
 #include <cstdint>
 #include <fuzzer/FuzzedDataProvider.h>
@@ -27,26 +24,6 @@ enum class Fate : std::uint8_t {
     UploadPressed, // the button of a load, pressed while this command waits
     DownloadPressed,
     kMaxValue = DownloadPressed,
-};
-
-class NullFeedback final : public TransferFeedback {
-public:
-    explicit NullFeedback(FuzzedDataProvider& input)
-        : m_input(input)
-    {
-    }
-    void AddStatusLine(const QString&) override {}
-    void ClearStatusLog() override {}
-    void AddPacketLine(const QString&) override {}
-    void SetProgress(int) override {}
-    void SetStatusText(const QString&) override {}
-    void RunningChanged() override {}
-    void StopMonitor() override {}
-    void Notify(TransferNotice, const QString&, const QString&) override {}
-    bool AskLoadOneRing(const QString&, const QString&) override { return m_input.ConsumeBool(); }
-
-private:
-    FuzzedDataProvider& m_input;
 };
 
 // The emulator's controller behind the command link; the fuzzer decides what becomes of each
@@ -117,12 +94,6 @@ private:
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    static QCoreApplication app(*argc, *argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzedDataProvider input(data, size);
@@ -150,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     FuzzedLink link(controller, input);
-    NullFeedback feedback(input);
+    SilentTransferFeedback feedback(input.ConsumeBool());
     ProjectTransfer engine(link, *store, feedback);
     link.engine = &engine;
     if (input.ConsumeBool())

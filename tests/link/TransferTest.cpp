@@ -58,6 +58,18 @@ protected:
         controller.storeRing(at, ring);
     }
 
+    // Three rings that differ in their description into the controller's rings 1 to 3; each
+    // element becomes the ring as the controller holds it.
+    void PutDistinctRingsIntoController(RingImage (&rings)[3])
+    {
+        for (int r = 0; r < 3; ++r) {
+            rings[r] = store->current();
+            rings[r].project[project::kDescription] = static_cast<std::uint8_t>('a' + r);
+            PutIntoController(rings[r], r);
+            StampRingFrame(rings[r], true);
+        }
+    }
+
     static bool Contains(const std::vector<std::string>& commands, const std::string& command)
     {
         return std::find(commands.begin(), commands.end(), command) != commands.end();
@@ -325,12 +337,7 @@ TEST_F(TransferTest, AReadAnswerThatIsNotAllHexDigitsIsAFailedAttempt)
     // Ring 2 of three answers every packet of its own with a flaw; it must be skipped, not come
     // out as a copy of ring 1 with valid checksums.
     RingImage rings[3];
-    for (int r = 0; r < 3; ++r) {
-        rings[r] = store->current();
-        rings[r].project[project::kDescription] = static_cast<std::uint8_t>('a' + r);
-        PutIntoController(rings[r], r);
-        StampRingFrame(rings[r], true);
-    }
+    PutDistinctRingsIntoController(rings);
     const auto ofRingTwo = [](const std::string& command) {
         const QList<QByteArray> words = QByteArray::fromStdString(command).split(' ');
         const auto address = words.value(1).toULongLong(nullptr, 16);
@@ -387,12 +394,7 @@ TEST_F(TransferTest, NoByteOfOneRingIsLeftInTheBufferOfTheNext)
 TEST_F(TransferTest, ReadBackStoresRingsInOrderAndMakesRingOneCurrent)
 {
     RingImage rings[3];
-    for (int r = 0; r < 3; ++r) {
-        rings[r] = store->current();
-        rings[r].project[project::kDescription] = static_cast<std::uint8_t>('a' + r);
-        PutIntoController(rings[r], r);
-        StampRingFrame(rings[r], true);
-    }
+    PutDistinctRingsIntoController(rings);
     store->setRingCount(3);
     store->SelectRing(2, true);
     store->setModified(false);

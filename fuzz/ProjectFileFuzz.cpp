@@ -29,12 +29,18 @@ const std::vector<std::uint8_t>& NewProjectFile()
     return file;
 }
 
-void ExerciseRings(ProjectStore& store, float scale)
+// The takts and the layout of the first program of every ring, and of every other program that
+// the input reached (the rest are the new project's, already covered).
+void ExerciseRings(ProjectStore& store, float scale, std::size_t inputSize)
 {
     (void)store.ProjectFileBytes();
     for (int ring = 0; ring < store.ringCount(); ++ring) {
         store.SelectRing(ring, true);
         for (int program = 0; program < layout::kMaxPrograms; ++program) {
+            const std::size_t start = ring * layout::kRingImageSize + layout::kProjectBlockSize
+                                      + program * layout::programs::kProgramSize;
+            if (program > 0 && start >= inputSize)
+                break;
             store.SelectProgram(program);
             const auto bytes = store.selectedProgramBytes();
             const auto& block = store.current().project;
@@ -64,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto store = std::make_unique<ProjectStore>();
     store->NewProject();
     if (store->ReadProjectFileBytes(input) > 0)
-        ExerciseRings(*store, 1.0f);
+        ExerciseRings(*store, 1.0f, size);
 
     // The input laid over a two-ring file; its last byte chooses the zoom of the diagram, from
     // 1/65536 to 65536.
@@ -76,6 +82,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         size ? std::exp2((static_cast<float>(data[size - 1]) - 128.0f) / 8.0f) : 1.0f;
     store->NewProject();
     store->ReadProjectFileBytes(file);
-    ExerciseRings(*store, scale);
+    ExerciseRings(*store, scale, size);
     return 0;
 }

@@ -28,6 +28,12 @@ public:
         int journalRecords = 10; // records in the journal at start
     };
 
+    static constexpr int kMaxPacketBytes = 1024;
+    // The longest command line: a flash write of the largest packet as hex text, with room for
+    // the command's name, address and count.
+    static constexpr qsizetype kMaxCommandLength = 2 * kMaxPacketBytes + 64;
+    static constexpr const char* kLineTooLongAnswer = "ERROR: line too long";
+
     explicit ControllerModel(const Settings& settings);
 
     // The answer to one command line (without its line ending).

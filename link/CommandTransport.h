@@ -71,10 +71,15 @@ public:
     // Sends a line without waiting (the console): its answer arrives through received().
     void SendWithoutWaiting(const QByteArray& text);
     [[nodiscard]] QByteArray answerText() const override { return m_answer; }
+    // Why the last command could not be sent at all (a datagram too large, port 0, a closed or
+    // failing serial port); empty when it went out. No answer can come to such a command.
+    [[nodiscard]] QString sendError() const { return m_sendError; }
     [[nodiscard]] bool answerComplete() const { return m_answerComplete; }
     [[nodiscard]] int waitOverride() const { return m_waitOverride; }
 
     // --- Receive handlers (called by the sockets; public so that they can be driven directly) ---
+    // A serial command has gone out: what arrives from now on is collected as its answer.
+    void StartSerialAnswer();
     void OnSerialReceived(QByteArray characters);
     void OnDatagramReceived(const QByteArray& datagram, const QHostAddress& sender);
 
@@ -101,6 +106,8 @@ private:
     void ReadDatagrams();
     // Reports a failure once per action (one OpenLink), however many attempts meet it.
     void ReportOnce(const QString& caption, const QString& text);
+    // The command could not go out: the reason is kept for sendError() and reported once.
+    void FailSend(const QString& caption, const QString& reason);
     void ReportClosedPort();
     void ReportInvalidAddress();
 
@@ -115,6 +122,7 @@ private:
     quint16 m_udpPort = kDefaultControllerPort;
 
     QByteArray m_answer;
+    QString m_sendError;
     bool m_answerComplete = false;
     bool m_receiving = false;
     int m_waitOverride = 0;

@@ -46,7 +46,7 @@ TForm3::TForm3(AppContext& context, QWidget* parent)
 
 void TForm3::BuildControls()
 {
-    setFixedSize(640, 470);
+    setFixedSize(560, 470);
 
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("ToolBar1"));

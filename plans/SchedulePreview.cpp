@@ -22,6 +22,8 @@
 
 namespace {
 
+constexpr int kBandColumns = 4;
+
 const char* const kWeekdayNames[layout::kDaysPerWeek] = {
     "воскресенье", "понедельник", "вторник", "среда", "четверг", "пятница", "суббота"};
 
@@ -59,7 +61,7 @@ SchedulePreview::SchedulePreview(AppContext& context, std::vector<PlanWindow*> p
 
 void SchedulePreview::BuildControls()
 {
-    resize(760, 520);
+    resize(760, 600);
 
     m_date = new QDateEdit(QDate::currentDate(), this);
     m_date->setObjectName(QStringLiteral("DateEdit1"));
@@ -99,17 +101,18 @@ void SchedulePreview::BuildControls()
 
     m_timeline = new ScheduleTimeline(this);
 
-    m_table = new QTableWidget(0, 4, this);
+    m_table = new QTableWidget(0, kBandColumns, this);
     m_table->setObjectName(QStringLiteral("StringGridBands"));
-    m_table->setHorizontalHeaderLabels({QStringLiteral("Слот"), QStringLiteral("Выполняется"),
-                                        QStringLiteral("С"), QStringLiteral("До")});
+    m_table->setHorizontalHeaderLabels({QStringLiteral("С"), QStringLiteral("До"),
+                                        QStringLiteral("Выполняется"),
+                                        QStringLiteral("Суточный план, слот")});
     m_table->verticalHeader()->hide();
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
     m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->setColumnWidth(0, 200);
-    m_table->setColumnWidth(1, 140);
-    m_table->setColumnWidth(2, 90);
+    m_table->setColumnWidth(0, 90);
+    m_table->setColumnWidth(1, 90);
+    m_table->setColumnWidth(2, 140);
 
     auto* close = new QPushButton(QStringLiteral("Закрыть"), this);
     close->setObjectName(QStringLiteral("Button1"));
@@ -174,13 +177,15 @@ void SchedulePreview::ShowBands()
     m_table->setRowCount(static_cast<int>(bands.size()));
     for (int r = 0; r < static_cast<int>(bands.size()); ++r) {
         const auto& band = bands[r];
-        QString slot = QStringLiteral("%1 плана %2").arg(band.slot.index + 1).arg(band.dayPlan + 1);
+        QString slot =
+            QStringLiteral("план %1, слот %2").arg(band.dayPlan + 1).arg(band.slot.index + 1);
         if (band.fromPreviousDay)
-            slot += QStringLiteral(", с предыдущего дня");
-        const QString texts[] = {slot, SlotRunText(band.slot),
-                                 QString::fromStdString(TimeOfDayText(band.from)),
-                                 QString::fromStdString(TimeOfDayText(band.to))};
-        for (int column = 0; column < 4; ++column)
+            slot += QStringLiteral(" предыдущего дня, с %1")
+                        .arg(QString::fromStdString(TimeOfDayText(band.slot.start)));
+        const QString texts[kBandColumns] = {QString::fromStdString(TimeOfDayText(band.from)),
+                                             QString::fromStdString(TimeOfDayText(band.to)),
+                                             SlotRunText(band.slot), slot};
+        for (int column = 0; column < kBandColumns; ++column)
             m_table->setItem(r, column, new QTableWidgetItem(texts[column]));
     }
 }

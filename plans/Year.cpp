@@ -35,7 +35,7 @@ TForm5::TForm5(AppContext& context, QWidget* parent)
     : PlanWindow(context, QStringLiteral("Form5"), QStringLiteral("Годовой план"),
                  CopyYearPlanRegion, parent)
 {
-    setFixedSize(430, 560);
+    setFixedSize(320, 560);
 
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("ToolBar1"));

@@ -10,7 +10,7 @@
 
 // Qt
 #include <QDateEdit>
-#include <QListWidget>
+#include <QTableWidget>
 
 namespace {
 
@@ -33,12 +33,12 @@ void WritePlan(ProjectBlock& block, int d, std::initializer_list<SampleSlot> pla
     }
 }
 
-// Working days with morning and evening peaks, quieter weekends, holidays around New Year.
+// Working days with morning and evening peaks, quieter weekends, holidays around New Year. The
+// night runs "ЖМ" from the evening before.
 void PrepareSamplePlans(AppWindows& windows)
 {
     auto& block = windows.context().document.store().current().project;
-    WritePlan(block, 0,
-              {{0, 1, 0}, {2, 0, 6}, {1, 0, 7}, {3, 0, 10}, {1, 0, 17}, {3, 0, 20}, {0, 1, 23}});
+    WritePlan(block, 0, {{2, 0, 6}, {1, 0, 7}, {3, 0, 10}, {1, 0, 17}, {3, 0, 20}, {0, 1, 23}});
     WritePlan(block, 1, {{0, 1, 0}, {3, 0, 8}, {2, 0, 12}, {0, 1, 22}});
     for (int day = 0; day < kDaysPerWeek; ++day) {
         WeekPlanDay(block, 0, day) = day == 0 || day == 6 ? 1 : 0;
@@ -47,13 +47,14 @@ void PrepareSamplePlans(AppWindows& windows)
     SetYearPlanRange(block, 1, 2, 1);
 }
 
-const ShotRegistration kDayPlans({"day-plans.png", [](AppWindows& windows) -> QWidget* {
-                                      PrepareSamplePlans(windows);
-                                      auto* window = windows.dayPlans();
-                                      window->OpenWindow();
-                                      window->StringGrid1SelectCell(3);
-                                      return window;
-                                  }});
+const ShotRegistration kDayPlans(
+    {"day-plans.png", [](AppWindows& windows) -> QWidget* {
+         PrepareSamplePlans(windows);
+         auto* window = windows.dayPlans();
+         window->OpenWindow();
+         window->findChild<QTableWidget*>(QStringLiteral("StringGrid1"))->setCurrentCell(2, 0);
+         return window;
+     }});
 const ShotRegistration kWeekPlans({"week-plans.png", [](AppWindows& windows) -> QWidget* {
                                        PrepareSamplePlans(windows);
                                        auto* window = windows.weekPlans();

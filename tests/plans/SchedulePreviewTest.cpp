@@ -54,12 +54,14 @@ TEST_F(SchedulePreviewTest, OpensFromEachPlanWindowOnTodayAndShowsTheChainOfTheC
     EXPECT_EQ(label("LabelRing"), QStringLiteral("1"));
 
     ASSERT_EQ(timeline()->bands().size(), 3u);
-    EXPECT_EQ(bandCell(0, 0), QStringLiteral("1 плана 1, с предыдущего дня"));
-    EXPECT_EQ(bandCell(0, 1), QStringLiteral("Программа 8"));
-    EXPECT_EQ(bandCell(0, 3), QStringLiteral("06:00:00"));
-    EXPECT_EQ(bandCell(2, 1), QStringLiteral("ЖМ"));
-    EXPECT_EQ(bandCell(2, 2), QStringLiteral("22:30:00"));
-    EXPECT_EQ(bandCell(2, 3), QStringLiteral("24:00:00"));
+    EXPECT_EQ(bandCell(0, 0), QStringLiteral("00:00:00"));
+    EXPECT_EQ(bandCell(0, 1), QStringLiteral("06:00:00"));
+    EXPECT_EQ(bandCell(0, 2), QStringLiteral("Программа 8"));
+    EXPECT_EQ(bandCell(0, 3), QStringLiteral("план 1, слот 1 предыдущего дня, с 05:00:00"));
+    EXPECT_EQ(bandCell(2, 0), QStringLiteral("22:30:00"));
+    EXPECT_EQ(bandCell(2, 1), QStringLiteral("24:00:00"));
+    EXPECT_EQ(bandCell(2, 2), QStringLiteral("ЖМ"));
+    EXPECT_EQ(bandCell(2, 3), QStringLiteral("план 10, слот 2"));
 }
 
 TEST_F(SchedulePreviewTest, BandsSpanTheirTimesAndHoveringShowsTheirDetails)

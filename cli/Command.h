@@ -9,6 +9,7 @@
 #include <vector>
 
 class ProjectStore;
+struct RingImage;
 
 // Exit status of the command-line tool.
 enum ExitStatus : int {
@@ -44,6 +45,10 @@ int UsageError(const CliCommand& command, QTextStream& err);
 // new project. Returns nothing after printing one line that names the file and the reason
 // (exit status kExitFileError).
 std::unique_ptr<ProjectStore> OpenProjectForCli(const QString& path, QTextStream& err);
+// Stored ring `ring` (1..4) of an opened project file, or nothing after printing that the file
+// holds fewer rings (exit status kExitFileError).
+const RingImage* RingOfProject(const ProjectStore& store, int ring, const QString& path,
+                               QTextStream& err);
 // Saves as "Сохранить проект" does (the current ring stored first). Returns kExitOk or
 // kExitFileError after printing the reason.
 int SaveProjectForCli(ProjectStore& store, const QString& path, QTextStream& err);

@@ -142,13 +142,10 @@ int RunSchedule(const QStringList& args, QTextStream& out, QTextStream& err)
     auto store = OpenProjectForCli(request.path, err);
     if (!store)
         return kExitFileError;
-    if (request.ring > store->ringCount()) {
-        err << "configvirm-cli: " << request.path << " holds " << store->ringCount()
-            << " ring(s), not ring " << request.ring << Qt::endl;
+    const auto* ring = RingOfProject(*store, request.ring, request.path, err);
+    if (!ring)
         return kExitFileError;
-    }
-    const auto schedule =
-        ScheduleOfDay(store->slot(request.ring - 1).project, CalendarDate(request.date));
+    const auto schedule = ScheduleOfDay(ring->project, CalendarDate(request.date));
     if (request.json)
         PrintJson(out, request, schedule);
     else

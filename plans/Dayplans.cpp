@@ -13,13 +13,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
-#include <QPushButton>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTimeEdit>
 #include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -120,31 +118,10 @@ void TForm3::BuildControls()
     connect(m_grid, &QTableWidget::currentCellChanged, this,
             [this](int row, int, int, int) { StringGrid1SelectCell(row + 1); });
 
-    auto* save = new QPushButton(QStringLiteral("Сохранить"), this);
-    save->setObjectName(QStringLiteral("Button1"));
-    connect(save, &QPushButton::clicked, this, &TForm3::Button1Click);
-    auto* close = new QPushButton(QStringLiteral("Закрыть"), this);
-    close->setObjectName(QStringLiteral("Button2"));
-    connect(close, &QPushButton::clicked, this, &TForm3::Button2Click);
-
     auto* centre = new QHBoxLayout;
     centre->addWidget(m_plans);
     centre->addWidget(m_grid, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(scheduleButton());
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(close);
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(4);
-    root->addWidget(bar);
-    auto* body = new QVBoxLayout;
-    body->setContentsMargins(6, 0, 6, 0);
-    body->addLayout(centre, 1);
-    body->addLayout(buttons);
-    root->addLayout(body, 1);
-    root->addWidget(statusBar());
+    LayOut(bar, centre);
 }
 
 void TForm3::ShowWorkingCopy()
@@ -301,9 +278,4 @@ void TForm3::ShowTimeFault()
     statusBar()->showMessage(text);
     context().dialogs.message(this, QMessageBox::Warning, QStringLiteral("Ошибка"), text,
                               QMessageBox::Ok);
-}
-
-void TForm3::Button2Click()
-{
-    hide();
 }

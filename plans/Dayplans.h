@@ -27,8 +27,7 @@ public: // handlers
     void ComboBox1Change(int program); // a program for the slot, mode 0
     void ModeClick(std::uint8_t mode); // "ЖМ" 1, "ОС" 2, "КК" 3
     void DateTimePicker1Change(const QTime& time); // the slot's start
-    void Button1Click(); // "Сохранить"
-    void Button2Click(); // "Закрыть"
+    void Button1Click() override; // "Сохранить": checks the times of all 16 plans first
 
 protected:
     void ShowWorkingCopy() override;

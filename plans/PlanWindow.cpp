@@ -5,9 +5,12 @@
 #include "params/WorkingCopyNotice.h"
 
 // Qt
+#include <QHBoxLayout>
 #include <QHideEvent>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
 
 PlanWindow::PlanWindow(AppContext& context, const QString& objectName, const QString& caption,
                        RegionCopy copyRegion, QWidget* parent)
@@ -18,14 +21,41 @@ PlanWindow::PlanWindow(AppContext& context, const QString& objectName, const QSt
     m_status = new QStatusBar(this);
     m_status->setObjectName(QStringLiteral("StatusBar1"));
     m_status->setSizeGripEnabled(false);
-
-    m_schedule = new QPushButton(QStringLiteral("Расписание"), this);
-    m_schedule->setObjectName(QStringLiteral("ButtonSchedule"));
-    m_schedule->setToolTip(QStringLiteral("Что кольцо выполняет в выбранный день"));
-    connect(m_schedule, &QPushButton::clicked, this, &PlanWindow::ScheduleRequested);
-
     connect(&m_context.document, &ProjectDocument::currentRingReplaced, this,
             &PlanWindow::CurrentRingReplaced);
+}
+
+void PlanWindow::LayOut(QToolBar* bar, QLayout* centre)
+{
+    auto* buttons = new QHBoxLayout;
+    auto addButton = [this, buttons](const char* objectName, const QString& text, auto handler) {
+        auto* button = new QPushButton(text, this);
+        button->setObjectName(QString::fromLatin1(objectName));
+        connect(button, &QPushButton::clicked, this, handler);
+        buttons->addWidget(button);
+        return button;
+    };
+    addButton("ButtonSchedule", QStringLiteral("Расписание"), &PlanWindow::ScheduleRequested)
+        ->setToolTip(QStringLiteral("Что кольцо выполняет в выбранный день"));
+    buttons->addStretch();
+    addButton("Button1", QStringLiteral("Сохранить"), &PlanWindow::Button1Click);
+    addButton("Button2", QStringLiteral("Закрыть"), &PlanWindow::Button2Click);
+
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(6, 0, 6, 0);
+    body->addLayout(centre, 1);
+    body->addLayout(buttons);
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(4);
+    root->addWidget(bar);
+    root->addLayout(body, 1);
+    root->addWidget(m_status);
+}
+
+void PlanWindow::Button2Click()
+{
+    hide();
 }
 
 void PlanWindow::OpenWindow()

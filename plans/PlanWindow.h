@@ -5,8 +5,10 @@
 #include "ui/AppContext.h"
 #include "ui/EditorWindow.h"
 
+class QLayout;
 class QPushButton;
 class QStatusBar;
+class QToolBar;
 
 // A window that edits one plans region of the current ring on a working copy. The copy is tied
 // to the ring image it was taken from: when that image is replaced while the window is open the
@@ -27,6 +29,10 @@ public:
     // that are not saved. Returns whether it did.
     bool OverlayUnsavedEdits(ProjectBlock& block) const;
 
+public: // handlers
+    virtual void Button1Click() = 0; // "Сохранить"
+    void Button2Click(); // "Закрыть": hides the window; the working copy is not written back
+
 signals:
     void ScheduleRequested(); // "Расписание" was pressed
     void EditsChanged(); // the working copy was edited, saved, taken again or dropped
@@ -38,7 +44,10 @@ protected:
     [[nodiscard]] ProjectBlock& copy() { return m_copy.block(); }
     [[nodiscard]] AppContext& context() const { return m_context; }
     [[nodiscard]] QStatusBar* statusBar() const { return m_status; }
-    [[nodiscard]] QPushButton* scheduleButton() const { return m_schedule; }
+
+    // The frame of a plan window: the tool bar on top, `centre` in the middle, "Расписание",
+    // "Сохранить" and "Закрыть" below it, the status bar at the bottom.
+    void LayOut(QToolBar* bar, QLayout* centre);
 
     // Call after every edit of the working copy.
     void MarkEdited();
@@ -60,5 +69,4 @@ private:
     WorkingCopy m_copy;
     bool m_unsaved = false;
     QStatusBar* m_status = nullptr;
-    QPushButton* m_schedule = nullptr;
 };

@@ -9,10 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QPushButton>
-#include <QStatusBar>
 #include <QToolBar>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -61,32 +58,11 @@ TForm4::TForm4(AppContext& context, QWidget* parent)
     days->setRowMinimumHeight(2, 14);
     days->setRowStretch(days->rowCount(), 1);
 
-    auto* save = new QPushButton(QStringLiteral("Сохранить"), this);
-    save->setObjectName(QStringLiteral("Button1"));
-    connect(save, &QPushButton::clicked, this, &TForm4::Button1Click);
-    auto* close = new QPushButton(QStringLiteral("Закрыть"), this);
-    close->setObjectName(QStringLiteral("Button2"));
-    connect(close, &QPushButton::clicked, this, &TForm4::Button2Click);
-
     auto* centre = new QHBoxLayout;
     centre->addWidget(m_plans);
     centre->addSpacing(12);
     centre->addLayout(days, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(scheduleButton());
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(close);
-    auto* body = new QVBoxLayout;
-    body->setContentsMargins(6, 0, 6, 0);
-    body->addLayout(centre, 1);
-    body->addLayout(buttons);
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(4);
-    root->addWidget(bar);
-    root->addLayout(body, 1);
-    root->addWidget(statusBar());
+    LayOut(bar, centre);
 }
 
 void TForm4::ShowWorkingCopy()
@@ -122,10 +98,5 @@ void TForm4::Button1Click()
     if (!CopyStillCurrent())
         return;
     StoreRegion();
-    hide();
-}
-
-void TForm4::Button2Click()
-{
     hide();
 }

@@ -20,8 +20,7 @@ public:
 public: // handlers
     void ListBox1Click(int plan); // selects the week plan
     void DayChange(int day, int dayPlan); // day 0 = Sunday; dayPlan 0..15
-    void Button1Click(); // "Сохранить"
-    void Button2Click(); // "Закрыть"
+    void Button1Click() override; // "Сохранить": stores all 16 week plans and hides the window
 
 protected:
     void ShowWorkingCopy() override;

@@ -9,10 +9,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QTableWidget>
 #include <QToolBar>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -71,28 +69,9 @@ TForm5::TForm5(AppContext& context, QWidget* parent)
     }
     connect(m_grid, &QTableWidget::currentCellChanged, this, &TForm5::StringGrid1SelectCell);
 
-    auto* save = new QPushButton(QStringLiteral("Сохранить"), this);
-    save->setObjectName(QStringLiteral("Button1"));
-    connect(save, &QPushButton::clicked, this, &TForm5::Button1Click);
-    auto* close = new QPushButton(QStringLiteral("Закрыть"), this);
-    close->setObjectName(QStringLiteral("Button2"));
-    connect(close, &QPushButton::clicked, this, &TForm5::Button2Click);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(scheduleButton());
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(close);
-    auto* body = new QVBoxLayout;
-    body->setContentsMargins(6, 0, 6, 0);
-    body->addWidget(m_grid, 1);
-    body->addLayout(buttons);
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(4);
-    root->addWidget(bar);
-    root->addLayout(body, 1);
-    root->addWidget(statusBar());
+    auto* centre = new QHBoxLayout;
+    centre->addWidget(m_grid);
+    LayOut(bar, centre);
 
     RefreshGrid(); // the working copy is all zeros before the first opening: week plan 1
 }
@@ -151,9 +130,4 @@ void TForm5::Button1Click()
     ReadGrid();
     RefreshGrid();
     StoreRegion();
-}
-
-void TForm5::Button2Click()
-{
-    hide();
 }

@@ -15,8 +15,7 @@ public:
 public: // handlers
     void StringGrid1SelectCell(); // leaving a cell commits or rejects what was typed there
     void Button3Click(); // "УСТАНОВИТЬ"
-    void Button1Click(); // "Сохранить"
-    void Button2Click(); // "Закрыть"
+    void Button1Click() override; // "Сохранить": reads the grid first
 
 protected:
     void ShowWorkingCopy() override;

@@ -1,7 +1,9 @@
 // The schedule of one date: year plan -> week plan -> day plan, and the day's slots.
 
 // lib
-#include "cli/Command.h"
+#include "cli/CommandLine.h"
+#include "cli/JsonOutput.h"
+#include "cli/ProgramOptions.h"
 #include "model/ProjectStore.h"
 #include "plans/CalendarDate.h"
 #include "plans/Schedule.h"
@@ -9,55 +11,45 @@
 // Qt
 #include <QRegularExpression>
 
-// Std
-#include <nlohmann/json.hpp>
-
 namespace {
 
-int RunSchedule(const QStringList& args, QTextStream& out, QTextStream& err);
+int RunSchedule(const CommandLine& line, QTextStream& out, QTextStream& err);
 
 const CliCommand kSchedule{
-    "schedule", "IN --ring R --date YYYY-MM-DD [--json]",
-    "what ring R (1..4) runs on the date (1970..2099): week (weeks begin on Sunday, week 1 holds "
-    "1 January), week plan, weekday (0 = Sunday), day plan and its slots",
-    &RunSchedule};
+    .name = "schedule",
+    .summary = "what ring R (1..4) runs on a date: week (weeks begin on Sunday, week 1 holds "
+               "1 January), week plan, weekday (0 = Sunday), day plan and its slots",
+    .arguments = {{"IN", "the project file"}},
+    .options = {kRingOption,
+                {.name = "date",
+                 .valueName = "YYYY-MM-DD",
+                 .help = "the date, 1970-01-01 to 2099-12-31",
+                 .required = true},
+                {.name = "json", .help = "print one JSON object instead of the table"}},
+    .exitStatuses = {{kExitOk, "the schedule was printed"},
+                     {kExitFileError,
+                      "IN cannot be read, holds no complete ring image or no ring R"},
+                     {kExitUsage, "usage error, also a date that is not a valid YYYY-MM-DD in "
+                                  "1970..2099"}},
+    .run = &RunSchedule};
 const CommandRegistration kRegisterSchedule(kSchedule);
 
 struct ScheduleRequest {
     QString path;
     int ring = 0;
     QDate date;
-    bool json = false;
 };
 
-// Reads the arguments; false on a usage error.
-bool ParseRequest(QStringList args, ScheduleRequest& request)
+// A valid date written exactly as YYYY-MM-DD within 1970..2099; invalid otherwise.
+QDate DateOf(const QString& text)
 {
-    request.json = args.removeAll(QStringLiteral("--json")) > 0;
-    auto take = [&args](const QString& option, QString& value) {
-        const auto at = args.indexOf(option);
-        if (at < 0 || at + 1 >= args.size())
-            return false;
-        value = args[at + 1];
-        args.remove(at, 2);
-        return true;
-    };
-    QString ring, date;
-    if (!take(QStringLiteral("--ring"), ring) || !take(QStringLiteral("--date"), date)
-        || args.size() != 1 || args[0].startsWith(QLatin1String("--")))
-        return false;
-    bool ok = false;
-    request.ring = ring.toInt(&ok);
-    if (!ok || request.ring < 1 || request.ring > layout::kMaxRings)
-        return false;
-    // Exactly YYYY-MM-DD: the ISO parser alone would also take other forms.
+    // The ISO parser alone would also take other forms.
     static const QRegularExpression kDateForm(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
-    request.date = QDate::fromString(date, Qt::ISODate);
-    if (!kDateForm.match(date).hasMatch() || !request.date.isValid() || request.date.year() < 1970
-        || request.date.year() > 2099)
-        return false;
-    request.path = args[0];
-    return true;
+    const QDate date = QDate::fromString(text, Qt::ISODate);
+    if (!kDateForm.match(text).hasMatch() || !date.isValid() || date.year() < 1970
+        || date.year() > 2099)
+        return {};
+    return date;
 }
 
 // "program", or the special mode's name.
@@ -75,31 +67,29 @@ std::optional<int> ProgramNumber(const TimeSlot& slot)
     return slot.program + 1;
 }
 
-template <typename T>
-nlohmann::ordered_json NumberOrNull(const std::optional<T>& value, int offset)
+Json NumberOrNull(const std::optional<int>& value, int offset)
 {
-    return value ? nlohmann::ordered_json(*value + offset) : nlohmann::ordered_json(nullptr);
+    return value ? Json(*value + offset) : Json(nullptr);
 }
 
-void PrintJson(QTextStream& out, const ScheduleRequest& request, const DaySchedule& schedule)
+void PrintJsonReport(QTextStream& out, const ScheduleRequest& request, const DaySchedule& schedule)
 {
-    nlohmann::ordered_json slotList = nlohmann::ordered_json::array();
+    Json slotList = Json::array();
     for (const auto& slot : schedule.slotsInUse)
         slotList.push_back({{"slot", slot.index + 1},
                             {"start", TimeOfDayText(slot.start)},
                             {"start_seconds", slot.start},
                             {"mode", ModeName(slot)},
                             {"program", NumberOrNull(ProgramNumber(slot), 0)}});
-    const nlohmann::ordered_json report = {
-        {"ring", request.ring},
-        {"date", request.date.toString(Qt::ISODate).toStdString()},
-        {"week", schedule.position.week},
-        {"week_plan", NumberOrNull(schedule.weekPlan, 1)},
-        {"weekday", schedule.position.weekday},
-        {"day_plan", NumberOrNull(schedule.dayPlan, 1)},
-        {"slots", slotList},
-    };
-    out << QString::fromStdString(report.dump()) << Qt::endl;
+    PrintJson(out, {
+                       {"ring", request.ring},
+                       {"date", request.date.toString(Qt::ISODate)},
+                       {"week", schedule.position.week},
+                       {"week_plan", NumberOrNull(schedule.weekPlan, 1)},
+                       {"weekday", schedule.position.weekday},
+                       {"day_plan", NumberOrNull(schedule.dayPlan, 1)},
+                       {"slots", slotList},
+                   });
 }
 
 QString PlanText(const std::optional<int>& plan)
@@ -134,11 +124,14 @@ void PrintTable(QTextStream& out, const ScheduleRequest& request, const DaySched
     }
 }
 
-int RunSchedule(const QStringList& args, QTextStream& out, QTextStream& err)
+int RunSchedule(const CommandLine& line, QTextStream& out, QTextStream& err)
 {
-    ScheduleRequest request;
-    if (!ParseRequest(args, request))
-        return UsageError(kSchedule, err);
+    const ScheduleRequest request{line.arguments()[0], line.number("ring", 0),
+                                  DateOf(line.value("date"))};
+    if (!request.date.isValid())
+        return line.usageError(QStringLiteral("--date %1 is not a date YYYY-MM-DD in 1970..2099")
+                                   .arg(line.value("date")),
+                               err);
     auto store = OpenProjectForCli(request.path, err);
     if (!store)
         return kExitFileError;
@@ -146,8 +139,8 @@ int RunSchedule(const QStringList& args, QTextStream& out, QTextStream& err)
     if (!ring)
         return kExitFileError;
     const auto schedule = ScheduleOfDay(ring->project, CalendarDate(request.date));
-    if (request.json)
-        PrintJson(out, request, schedule);
+    if (line.isSet("json"))
+        PrintJsonReport(out, request, schedule);
     else
         PrintTable(out, request, schedule);
     return kExitOk;

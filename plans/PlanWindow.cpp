@@ -3,10 +3,10 @@
 // lib
 #include "model/ProjectDocument.h"
 #include "params/WorkingCopyNotice.h"
+#include "ui/HideEvents.h"
 
 // Qt
 #include <QHBoxLayout>
-#include <QHideEvent>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
@@ -105,7 +105,7 @@ void PlanWindow::hideEvent(QHideEvent* event)
 {
     EditorWindow::hideEvent(event);
     // Minimising keeps the edits; closing drops them, since the next opening starts afresh.
-    if (event->spontaneous() || !m_unsaved)
+    if (!IsRealHide(event) || !m_unsaved)
         return;
     m_unsaved = false;
     emit EditsChanged();

@@ -8,6 +8,7 @@
 #include "params/Napr.h"
 #include "plans/Dayplans.h"
 #include "plans/Project.h"
+#include "plans/SchedulePreview.h"
 #include "plans/Weeksplans.h"
 #include "plans/Year.h"
 #include "service/Unit12.h"
@@ -20,6 +21,9 @@ AppWindows::AppWindows(AppContext& context)
       m_dayPlans(std::make_unique<TForm3>(context)),
       m_weekPlans(std::make_unique<TForm4>(context)),
       m_yearPlan(std::make_unique<TForm5>(context)),
+      m_schedule(std::make_unique<SchedulePreview>(
+          context,
+          std::vector<PlanWindow*>{m_dayPlans.get(), m_weekPlans.get(), m_yearPlan.get()})),
       m_safety(std::make_unique<TForm7>(context)),
       m_templates(std::make_unique<TForm8>(context)),
       m_about(std::make_unique<TAboutBox>()),

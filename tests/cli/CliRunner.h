@@ -1,6 +1,7 @@
 #pragma once
 
 // Qt
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
 
@@ -26,4 +27,18 @@ inline CliResult RunCli(const QStringList& args, const QString& workingDirectory
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
+}
+
+inline QByteArray ReadFileBytes(const QString& file)
+{
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+    return f.readAll();
+}
+
+inline void WriteFileBytes(const QString& file, const QByteArray& bytes)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << file.toStdString();
+    f.write(bytes);
 }

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstdio>
 #include <limits>
+#include <memory>
 
 using fields::Kind;
 using fields::Node;
@@ -179,16 +180,16 @@ private:
             Fail(path, "ожидается целое число");
             return std::nullopt;
         }
-        const bool negative =
-            value.is_number_integer() && !value.is_number_unsigned() && value.get<long long>() < 0;
-        if (negative ? value.get<long long>() < low
-                     : value.get<unsigned long long>() > static_cast<unsigned long long>(high)) {
+        // Unsigned JSON numbers may lie beyond the range of a signed one: compare them first.
+        const bool tooLarge = value.is_number_unsigned()
+                              && value.get<unsigned long long>()
+                                     > static_cast<unsigned long long>(high);
+        const long long number = tooLarge ? high : value.get<long long>();
+        if (tooLarge || number < low || number > high) {
             Fail(path, RangeText(low, high));
             return std::nullopt;
         }
-        if (negative)
-            return value.get<long long>();
-        return static_cast<long long>(value.get<unsigned long long>());
+        return number;
     }
 
     bool Hex(const Json& value, layout::Bytes bytes, const std::string& path)

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 
 using namespace layout;
 
@@ -92,13 +93,16 @@ TEST_F(CompareWithControllerTest, ChangedProjectShowsEachDifferingField)
     EXPECT_TRUE(dialogs.shown.empty());
     auto* window = form()->differencesWindow();
     ASSERT_TRUE(window->isVisible());
-    EXPECT_EQ(find<QTableWidget>(window, "TableDifferences")->rowCount(), 2);
+    // Both blocks changed, so both stored CRC-32 values differ too.
+    EXPECT_EQ(find<QTableWidget>(window, "TableDifferences")->rowCount(), 4);
     EXPECT_EQ(Row(0), (QStringList{QStringLiteral("кольцо 1, направление 1"), QStringLiteral("тип"),
                                    QStringLiteral("поворот"), QStringLiteral("транспорт")}));
-    EXPECT_EQ(Row(1),
+    EXPECT_EQ(Row(1)[1], QStringLiteral("контрольная сумма проекта"));
+    EXPECT_EQ(Row(2),
               (QStringList{QStringLiteral("кольцо 1, программа 1, фаза 2"), QStringLiteral("Тосн"),
                            QStringLiteral("25"), QStringLiteral("10")}));
-    EXPECT_TRUE(find<QLabel>(window, "LabelSummary")->text().endsWith(QStringLiteral("2")));
+    EXPECT_EQ(Row(3)[1], QStringLiteral("контрольная сумма программ"));
+    EXPECT_TRUE(find<QLabel>(window, "LabelSummary")->text().endsWith(QStringLiteral("4")));
     EXPECT_TRUE(store->current() == before);
 }
 
@@ -108,4 +112,29 @@ TEST_F(CompareWithControllerTest, AControllerWithoutProjectReadsNothingAndCompar
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Проект не выгружен"));
     EXPECT_FALSE(form()->differencesWindow()->isVisible());
+}
+
+TEST_F(CompareWithControllerTest, ASecondPressCancelsLikeTheReadBack)
+{
+    Upload();
+    auto* compare = find<QPushButton>(form(), "ButtonCompare");
+    QStringList captions;
+    bool othersEnabled = true;
+    // The first pending event of the comparison's first command presses the button again.
+    QTimer::singleShot(0, form(), [&] {
+        captions << compare->text();
+        othersEnabled = find<QPushButton>(form(), "Button2")->isEnabled()
+                        || find<QPushButton>(form(), "Button3")->isEnabled();
+        compare->click();
+    });
+
+    compare->click();
+
+    EXPECT_EQ(captions, QStringList{QStringLiteral("ОТМЕНА!!!")});
+    EXPECT_FALSE(othersEnabled);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Проект не выгружен"));
+    EXPECT_FALSE(form()->differencesWindow()->isVisible());
+    EXPECT_EQ(compare->text(), QStringLiteral("Сравнить с ДК"));
+    EXPECT_TRUE(compare->isEnabled());
 }

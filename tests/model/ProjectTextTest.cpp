@@ -199,10 +199,10 @@ TEST(ProjectTextImportTest, LeftOutFieldsKeepTheBaseAndCrcsAreComputed)
     WriteU32(ring, project::kDayPlans + dayplan::kSlots + dayplan::kStart, 7 * 3600 + 30 * 60);
     WriteU16(ring,
              kProjectBlockSize + programs::kProgramSize + program::kPhases + phase::kBasicTime, 25);
-    auto project = ring.first(kProjectBlockSize);
-    WriteU32(project, project::kCrc, Crc32(project.first(project::kCrc)));
-    auto programs = ring.subspan(kProjectBlockSize);
-    WriteU32(programs, programs::kCrc, Crc32(programs.first(programs::kCrc)));
+    const auto projectBlock = ring.first(kProjectBlockSize);
+    WriteU32(projectBlock, project::kCrc, Crc32(projectBlock.first(project::kCrc)));
+    const auto programsBlock = ring.subspan(kProjectBlockSize);
+    WriteU32(programsBlock, programs::kCrc, Crc32(programsBlock.first(programs::kCrc)));
     EXPECT_TRUE(result.file == expected);
 }
 
@@ -305,9 +305,9 @@ TEST(ProjectDiffTest, NamesEachDifferingFieldWithItsPlaceAndBothValues)
     const auto a = NewFile();
     auto b = a;
     auto ring = Ring(b, 0);
-    const std::size_t phase3 =
-        kProjectBlockSize + programs::kProgramSize * 4 + program::kPhases + phase::kRecordSize * 2;
-    WriteU16(ring, phase3 + phase::kBasicTime, 12);
+    const std::size_t phase2 =
+        kProjectBlockSize + programs::kProgramSize * 4 + program::kPhases + phase::kRecordSize * 1;
+    WriteU16(ring, phase2 + phase::kBasicTime, 12);
     ring[project::kDirections + direction::kRecordSize * 1 + direction::kType] = 1;
     ring[project::kDayPlans + project::kDayPlanSize * 3 + dayplan::kSlots + dayplan::kSlotSize * 0
          + dayplan::kMode] = 1;
@@ -324,13 +324,13 @@ TEST(ProjectDiffTest, NamesEachDifferingFieldWithItsPlaceAndBothValues)
                          "/rings/0/project/directions/1/type",
                          "/rings/0/project/day_plans/3/slots/0/mode",
                          "/rings/0/project/description",
-                         "/rings/0/programs/4/phases/2/basic_time",
+                         "/rings/0/programs/4/phases/1/basic_time",
                      }));
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "кольцо 1, направление 2, тип: транспорт -> пешеход",
                          "кольцо 1, суточный план 4, интервал 1, режим: программа -> ЖМ",
                          "кольцо 1, описание проекта:  -> Мира",
-                         "кольцо 1, программа 5, фаза 3, Тосн: 10 -> 12",
+                         "кольцо 1, программа 5, фаза 2, Тосн: 10 -> 12",
                      }));
     const Json document = DifferencesDocument(differences);
     EXPECT_EQ(document["differences"][3]["a"], 10);

@@ -11,6 +11,7 @@
 
 // Qt
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -132,9 +133,12 @@ TEST_F(CompareWithControllerTest, ASecondPressCancelsLikeTheReadBack)
 
     EXPECT_EQ(captions, QStringList{QStringLiteral("ОТМЕНА!!!")});
     EXPECT_FALSE(othersEnabled);
-    ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Проект не выгружен"));
+    // Cancelled before a ring was read: nothing to compare and nothing to say.
+    EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_FALSE(form()->differencesWindow()->isVisible());
+    EXPECT_TRUE(find<QPlainTextEdit>(form(), "MemoStatus")
+                    ->toPlainText()
+                    .contains(QStringLiteral("Операция прервана!")));
     EXPECT_EQ(compare->text(), QStringLiteral("Сравнить с ДК"));
     EXPECT_TRUE(compare->isEnabled());
 }

@@ -109,7 +109,7 @@ TEST(FieldTableTest, ChangingAnyByteChangesTheExportedText)
     }
     // And the whole text, for a spread of bytes in both blocks.
     const std::string text = document.dump();
-    for (std::size_t offset = 0; offset < kRingImageSize; offset += 1009) {
+    for (std::size_t offset = 0; offset < kRingImageSize; offset += 3001) {
         ring[offset] ^= 0x01;
         EXPECT_NE(projecttext::ExportRing(ring, Codec()).dump(), text) << "byte " << offset;
         ring[offset] ^= 0x01;

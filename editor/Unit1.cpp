@@ -182,6 +182,11 @@ void TForm1::BuildMenus()
     addAction(file, "N12", QStringLiteral("Новый"), [this] { N12Click(); });
     addAction(file, "N16", QStringLiteral("Открыть проект"), [this] { N16Click(); });
     addAction(file, "N17", QStringLiteral("Сохранить проект"), [this] { N17Click(); });
+    file->addSeparator();
+    addAction(file, "NExportText", QStringLiteral("Экспорт в JSON..."),
+              [this] { ExportTextClick(); });
+    addAction(file, "NImportText", QStringLiteral("Импорт из JSON..."),
+              [this] { ImportTextClick(); });
 
     auto* params = menuBar()->addMenu(QStringLiteral("Параметры"));
     // The other windows are created after this one; the handlers look them up when triggered.

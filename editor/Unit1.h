@@ -41,6 +41,8 @@ public: // commands
     void OpenProjectPath(const QString& path);
     enum class SaveOutcome { Saved, Cancelled, Failed };
     SaveOutcome N17Click(); // "Сохранить проект"
+    void ExportTextClick(); // "Экспорт в JSON..."
+    void ImportTextClick(); // "Импорт из JSON..."
     void ComboBox2Change(int index);
     void ComboBoxProgsChange(int index);
     void Button6Click();

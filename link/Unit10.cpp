@@ -2,6 +2,8 @@
 
 // lib
 #include "link/CommandTransport.h"
+#include "link/ControllerComparison.h"
+#include "link/DifferencesWindow.h"
 #include "link/StateMonitor.h"
 #include "model/ProjectDocument.h"
 #include "ui/Dialogs.h"
@@ -34,6 +36,7 @@ constexpr int kPacketLogLines = 4000;
 
 const QString kUploadCaption = QStringLiteral("Загрузить проект в ДК");
 const QString kDownloadCaption = QStringLiteral("Выгрузить проект из ДК");
+const QString kCompareCaption = QStringLiteral("Сравнить с ДК");
 const QString kCancelCaption = QStringLiteral("ОТМЕНА!!!");
 
 QFont PixelFont(const QFont& base, int pixels, bool bold)
@@ -105,6 +108,8 @@ void TForm10::setCommandLink(CommandLink& link)
     m_link = &link;
     m_transfer = std::make_unique<ProjectTransfer>(link, m_context.document.store(),
                                                    static_cast<TransferFeedback&>(*this));
+    m_comparison =
+        std::make_unique<ControllerComparison>(link, static_cast<TransferFeedback&>(*this));
     m_monitor = std::make_unique<StateMonitor>(link);
     m_monitor->setRing(m_ringSlider->value());
     connect(m_monitor.get(), &StateMonitor::stateReceived, this, [this] {
@@ -224,12 +229,16 @@ QWidget* TForm10::BuildTransferTab()
     const QFont buttonFont = PixelFont(font(), 13, true);
     m_uploadButton = Named(new QPushButton(kUploadCaption), "Button3");
     m_downloadButton = Named(new QPushButton(kDownloadCaption), "Button2");
-    for (auto* button : {m_uploadButton, m_downloadButton}) {
+    m_compareButton = Named(new QPushButton(kCompareCaption), "ButtonCompare");
+    for (auto* button : {m_uploadButton, m_downloadButton, m_compareButton}) {
         button->setFont(buttonFont);
         button->setMinimumSize(240, 40);
     }
     connect(m_uploadButton, &QPushButton::clicked, this, [this] { Button3Click(); });
     connect(m_downloadButton, &QPushButton::clicked, this, [this] { Button2Click(); });
+    connect(m_compareButton, &QPushButton::clicked, this, [this] { ButtonCompareClick(); });
+    m_differences = new DifferencesWindow(this);
+    m_differences->setWindowFlag(Qt::Window);
 
     m_transferStatus = Named(new QLabel(QStringLiteral("   ")), "LabelStatus");
     m_progress = Named(new QProgressBar, "ProgressBar1");
@@ -266,6 +275,7 @@ QWidget* TForm10::BuildTransferTab()
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(m_uploadButton);
     buttons->addWidget(m_downloadButton);
+    buttons->addWidget(m_compareButton);
     auto* progress = new QVBoxLayout;
     progress->addWidget(m_transferStatus);
     progress->addWidget(m_progress);
@@ -410,6 +420,21 @@ void TForm10::Button2Click()
     m_context.document.announceEdited();
 }
 
+void TForm10::ButtonCompareClick()
+{
+    const auto differences = m_comparison->Compare(m_context.document.store());
+    if (!differences)
+        return;
+    if (differences->empty()) {
+        m_differences->hide();
+        m_context.dialogs.message(this, QMessageBox::Information, kCompareCaption,
+                                  QStringLiteral("Проект в ДК совпадает с проектом."),
+                                  QMessageBox::Ok);
+        return;
+    }
+    m_differences->ShowDifferences(*differences);
+}
+
 void TForm10::AddStatusLine(const QString& line)
 {
     m_statusLog->appendPlainText(line);
@@ -439,12 +464,15 @@ void TForm10::RunningChanged()
 {
     const bool uploading = m_transfer->uploadRunning();
     const bool downloading = m_transfer->downloadRunning();
+    const bool comparing = m_comparison->running();
     m_uploadButton->setText(uploading ? kCancelCaption : kUploadCaption);
     m_downloadButton->setText(downloading ? kCancelCaption : kDownloadCaption);
-    // While a cancelled transfer ends, neither button may start another one.
-    const bool ending = m_transfer->ending();
-    m_uploadButton->setEnabled(!downloading && !ending);
-    m_downloadButton->setEnabled(!uploading && !ending);
+    m_compareButton->setText(comparing ? kCancelCaption : kCompareCaption);
+    // While a cancelled transfer ends, no button may start another one.
+    const bool ending = m_transfer->ending() || m_comparison->ending();
+    m_uploadButton->setEnabled(!downloading && !comparing && !ending);
+    m_downloadButton->setEnabled(!uploading && !comparing && !ending);
+    m_compareButton->setEnabled(!uploading && !downloading && !ending);
 }
 
 void TForm10::Notify(TransferNotice notice, const QString& caption, const QString& text)

@@ -84,9 +84,28 @@ inline constexpr std::size_t kMinPhaseVpu = 10353;
 
 // Journal sources and GPS offset.
 inline constexpr std::size_t kJournalPowerOn = 10866;
-inline constexpr std::size_t kGpsOffset = 10869;
+inline constexpr std::size_t kJournalPowerOff = 10867;
+inline constexpr std::size_t kJournalInputs = 10868;
+inline constexpr std::size_t kGpsOffset = 10869; // int8, hours from UTC
+inline constexpr std::size_t kJournalPhases = 10870;
 inline constexpr std::size_t kJournalAccidents = 10871;
 } // namespace project
+
+// One day plan: a slot count and 32 time slots.
+namespace dayplan {
+inline constexpr std::size_t kSlotCount = 0;
+inline constexpr std::size_t kSlots = 1;
+inline constexpr std::size_t kSlotSize = 6;
+inline constexpr int kMaxSlots = 32;
+inline constexpr std::size_t kProgram = 0; // within a slot, program index 0..31
+inline constexpr std::size_t kMode = 1; // 0 program, 1 ЖМ, 2 ОС, 3 КК
+inline constexpr std::size_t kStart = 2; // uint32, seconds after midnight
+} // namespace dayplan
+
+// One week plan: a day plan index per day, Sunday first.
+namespace weekplan {
+inline constexpr int kDays = 7;
+} // namespace weekplan
 
 // --- Directions -------------------------------------------------------------------------
 inline constexpr int kMaxDirections = 32;
@@ -117,6 +136,10 @@ inline constexpr std::size_t kOutput2ControlOff = 14; // byte 14, not byte 5
 // Group bytes of the six (group, colour) pairs the output conflict check compares: the two
 // outputs above and four further outputs that nothing here edits.
 inline constexpr std::array<std::size_t, 6> kComparedGroups = {0, 3, 6, 9, 12, 15};
+inline constexpr std::size_t kFurtherOutputs = 6; // four (group, colour) pairs, 3 bytes apart
+inline constexpr std::size_t kFurtherOutputStride = 3;
+inline constexpr int kFurtherOutputCount = 4;
+inline constexpr std::array<std::size_t, 4> kSpareBytes = {5, 8, 11, 17};
 } // namespace tramlow
 
 inline constexpr std::uint8_t kColourRed = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 // Qt
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
 
@@ -31,4 +32,18 @@ inline CliResult RunCli(const QStringList& args, const QString& workingDirectory
     const QByteArray out = process.readAllStandardOutput();
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(out), QString::fromUtf8(process.readAllStandardError()), out};
+}
+
+inline QByteArray ReadFileBytes(const QString& file)
+{
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+    return f.readAll();
+}
+
+inline void WriteFileBytes(const QString& file, const QByteArray& bytes)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << file.toStdString();
+    f.write(bytes);
 }

@@ -23,18 +23,8 @@ namespace {
 class CliTest : public ::testing::Test {
 protected:
     QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
-    static QByteArray read(const QString& file)
-    {
-        QFile f(file);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
-        return f.readAll();
-    }
-    static void write(const QString& file, const QByteArray& bytes)
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
+    static QByteArray read(const QString& file) { return ReadFileBytes(file); }
+    static void write(const QString& file, const QByteArray& bytes) { WriteFileBytes(file, bytes); }
     // The project file of the store's rings, written as they are.
     void write(const char* name, const ProjectStore& store)
     {

@@ -30,12 +30,19 @@ public:
         int journalRecords = 10; // records in the journal at start
     };
 
+    static constexpr int kMaxPacketBytes = 1024;
+    // The longest command line: a flash write of the largest packet as hex text, with room for
+    // the command's name, address and count.
+    static constexpr qsizetype kMaxCommandLength = 2 * kMaxPacketBytes + 64;
+    static constexpr const char* kLineTooLongAnswer = "ERROR: line too long";
+
     explicit ControllerModel(const Settings& settings);
 
     // The answer to one command line (without its line ending).
     [[nodiscard]] QByteArray Execute(const QByteArray& command);
 
     [[nodiscard]] EmulatorFlash& flash() { return m_flash; }
+    [[nodiscard]] const EmulatorFlash& flash() const { return m_flash; }
     [[nodiscard]] EmulatorClock& clock() { return m_clock; }
     // Starts the run with the flash in place: the power-on event of the journal.
     void PowerOn();

@@ -9,8 +9,7 @@
 
 // The on/off state of every lamp output of the controller: [group − 1][colour], colour 0 red,
 // 1 yellow, 2 green.
-inline constexpr int kMaxOutputGroups = 72; // 8 + 8 per extension block, at most 8 blocks
-using LampOutputs = std::array<std::array<bool, 3>, kMaxOutputGroups>;
+using LampOutputs = std::array<std::array<bool, 3>, layout::kMaxOutputGroups>;
 
 // Switches on the outputs that the directions of one ring drive for what the ring does. Outputs
 // are only ever switched on, so the rings of a controller are lit one after another into the

@@ -2,9 +2,12 @@
 
 // lib
 #include "link/CommandTransport.h"
+#include "link/ControllerComparison.h"
+#include "link/DifferencesWindow.h"
 #include "link/StateMonitor.h"
 #include "model/ProjectDocument.h"
 #include "ui/Dialogs.h"
+#include "ui/HideEvents.h"
 
 // Qt
 #include <QCloseEvent>
@@ -19,17 +22,21 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+// Std
+#include <algorithm>
+
 namespace {
 
-constexpr int kOutputsPerPage = 8;
 // The packet log of a four-ring load is about 2000 lines; keep the latest ones.
 constexpr int kPacketLogLines = 4000;
 
 const QString kUploadCaption = QStringLiteral("Загрузить проект в ДК");
 const QString kDownloadCaption = QStringLiteral("Выгрузить проект из ДК");
+const QString kCompareCaption = QStringLiteral("Сравнить с ДК");
 const QString kCancelCaption = QStringLiteral("ОТМЕНА!!!");
 
 QFont PixelFont(const QFont& base, int pixels, bool bold)
@@ -101,6 +108,8 @@ void TForm10::setCommandLink(CommandLink& link)
     m_link = &link;
     m_transfer = std::make_unique<ProjectTransfer>(link, m_context.document.store(),
                                                    static_cast<TransferFeedback&>(*this));
+    m_comparison =
+        std::make_unique<ControllerComparison>(link, static_cast<TransferFeedback&>(*this));
     m_monitor = std::make_unique<StateMonitor>(link);
     m_monitor->setRing(m_ringSlider->value());
     connect(m_monitor.get(), &StateMonitor::stateReceived, this, [this] {
@@ -174,9 +183,15 @@ QWidget* TForm10::BuildStateTab()
         columns->addWidget(title, 0, c);
         columns->addWidget(m_columns[c], 1, c);
     }
+    // One scroll bar moves the three columns together, line by line, until the last output
+    // shown is the last line; the columns' own scroll bars are hidden and follow it, and their
+    // range changes (new text, a resize) fit it again.
     m_outputsScroll = Named(new QScrollBar(Qt::Vertical), "ScrollBarOutputs");
-    m_outputsScroll->setRange(0, 15);
-    m_outputsScroll->setPageStep(kOutputsPerPage);
+    m_outputsScroll->setRange(0, 0);
+    connect(m_outputsScroll, &QScrollBar::valueChanged, this, &TForm10::ScrollOutputs);
+    for (auto* column : m_columns)
+        connect(column->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+                &TForm10::FitOutputsScroll);
     columns->addWidget(m_outputsScroll, 1, 3);
 
     auto* body = new QHBoxLayout;
@@ -214,12 +229,16 @@ QWidget* TForm10::BuildTransferTab()
     const QFont buttonFont = PixelFont(font(), 13, true);
     m_uploadButton = Named(new QPushButton(kUploadCaption), "Button3");
     m_downloadButton = Named(new QPushButton(kDownloadCaption), "Button2");
-    for (auto* button : {m_uploadButton, m_downloadButton}) {
+    m_compareButton = Named(new QPushButton(kCompareCaption), "ButtonCompare");
+    for (auto* button : {m_uploadButton, m_downloadButton, m_compareButton}) {
         button->setFont(buttonFont);
         button->setMinimumSize(240, 40);
     }
     connect(m_uploadButton, &QPushButton::clicked, this, [this] { Button3Click(); });
     connect(m_downloadButton, &QPushButton::clicked, this, [this] { Button2Click(); });
+    connect(m_compareButton, &QPushButton::clicked, this, [this] { ButtonCompareClick(); });
+    m_differences = new DifferencesWindow(this);
+    m_differences->setWindowFlag(Qt::Window);
 
     m_transferStatus = Named(new QLabel(QStringLiteral("   ")), "LabelStatus");
     m_progress = Named(new QProgressBar, "ProgressBar1");
@@ -256,6 +275,7 @@ QWidget* TForm10::BuildTransferTab()
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(m_uploadButton);
     buttons->addWidget(m_downloadButton);
+    buttons->addWidget(m_compareButton);
     auto* progress = new QVBoxLayout;
     progress->addWidget(m_transferStatus);
     progress->addWidget(m_progress);
@@ -305,8 +325,11 @@ void TForm10::showEvent(QShowEvent* event)
 void TForm10::hideEvent(QHideEvent* event)
 {
     // The port closes, so polling ends too; "Следить" keeps its state until it is pressed again.
-    CloseSerialPort();
-    m_monitor->Stop();
+    // A minimized window keeps both: its transfer and its polling go on.
+    if (IsRealHide(event)) {
+        CloseSerialPort();
+        m_monitor->Stop();
+    }
     EditorWindow::hideEvent(event);
 }
 
@@ -346,7 +369,7 @@ void TForm10::ShowState()
 
 void TForm10::ShowOutputs()
 {
-    const int outputs = state::OutputsShown(m_context.document.store().current().project);
+    const int outputs = OutputGroupCount(m_context.document.store().current().project);
     for (int c = 0; c < 3; ++c) {
         const auto value = m_monitor->answerMap().value(state::kChannelKeys[c]);
         const auto lines = state::OutputColumnLines(value, outputs);
@@ -355,11 +378,29 @@ void TForm10::ShowOutputs()
         QStringList text;
         for (const auto& line : *lines)
             text << QString::fromStdString(line);
-        auto* column = m_columns[c];
-        column->setPlainText(text.join(QLatin1Char('\n')));
-        column->moveCursor(QTextCursor::Start);
-        column->verticalScrollBar()->setValue(kOutputsPerPage * m_outputsScroll->value());
+        m_columns[c]->setPlainText(text.join(QLatin1Char('\n')));
     }
+    FitOutputsScroll();
+}
+
+void TForm10::FitOutputsScroll()
+{
+    // The three columns share font and size: a page is the whole lines one of them shows.
+    const auto* column = m_columns[0];
+    const int lineHeight = column->fontMetrics().lineSpacing();
+    const int pageLines =
+        std::max(1, (column->viewport()->height() - 2 * int(column->document()->documentMargin()))
+                        / std::max(lineHeight, 1));
+    const int outputs = OutputGroupCount(m_context.document.store().current().project);
+    m_outputsScroll->setPageStep(pageLines);
+    m_outputsScroll->setRange(0, std::max(0, outputs - pageLines));
+    ScrollOutputs(m_outputsScroll->value());
+}
+
+void TForm10::ScrollOutputs(int line)
+{
+    for (auto* column : m_columns)
+        column->verticalScrollBar()->setValue(line);
 }
 
 // --- Tab "Загрузка/Выгрузка" -----------------------------------------------------------
@@ -377,6 +418,21 @@ void TForm10::Button2Click()
     if (*ringsRead > 0)
         m_context.document.announceCurrentRingReplaced();
     m_context.document.announceEdited();
+}
+
+void TForm10::ButtonCompareClick()
+{
+    const auto differences = m_comparison->Compare(m_context.document.store());
+    if (!differences)
+        return;
+    if (differences->empty()) {
+        m_differences->hide();
+        m_context.dialogs.message(this, QMessageBox::Information, kCompareCaption,
+                                  QStringLiteral("Проект в ДК совпадает с проектом."),
+                                  QMessageBox::Ok);
+        return;
+    }
+    m_differences->ShowDifferences(*differences);
 }
 
 void TForm10::AddStatusLine(const QString& line)
@@ -408,12 +464,15 @@ void TForm10::RunningChanged()
 {
     const bool uploading = m_transfer->uploadRunning();
     const bool downloading = m_transfer->downloadRunning();
+    const bool comparing = m_comparison->running();
     m_uploadButton->setText(uploading ? kCancelCaption : kUploadCaption);
     m_downloadButton->setText(downloading ? kCancelCaption : kDownloadCaption);
-    // While a cancelled transfer ends, neither button may start another one.
-    const bool ending = m_transfer->ending();
-    m_uploadButton->setEnabled(!downloading && !ending);
-    m_downloadButton->setEnabled(!uploading && !ending);
+    m_compareButton->setText(comparing ? kCancelCaption : kCompareCaption);
+    // While a cancelled transfer ends, no button may start another one.
+    const bool ending = m_transfer->ending() || m_comparison->ending();
+    m_uploadButton->setEnabled(!downloading && !comparing && !ending);
+    m_downloadButton->setEnabled(!uploading && !comparing && !ending);
+    m_compareButton->setEnabled(!uploading && !downloading && !ending);
 }
 
 void TForm10::Notify(TransferNotice notice, const QString& caption, const QString& text)

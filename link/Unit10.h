@@ -9,6 +9,8 @@
 #include <memory>
 
 class CommandLink;
+class ControllerComparison;
+class DifferencesWindow;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -37,15 +39,21 @@ public:
     void SetStatusLine(const QString& text);
 
     [[nodiscard]] StateMonitor* monitor() const { return m_monitor.get(); }
+    [[nodiscard]] DifferencesWindow* differencesWindow() const { return m_differences; }
 
 public: // handlers
     void Button3Click();
     void Button2Click();
+    void ButtonCompareClick();
     void ButtonOkClick();
     void SpeedButtonWatchClick(bool pressed);
     void TrackBarRingChange(int position);
     void ShowState();
     void ShowOutputs();
+    // The outputs' scroll bar: its range ends where the last output fills the last line of a
+    // column, its value is the columns' first line.
+    void FitOutputsScroll();
+    void ScrollOutputs(int line);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -73,6 +81,8 @@ private:
     CommandLink* m_link = nullptr;
     std::unique_ptr<StateMonitor> m_monitor;
     std::unique_ptr<ProjectTransfer> m_transfer;
+    std::unique_ptr<ControllerComparison> m_comparison;
+    DifferencesWindow* m_differences = nullptr;
 
     QTabWidget* m_pages = nullptr;
     QLineEdit* m_statusLine = nullptr;
@@ -91,6 +101,7 @@ private:
     // Tab "Загрузка/Выгрузка".
     QPushButton* m_uploadButton = nullptr;
     QPushButton* m_downloadButton = nullptr;
+    QPushButton* m_compareButton = nullptr;
     QLabel* m_transferStatus = nullptr;
     QProgressBar* m_progress = nullptr;
     QPlainTextEdit* m_statusLog = nullptr;

@@ -84,10 +84,28 @@ inline constexpr std::size_t kMinPhaseVpu = 10353;
 
 // Journal sources and GPS offset.
 inline constexpr std::size_t kJournalPowerOn = 10866;
-inline constexpr std::size_t kGpsOffset = 10869;
+inline constexpr std::size_t kJournalPowerOff = 10867;
+inline constexpr std::size_t kJournalInputs = 10868;
+inline constexpr std::size_t kGpsOffset = 10869; // int8, hours from UTC
 inline constexpr std::size_t kJournalPhases = 10870;
 inline constexpr std::size_t kJournalAccidents = 10871;
 } // namespace project
+
+// One day plan: a slot count and 32 time slots.
+namespace dayplan {
+inline constexpr std::size_t kSlotCount = 0;
+inline constexpr std::size_t kSlots = 1;
+inline constexpr std::size_t kSlotSize = 6;
+inline constexpr int kMaxSlots = 32;
+inline constexpr std::size_t kProgram = 0; // within a slot, program index 0..31
+inline constexpr std::size_t kMode = 1; // 0 program, 1 ЖМ, 2 ОС, 3 КК
+inline constexpr std::size_t kStart = 2; // uint32, seconds after midnight
+} // namespace dayplan
+
+// One week plan: a day plan index per day, Sunday first.
+namespace weekplan {
+inline constexpr int kDays = 7;
+} // namespace weekplan
 
 // --- Directions -------------------------------------------------------------------------
 inline constexpr int kMaxDirections = 32;
@@ -118,6 +136,10 @@ inline constexpr std::size_t kOutput2ControlOff = 14; // byte 14, not byte 5
 // Group bytes of the six (group, colour) pairs the output conflict check compares: the two
 // outputs above and four further outputs that nothing here edits.
 inline constexpr std::array<std::size_t, 6> kComparedGroups = {0, 3, 6, 9, 12, 15};
+inline constexpr std::size_t kFurtherOutputs = 6; // four (group, colour) pairs, 3 bytes apart
+inline constexpr std::size_t kFurtherOutputStride = 3;
+inline constexpr int kFurtherOutputCount = 4;
+inline constexpr std::array<std::size_t, 4> kSpareBytes = {5, 8, 11, 17};
 } // namespace tramlow
 
 inline constexpr std::uint8_t kColourRed = 0;
@@ -176,7 +198,28 @@ namespace flash {
 inline constexpr std::size_t kPacketSize = 512; // bytes per transfer command
 inline constexpr std::uint32_t kOlderProjectAddress = 0x1000; // older command set: ring 1 only
 inline constexpr std::uint32_t kOlderProgramsAddress = 0x33000;
+
+// Packets that carry a block of `size` bytes; the last one carries the rest.
+[[nodiscard]] constexpr int PacketCount(std::size_t size)
+{
+    return static_cast<int>((size + kPacketSize - 1) / kPacketSize);
+}
+inline constexpr int kProjectPackets = PacketCount(kProjectBlockSize); // 22
+inline constexpr int kProgramsPackets = PacketCount(kProgramsBlockSize); // 209
+inline constexpr int kRingPackets = kProjectPackets + kProgramsPackets;
 } // namespace flash
+
+// --- Output groups --------------------------------------------------------------------------
+// The controller drives 8 output groups per block: its base block and up to 8 extension blocks.
+inline constexpr int kGroupsPerBlock = 8;
+inline constexpr int kMaxExtensionBlocks = 8;
+inline constexpr int kMaxOutputGroups = kGroupsPerBlock * (1 + kMaxExtensionBlocks); // 72
+
+// Output groups for the stored number of extension blocks; above 8 reads as 8.
+[[nodiscard]] constexpr int OutputGroupCount(std::uint8_t storedExtensionBlocks)
+{
+    return kGroupsPerBlock * (1 + std::min<int>(storedExtensionBlocks, kMaxExtensionBlocks));
+}
 
 // --- Link settings record ("config.str") -------------------------------------------------
 namespace linksettings {
@@ -357,6 +400,23 @@ struct RingImage {
 [[nodiscard]] inline std::uint8_t& ConflictTime(ProjectBlock& block, int from, int to)
 {
     return block[layout::project::kConflictTimes + layout::kMaxDirections * from + to];
+}
+
+// The extra-time triple of direction d in a phase record (green extras 1 and 2, red extra).
+[[nodiscard]] inline layout::Bytes ExtraTimes(layout::Bytes phaseRecord, int d)
+{
+    return phaseRecord.subspan(layout::phase::kExtras + layout::phase::kExtraSize * d,
+                               layout::phase::kExtraSize);
+}
+[[nodiscard]] inline layout::ConstBytes ExtraTimes(layout::ConstBytes phaseRecord, int d)
+{
+    return phaseRecord.subspan(layout::phase::kExtras + layout::phase::kExtraSize * d,
+                               layout::phase::kExtraSize);
+}
+// Output groups of the controller the project block describes.
+[[nodiscard]] inline int OutputGroupCount(const ProjectBlock& block)
+{
+    return layout::OutputGroupCount(block[layout::project::kExtensionBlocks]);
 }
 
 // A blank direction record: type "транспорт", no group, colours K, Ж, З and З for the outputs 2.

@@ -2,12 +2,14 @@
 
 // lib
 #include "ui/AppContext.h"
+#include "ui/WindowList.h"
 
 // Std
 #include <memory>
 #include <vector>
 
 class EditorWindow;
+class SchedulePreview;
 class TAboutBox;
 class TForm1;
 class TForm2;
@@ -22,10 +24,10 @@ class TForm13;
 
 // The windows of the configurator, created once at start-up in a fixed order and only shown
 // and hidden afterwards.
-class AppWindows {
+class AppWindows final : public WindowList {
 public:
     explicit AppWindows(AppContext& context);
-    ~AppWindows();
+    ~AppWindows() override;
     AppWindows(const AppWindows&) = delete;
     AppWindows& operator=(const AppWindows&) = delete;
 
@@ -36,6 +38,7 @@ public:
     [[nodiscard]] TForm3* dayPlans() const { return m_dayPlans.get(); }
     [[nodiscard]] TForm4* weekPlans() const { return m_weekPlans.get(); }
     [[nodiscard]] TForm5* yearPlan() const { return m_yearPlan.get(); }
+    [[nodiscard]] SchedulePreview* schedule() const { return m_schedule.get(); }
     [[nodiscard]] TForm7* safety() const { return m_safety.get(); }
     [[nodiscard]] TForm8* templates() const { return m_templates.get(); }
     [[nodiscard]] TAboutBox* about() const { return m_about.get(); }
@@ -43,8 +46,8 @@ public:
     [[nodiscard]] TForm10* controller() const { return m_controller.get(); }
     [[nodiscard]] TForm13* directions() const { return m_directions.get(); }
 
-    // The windows that a tool-bar button of the main window hides when it opens another one.
-    [[nodiscard]] std::vector<EditorWindow*> editors() const;
+    [[nodiscard]] EditorWindow* window(Window which) const override;
+    [[nodiscard]] std::vector<EditorWindow*> editors() const override;
 
 private:
     AppContext& m_context;
@@ -54,6 +57,7 @@ private:
     std::unique_ptr<TForm3> m_dayPlans;
     std::unique_ptr<TForm4> m_weekPlans;
     std::unique_ptr<TForm5> m_yearPlan;
+    std::unique_ptr<SchedulePreview> m_schedule; // opened from the three plan windows
     std::unique_ptr<TForm7> m_safety;
     std::unique_ptr<TForm8> m_templates;
     std::unique_ptr<TAboutBox> m_about;

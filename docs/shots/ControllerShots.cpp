@@ -7,6 +7,8 @@
 #include "emulator/FaultInjector.h"
 #include "emulator/UdpFrontEnd.h"
 #include "link/CommandTransport.h"
+#include "link/Cp1251.h"
+#include "link/DifferencesWindow.h"
 #include "link/StateMonitor.h"
 #include "link/Unit10.h"
 #include "model/ProjectDocument.h"
@@ -142,7 +144,29 @@ QWidget* PrepareState(AppWindows& windows)
     return form;
 }
 
+// "Сравнить с ДК" after the project was changed since its load: a phase time, a direction
+// type, a day-plan slot and the description differ.
+QWidget* PrepareComparison(AppWindows& windows)
+{
+    ProjectStore& store = windows.context().document.store();
+    TForm10* form = ControllerWindow(windows, 1);
+    QTimer closer;
+    AcceptMessageBoxes(closer);
+    form->findChild<QPushButton*>(QStringLiteral("Button3"))->click();
+
+    using namespace layout;
+    auto& project = store.current().project;
+    project[project::kDirections + direction::kRecordSize + direction::kType] = 1;
+    project[project::kDayPlans + dayplan::kSlots + dayplan::kMode] = 1;
+    const QByteArray description = ToCp1251(QStringLiteral("Ленина – Мира"));
+    std::copy(description.begin(), description.end(), project.begin() + project::kDescription);
+    WriteU16(PhaseRecord(store.selectedProgramBytes(), 1), phase::kBasicTime, 25);
+    form->findChild<QPushButton*>(QStringLiteral("ButtonCompare"))->click();
+    return form->differencesWindow();
+}
+
 const ShotRegistration kTransfer({"controller-transfer.png", &PrepareTransfer});
 const ShotRegistration kState({"controller-state.png", &PrepareState});
+const ShotRegistration kComparison({"controller-comparison.png", &PrepareComparison});
 
 } // namespace

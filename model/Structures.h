@@ -84,7 +84,10 @@ inline constexpr std::size_t kMinPhaseVpu = 10353;
 
 // Journal sources and GPS offset.
 inline constexpr std::size_t kJournalPowerOn = 10866;
-inline constexpr std::size_t kGpsOffset = 10869;
+inline constexpr std::size_t kJournalPowerOff = 10867;
+inline constexpr std::size_t kJournalInputs = 10868;
+inline constexpr std::size_t kGpsOffset = 10869; // int8, hours from UTC
+inline constexpr std::size_t kJournalPhases = 10870;
 inline constexpr std::size_t kJournalAccidents = 10871;
 } // namespace project
 

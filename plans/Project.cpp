@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -191,7 +192,6 @@ QWidget* TForm2::BuildLinkTab()
     ports->setColumnStretch(1, 1);
     auto* usbLayout = new QVBoxLayout(m_usbGroup);
     usbLayout->addWidget(portChoice);
-    layout->addWidget(m_usbGroup);
 
     m_ethernetGroup = Named(new QGroupBox(QStringLiteral("Настройки"), page), "GroupBoxEthernet");
     auto* address = new QGridLayout(m_ethernetGroup);
@@ -213,7 +213,12 @@ QWidget* TForm2::BuildLinkTab()
     m_timeout->hide();
     address->addWidget(m_timeout, 2, 1);
     address->setColumnStretch(2, 1);
-    layout->addWidget(m_ethernetGroup);
+    address->setRowStretch(3, 1);
+    // One of the two groups shows at a time, in a place that keeps its size.
+    m_linkGroups = Named(new QStackedWidget(page), "StackedLinkGroups");
+    m_linkGroups->addWidget(m_usbGroup);
+    m_linkGroups->addWidget(m_ethernetGroup);
+    layout->addWidget(m_linkGroups);
 
     m_testLink = Named(new QPushButton(QStringLiteral("Проверить связь"), page), "ButtonTestLink");
     connect(m_testLink, &QPushButton::clicked, this, &TForm2::ButtonTestLinkClick);
@@ -363,9 +368,7 @@ void TForm2::TrackBarGpsChange(int offset)
 
 void TForm2::RadioButtonLinkClick()
 {
-    const bool ethernet = m_ethernet->isChecked();
-    m_usbGroup->setVisible(!ethernet);
-    m_ethernetGroup->setVisible(ethernet);
+    m_linkGroups->setCurrentWidget(m_ethernet->isChecked() ? m_ethernetGroup : m_usbGroup);
 }
 
 void TForm2::MemoDescriptionChange()

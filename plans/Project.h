@@ -18,6 +18,7 @@ class QPushButton;
 class QRadioButton;
 class QSlider;
 class QSpinBox;
+class QStackedWidget;
 class QTabWidget;
 
 // The project settings window "Проект": rings, extension blocks, description, the link to the
@@ -70,6 +71,7 @@ private:
     QRadioButton* m_ethernet = nullptr;
     QGroupBox* m_usbGroup = nullptr;
     QGroupBox* m_ethernetGroup = nullptr;
+    QStackedWidget* m_linkGroups = nullptr;
     QButtonGroup* m_comPorts = nullptr;
     std::array<QLabel*, kComPorts> m_comDevices{};
     QLineEdit* m_address = nullptr;

@@ -96,12 +96,14 @@ TForm1::TForm1(AppContext& context, AppWindows& windows)
     SetTitle();
     store.NewProject();
     m_diagram = DiagramState{};
+    // The phase panels follow every redraw: a program, ring or project change can leave the
+    // current phase beyond the program, and the redraw then makes phase 1 current.
+    connect(m_phaseDiagram, &TPhaseDiagram::redrawn, this, &TForm1::RefreshPhaseInfo);
     connect(m_phaseDiagram, &TPhaseDiagram::phaseClicked, this, &TForm1::DiagramPhaseClick);
     connect(m_phaseDiagram, &TPhaseDiagram::barClicked, this, &TForm1::DiagramBarClick);
     connect(m_phaseDiagram, &TPhaseDiagram::directionClicked, this, &TForm1::DiagramDirectionClick);
     store.setModified(false);
     RefreshMainWindow();
-    RefreshPhaseInfo();
 
     connect(&m_context.document, &ProjectDocument::refreshRequested, this,
             &TForm1::RefreshMainWindow);
@@ -144,7 +146,6 @@ void TForm1::BuildClientArea()
     m_panelNapr = new DirectionPanel(store, m_diagram, area);
     connect(m_panelEdit, &PhaseEditPanel::stored, this, [this] {
         m_context.document.store().setModified(true);
-        RefreshPhaseInfo();
         RefreshMainWindow();
     });
     connect(m_panelNapr, &DirectionPanel::stored, this, [this] {
@@ -494,8 +495,6 @@ void TForm1::BitBtn2Click()
     auto& store = m_context.document.store();
     RemovePhase(store.selectedProgramBytes(), m_diagram.currentPhase);
     store.setModified(true);
-    m_phaseDiagram->Redraw();
-    RefreshPhaseInfo();
     RefreshMainWindow();
 }
 
@@ -514,7 +513,6 @@ void TForm1::BitBtn4Click()
 void TForm1::DiagramPhaseClick()
 {
     RefreshMainWindow();
-    RefreshPhaseInfo();
 }
 
 void TForm1::DiagramBarClick()

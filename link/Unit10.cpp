@@ -5,6 +5,7 @@
 #include "link/StateMonitor.h"
 #include "model/ProjectDocument.h"
 #include "ui/Dialogs.h"
+#include "ui/HideEvents.h"
 
 // Qt
 #include <QCloseEvent>
@@ -305,8 +306,11 @@ void TForm10::showEvent(QShowEvent* event)
 void TForm10::hideEvent(QHideEvent* event)
 {
     // The port closes, so polling ends too; "Следить" keeps its state until it is pressed again.
-    CloseSerialPort();
-    m_monitor->Stop();
+    // A minimized window keeps both: its transfer and its polling go on.
+    if (IsRealHide(event)) {
+        CloseSerialPort();
+        m_monitor->Stop();
+    }
     EditorWindow::hideEvent(event);
 }
 

@@ -159,6 +159,7 @@ TEST_F(MainWindowTest, PhaseNumberAndTypeFollowEveryRedraw)
         store->setRingCount(2);
         store->SelectProgram(c.startProgram);
         click(form(), "BitBtn1");
+        store->setModified(false); // "Новый" and "Открыть проект" go ahead without a question
         PhaseRecord(store->selectedProgramBytes(), 2)[phase::kType] = 2;
         form()->diagram().currentPhase = 2;
         form()->RefreshPhaseInfo();

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QNetworkDatagram>
+#include <QSaveFile>
 #include <QTimer>
 
 namespace {
@@ -57,13 +58,22 @@ void CommandTransport::ApplyLinkSettings(bool loaded)
     SetUdpDestination(QString::fromStdString(target.host), target.port);
 }
 
-bool CommandTransport::SaveLinkSettings(QString* error)
+bool CommandTransport::SaveLinkSettings(const Communic& record, QString* error)
 {
-    std::string reason;
-    const bool saved = ::SaveLinkSettings(m_settings, &reason, m_settingsPath.toStdString());
-    if (!saved && error)
-        *error = QString::fromLocal8Bit(reason);
-    return saved;
+    QSaveFile file(m_settingsPath);
+    const auto size = static_cast<qint64>(record.bytes.size());
+    const bool saved =
+        file.open(QIODevice::WriteOnly)
+        && file.write(reinterpret_cast<const char*>(record.bytes.data()), size) == size
+        && file.commit();
+    if (!saved) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(m_settingsPath, file.errorString());
+        return false;
+    }
+    m_settings = record;
+    ApplyLinkSettings(true);
+    return true;
 }
 
 // --- UDP endpoints -------------------------------------------------------------------------

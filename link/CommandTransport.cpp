@@ -4,12 +4,12 @@
 #include "link/ByteView.h"
 #include "link/DecimalHostAddress.h"
 #include "link/SerialDevice.h"
+#include "model/SafeFileWriter.h"
 
 // Qt
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QNetworkDatagram>
-#include <QSaveFile>
 #include <QTimer>
 
 namespace {
@@ -60,15 +60,12 @@ void CommandTransport::ApplyLinkSettings(bool loaded)
 
 bool CommandTransport::SaveLinkSettings(const Communic& record, QString* error)
 {
-    QSaveFile file(m_settingsPath);
-    const auto size = static_cast<qint64>(record.bytes.size());
-    const bool saved =
-        file.open(QIODevice::WriteOnly)
-        && file.write(reinterpret_cast<const char*>(record.bytes.data()), size) == size
-        && file.commit();
-    if (!saved) {
+    QString reason;
+    const QByteArrayView bytes(reinterpret_cast<const char*>(record.bytes.data()),
+                               static_cast<qsizetype>(record.bytes.size()));
+    if (!WriteFileSafely(m_settingsPath, bytes, &reason)) {
         if (error)
-            *error = QStringLiteral("%1: %2").arg(m_settingsPath, file.errorString());
+            *error = QStringLiteral("%1: %2").arg(m_settingsPath, reason);
         return false;
     }
     m_settings = record;

@@ -28,7 +28,10 @@
 namespace {
 
 const QString kFileFilter = QStringLiteral("VIRM Binary files (*.virm *.VIRM)");
-const QString kDefaultSuffix = QStringLiteral("ziri");
+// Older projects may carry other extensions: they must still be found.
+const QString kOpenFileFilter = kFileFilter + QStringLiteral(";;Все файлы (*)");
+// The suffix the open dialog lists, so that a file saved without one can be found again.
+const QString kDefaultSuffix = QStringLiteral("virm");
 
 QString PhaseTypeText(std::uint8_t type)
 {
@@ -91,6 +94,7 @@ TForm1::TForm1(AppContext& context, WindowList& windows)
 
     connect(&m_context.document, &ProjectDocument::refreshRequested, this,
             &TForm1::RefreshMainWindow);
+    m_context.document.setReplaceQuestion([this] { return SaveChangesFirst(); });
     StartUdpEndpoints();
 }
 
@@ -127,8 +131,14 @@ void TForm1::BuildClientArea()
     m_phaseDiagram = new TPhaseDiagram(store, m_diagram, area);
     m_panelEdit = new PhaseEditPanel(store, m_diagram, area);
     m_panelNapr = new DirectionPanel(store, m_diagram, area);
-    connect(m_panelEdit, &PhaseEditPanel::stored, this, &TForm1::RefreshMainWindow);
-    connect(m_panelNapr, &DirectionPanel::stored, m_phaseDiagram, &TPhaseDiagram::Redraw);
+    connect(m_panelEdit, &PhaseEditPanel::stored, this, [this] {
+        m_context.document.store().setModified(true);
+        RefreshMainWindow();
+    });
+    connect(m_panelNapr, &DirectionPanel::stored, this, [this] {
+        m_context.document.store().setModified(true);
+        m_phaseDiagram->Redraw();
+    });
     for (QWidget* child : {static_cast<QWidget*>(m_phaseDiagram),
                            static_cast<QWidget*>(m_panelEdit), static_cast<QWidget*>(m_panelNapr)})
         child->installEventFilter(this);
@@ -340,16 +350,43 @@ void TForm1::RefreshPhaseInfo()
     m_phaseType->setText(PhaseTypeText(record[layout::phase::kType]));
 }
 
+bool TForm1::SaveChangesFirst()
+{
+    if (!m_context.document.store().modified())
+        return true;
+    switch (AskToSave()) {
+    case QMessageBox::Yes:
+        return N17Click() == SaveOutcome::Saved;
+    case QMessageBox::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QMessageBox::StandardButton TForm1::AskToSave()
+{
+    return m_context.dialogs.message(this, QMessageBox::Question, QStringLiteral("Сохранение"),
+                                     QStringLiteral("Проект не сохранен! Сохранить?"),
+                                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+}
+
 void TForm1::N12Click()
 {
-    m_context.document.store().NewProject();
+    if (!SaveChangesFirst())
+        return;
+    auto& store = m_context.document.store();
+    store.NewProject();
+    store.setModified(false);
     m_context.document.announceCurrentRingReplaced();
     RefreshMainWindow();
 }
 
 void TForm1::N16Click()
 {
-    OpenProjectPath(m_context.dialogs.openFileName(this, kFileFilter));
+    if (!SaveChangesFirst())
+        return;
+    OpenProjectPath(m_context.dialogs.openFileName(this, kOpenFileFilter));
 }
 
 void TForm1::OpenProjectPath(const QString& path)
@@ -362,8 +399,11 @@ void TForm1::OpenProjectPath(const QString& path)
             m_context.dialogs.message(this, QMessageBox::Critical, QStringLiteral("Ошибка"), error,
                                       QMessageBox::Ok);
         } else {
-            if (*rings > 0)
+            // A file without a complete ring replaced nothing: unsaved work stays unsaved.
+            if (*rings > 0) {
+                store.setModified(false);
                 m_context.document.announceCurrentRingReplaced();
+            }
             RefreshMainWindow();
         }
     }
@@ -441,13 +481,17 @@ void TForm1::Button7Click()
 
 void TForm1::BitBtn1Click()
 {
-    InsertPhase(m_context.document.store().selectedProgramBytes(), m_diagram.currentPhase);
+    auto& store = m_context.document.store();
+    InsertPhase(store.selectedProgramBytes(), m_diagram.currentPhase);
+    store.setModified(true);
     RefreshMainWindow();
 }
 
 void TForm1::BitBtn2Click()
 {
-    RemovePhase(m_context.document.store().selectedProgramBytes(), m_diagram.currentPhase);
+    auto& store = m_context.document.store();
+    RemovePhase(store.selectedProgramBytes(), m_diagram.currentPhase);
+    store.setModified(true);
     RefreshMainWindow();
 }
 
@@ -492,10 +536,7 @@ void TForm1::OpenEditorExclusively(EditorWindow* window)
 void TForm1::closeEvent(QCloseEvent* event)
 {
     if (m_context.document.store().modified()) {
-        const auto answer =
-            m_context.dialogs.message(this, QMessageBox::Question, QStringLiteral("Сохранение"),
-                                      QStringLiteral("Проект не сохранен! Сохранить?"),
-                                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        const auto answer = AskToSave();
         if (answer == QMessageBox::Cancel) {
             event->ignore();
             return;

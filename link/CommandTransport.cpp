@@ -4,6 +4,7 @@
 #include "link/ByteView.h"
 #include "link/DecimalHostAddress.h"
 #include "link/SerialDevice.h"
+#include "model/SafeFileWriter.h"
 
 // Qt
 #include <QElapsedTimer>
@@ -57,13 +58,19 @@ void CommandTransport::ApplyLinkSettings(bool loaded)
     SetUdpDestination(QString::fromStdString(target.host), target.port);
 }
 
-bool CommandTransport::SaveLinkSettings(QString* error)
+bool CommandTransport::SaveLinkSettings(const Communic& record, QString* error)
 {
-    std::string reason;
-    const bool saved = ::SaveLinkSettings(m_settings, &reason, m_settingsPath.toStdString());
-    if (!saved && error)
-        *error = QString::fromLocal8Bit(reason);
-    return saved;
+    QString reason;
+    const QByteArrayView bytes(reinterpret_cast<const char*>(record.bytes.data()),
+                               static_cast<qsizetype>(record.bytes.size()));
+    if (!WriteFileSafely(m_settingsPath, bytes, &reason)) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(m_settingsPath, reason);
+        return false;
+    }
+    m_settings = record;
+    ApplyLinkSettings(true);
+    return true;
 }
 
 // --- UDP endpoints -------------------------------------------------------------------------

@@ -37,8 +37,11 @@ public:
     // --- Link settings ---
     bool LoadLinkSettings();
     void ApplyLinkSettings(bool loaded);
-    // Writes the record; false with a reason in error when the file cannot be written.
-    bool SaveLinkSettings(QString* error = nullptr);
+    // Writes record to the settings file in one step (a temporary file renamed over the old one)
+    // and then makes it the record in use: the active link choice, the serial port name and the
+    // UDP destination follow it. False with the system's reason in error when the file cannot be
+    // written; the file and the record in use are then unchanged.
+    bool SaveLinkSettings(const Communic& record, QString* error = nullptr);
     [[nodiscard]] Communic& settings() { return m_settings; }
     [[nodiscard]] const Communic& settings() const { return m_settings; }
 

@@ -346,5 +346,7 @@ int ProjectTransfer::RunDownload()
     m_feedback.Notify(TransferNotice::Done, QStringLiteral("Готово!"),
                       Numbered("Выгружено колец: ", ringsRead));
     m_store.SelectRing(0, false);
+    // What was read lives only in memory until it is saved to a file.
+    m_store.setModified(true);
     return ringsRead;
 }

@@ -412,6 +412,9 @@ void TForm10::Button3Click()
 
 void TForm10::Button2Click()
 {
+    // A press while the read-back runs cancels it; only a new read-back replaces the project.
+    if (!m_transfer->downloadRunning() && !m_context.document.MayReplaceProject())
+        return;
     const auto ringsRead = m_transfer->DownloadProject();
     if (!ringsRead)
         return;

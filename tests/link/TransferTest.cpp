@@ -401,7 +401,7 @@ TEST_F(TransferTest, ReadBackStoresRingsInOrderAndMakesRingOneCurrent)
     EXPECT_TRUE(store->current() == rings[0]);
     EXPECT_TRUE(store->slot(2) == rings[2]); // not a copy of ring 1
     EXPECT_EQ(store->ringCount(), 3);
-    EXPECT_FALSE(store->modified());
+    EXPECT_TRUE(store->modified()) << "the rings read are not saved anywhere yet";
     // Ring 4 was never written: its checksum line ends the read-back.
     EXPECT_TRUE(
         feedback.statusLog.contains(QStringLiteral("Контрольная сумма в проекте не совпадает!")));
@@ -458,6 +458,7 @@ TEST_F(TransferTest, ACorruptRingStoresNothingOfIt)
     EXPECT_EQ(feedback.notices.back().caption, QStringLiteral("Нет данных!"));
     EXPECT_TRUE(store->current() == before);
     EXPECT_EQ(store->ringCount(), 1);
+    EXPECT_FALSE(store->modified()) << "nothing was stored";
 }
 
 TEST_F(TransferTest, AnOlderControllerIsReadAsOneRing)

@@ -114,13 +114,13 @@ ControllerModel::ControllerModel(const Settings& settings)
 
 void ControllerModel::PowerOn()
 {
-    AddToJournal(m_recorder.PowerOn(m_clock.LocalNow()));
+    AddToJournal(m_run->recorder.PowerOn(m_clock.LocalNow()));
     FollowClock();
 }
 
 void ControllerModel::FollowClock()
 {
-    AddToJournal(m_recorder.Advance(m_clock.LocalNow()));
+    AddToJournal(m_run->recorder.Advance(m_clock.LocalNow()));
 }
 
 void ControllerModel::AddToJournal(const std::vector<QString>& records)
@@ -146,9 +146,9 @@ bool ControllerModel::AttachLog(const QString& path, QString* error)
 int ControllerModel::groupCount() const
 {
     using namespace layout;
-    const QByteArray marker = *m_flash.Read(Region::Project, project::kLayoutMarker, 2);
+    const QByteArray marker = *m_run->flash.Read(Region::Project, project::kLayoutMarker, 2);
     const auto extension = static_cast<std::uint8_t>(
-        m_flash.Read(Region::Project, project::kExtensionBlocks, 1)->at(0));
+        m_run->flash.Read(Region::Project, project::kExtensionBlocks, 1)->at(0));
     // An erased or foreign flash has no layout marker: the base block alone.
     if (std::uint8_t(marker[0]) != (project::kLayoutMarkerValue & 0xFF)
         || std::uint8_t(marker[1]) != project::kLayoutMarkerValue >> 8)
@@ -181,7 +181,7 @@ QByteArray ControllerModel::Execute(const QByteArray& command)
     if (name == "flash_reset") {
         if (words.size() != 2 || words[1] != "255")
             return Error("bad arguments");
-        m_flash.Erase();
+        m_run->flash.Erase();
         return kSuccess;
     }
     if (name == "help")
@@ -233,7 +233,8 @@ QByteArray ControllerModel::FlashWrite(const QList<QByteArray>& words, bool olde
     const auto target = FlashTarget(*address, *count, older, region);
     if (!target)
         return Error("bad address");
-    return m_flash.Write(target->first, target->second, bytes) ? kSuccess : Error("bad address");
+    return m_run->flash.Write(target->first, target->second, bytes) ? kSuccess
+                                                                    : Error("bad address");
 }
 
 QByteArray ControllerModel::FlashRead(const QList<QByteArray>& words, bool older, Region region)
@@ -247,7 +248,7 @@ QByteArray ControllerModel::FlashRead(const QList<QByteArray>& words, bool older
     const auto target = FlashTarget(*address, *count, older, region);
     if (!target)
         return Error("bad address");
-    const auto bytes = m_flash.Read(target->first, target->second, *count);
+    const auto bytes = m_run->flash.Read(target->first, target->second, *count);
     if (!bytes)
         return Error("bad address");
     const std::span<const std::uint8_t> view(
@@ -365,7 +366,7 @@ LampOutputs ControllerModel::Outputs()
         for (auto& group : outputs)
             group[kYellow] = true;
     if (m_light == Light::None)
-        outputs = m_runner.OutputsAt(m_clock.LocalNow());
+        outputs = m_run->runner.OutputsAt(m_clock.LocalNow());
     return outputs;
 }
 
@@ -378,7 +379,7 @@ QByteArray ControllerModel::State(int ring)
         state += QByteArray(" WORK=SPEC_PROG SPEC_PROG=")
                  + (m_light == Light::Flashing ? "FLASH" : "OFF") + " LEVEL=SERVICE";
     else
-        state += PlanState(m_runner.ActivityAt(ring - 1, m_clock.LocalNow()));
+        state += PlanState(m_run->runner.ActivityAt(ring - 1, m_clock.LocalNow()));
     // A trailing space keeps the serial link's carriage return out of the last value.
     return kSuccess + state + ' ';
 }

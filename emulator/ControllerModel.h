@@ -41,8 +41,8 @@ public:
     // The answer to one command line (without its line ending).
     [[nodiscard]] QByteArray Execute(const QByteArray& command);
 
-    [[nodiscard]] EmulatorFlash& flash() { return m_flash; }
-    [[nodiscard]] const EmulatorFlash& flash() const { return m_flash; }
+    [[nodiscard]] EmulatorFlash& flash() { return m_run->flash; }
+    [[nodiscard]] const EmulatorFlash& flash() const { return m_run->flash; }
     [[nodiscard]] EmulatorClock& clock() { return m_clock; }
     // Starts the run with the flash in place: the power-on event of the journal.
     void PowerOn();
@@ -74,7 +74,6 @@ private:
     void AddToJournal(const std::vector<QString>& records);
 
     Settings m_settings;
-    EmulatorFlash m_flash;
     std::unique_ptr<QFile> m_log;
     std::vector<QByteArray> m_journal; // Windows-1251 text
     std::size_t m_journalCursor = 0;
@@ -82,6 +81,12 @@ private:
     LampOutputs m_testOutputs{};
     Light m_light = Light::None;
     EmulatorClock m_clock;
-    ProjectRunner m_runner{m_flash};
-    EventRecorder m_recorder{m_runner};
+    // The flash and what runs from it refer to each other; kept on the heap together, so that
+    // the model can be moved.
+    struct RunningFlash {
+        EmulatorFlash flash;
+        ProjectRunner runner{flash};
+        EventRecorder recorder{runner};
+    };
+    std::unique_ptr<RunningFlash> m_run = std::make_unique<RunningFlash>();
 };

@@ -255,6 +255,6 @@ TEST_F(EmulatorTransferTest, TheMonitorShowsTheEmulatorsState)
     ASSERT_TRUE(received.wait(3000));
     monitor.Stop();
     EXPECT_EQ(monitor.answerMap().value("RING"), "2");
-    EXPECT_EQ(monitor.answerMap().value("WORK"), "PROGRAM");
+    EXPECT_EQ(monitor.answerMap().value("WORK"), "NONE") << "an erased flash runs nothing";
     EXPECT_EQ(monitor.answerMap().value("RED_CHANNEL").size(), 8u);
 }

@@ -128,9 +128,8 @@ QWidget* PrepareTransfer(AppWindows& windows)
     return form;
 }
 
-// "Следить" pressed and the first poll answered while the emulator runs the crossroads, in the
-// transition from phase 1 to phase 2: approach 1 yellow, approach 2 red and yellow, both
-// crossings red.
+// "Следить" pressed and the first poll answered while the emulator runs the crossroads at a
+// frozen moment of phase 1: approach 1 and the crossing beside it green, the others red.
 QWidget* PrepareState(AppWindows& windows)
 {
     EmulatorStandIn* emulator = nullptr;

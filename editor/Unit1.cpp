@@ -3,6 +3,7 @@
 // lib
 #include "Version.h"
 #include "editor/DirectionPanel.h"
+#include "editor/EditMenu.h"
 #include "editor/PhaseEdit.h"
 #include "editor/PhaseEditPanel.h"
 #include "editor/Progutil.h"
@@ -125,8 +126,8 @@ void TForm1::BuildClientArea()
 
     auto& store = m_context.document.store();
     m_phaseDiagram = new TPhaseDiagram(store, m_diagram, area);
-    m_panelEdit = new PhaseEditPanel(store, m_diagram, area);
-    m_panelNapr = new DirectionPanel(store, m_diagram, area);
+    m_panelEdit = new PhaseEditPanel(m_context.document, m_diagram, area);
+    m_panelNapr = new DirectionPanel(m_context.document, m_diagram, area);
     connect(m_panelEdit, &PhaseEditPanel::stored, this, &TForm1::RefreshMainWindow);
     connect(m_panelNapr, &DirectionPanel::stored, m_phaseDiagram, &TPhaseDiagram::Redraw);
     for (QWidget* child : {static_cast<QWidget*>(m_phaseDiagram),
@@ -182,6 +183,7 @@ void TForm1::BuildMenus()
     addAction(file, "N12", QStringLiteral("Новый"), [this] { N12Click(); });
     addAction(file, "N16", QStringLiteral("Открыть проект"), [this] { N16Click(); });
     addAction(file, "N17", QStringLiteral("Сохранить проект"), [this] { N17Click(); });
+    AddEditMenu(*this, m_context.document.history());
 
     auto* params = menuBar()->addMenu(QStringLiteral("Параметры"));
     // The other windows are created after this one; the handlers look them up when triggered.
@@ -338,6 +340,7 @@ void TForm1::RefreshPhaseInfo()
 void TForm1::N12Click()
 {
     m_context.document.store().NewProject();
+    m_context.document.StartNewHistory();
     m_context.document.announceCurrentRingReplaced();
     RefreshMainWindow();
 }
@@ -357,8 +360,10 @@ void TForm1::OpenProjectPath(const QString& path)
             m_context.dialogs.message(this, QMessageBox::Critical, QStringLiteral("Ошибка"), error,
                                       QMessageBox::Ok);
         } else {
-            if (*rings > 0)
+            if (*rings > 0) {
+                m_context.document.StartNewHistory();
                 m_context.document.announceCurrentRingReplaced();
+            }
             RefreshMainWindow();
         }
     }
@@ -385,6 +390,7 @@ TForm1::SaveOutcome TForm1::N17Click()
         QString error;
         if (SaveProjectFile(store, path, &error)) {
             outcome = SaveOutcome::Saved;
+            m_context.document.MarkSaved();
             RefreshMainWindow();
         } else {
             outcome = SaveOutcome::Failed;
@@ -436,13 +442,19 @@ void TForm1::Button7Click()
 
 void TForm1::BitBtn1Click()
 {
-    InsertPhase(m_context.document.store().selectedProgramBytes(), m_diagram.currentPhase);
+    const int phase = m_diagram.currentPhase;
+    m_context.document.RecordEdit(
+        QStringLiteral("Добавление фазы после фазы %1").arg(phase + 1),
+        [&] { InsertPhase(m_context.document.store().selectedProgramBytes(), phase); });
     RefreshMainWindow();
 }
 
 void TForm1::BitBtn2Click()
 {
-    RemovePhase(m_context.document.store().selectedProgramBytes(), m_diagram.currentPhase);
+    const int phase = m_diagram.currentPhase;
+    m_context.document.RecordEdit(QStringLiteral("Удаление фазы %1").arg(phase + 1), [&] {
+        RemovePhase(m_context.document.store().selectedProgramBytes(), phase);
+    });
     RefreshMainWindow();
 }
 

@@ -402,7 +402,9 @@ void TForm10::Button3Click()
 
 void TForm10::Button2Click()
 {
-    const auto ringsRead = m_transfer->DownloadProject();
+    std::optional<int> ringsRead;
+    m_context.document.RecordEdit(QStringLiteral("Выгрузка из ДК"),
+                                  [&] { ringsRead = m_transfer->DownloadProject(); });
     if (!ringsRead)
         return;
     if (*ringsRead > 0)

@@ -20,7 +20,7 @@ void TForm1::ExportTextClick()
     if (path.isEmpty())
         return;
     QString error;
-    if (!WriteFileAtomically(path, ProjectTextOf(bytes), &error))
+    if (!WriteFileOrExplain(path, ProjectTextOf(bytes), &error))
         m_context.dialogs.message(this, QMessageBox::Critical, QStringLiteral("Ошибка"), error,
                                   QMessageBox::Ok);
 }

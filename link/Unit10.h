@@ -2,6 +2,7 @@
 
 // lib
 #include "link/ProjectTransfer.h"
+#include "service/ServiceFrame.h"
 #include "ui/AppContext.h"
 #include "ui/EditorWindow.h"
 
@@ -9,6 +10,7 @@
 #include <memory>
 
 class CommandLink;
+struct ControllerService;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -22,7 +24,7 @@ class StateMonitor;
 
 // The controller window: live state, loading the project into the controller and reading it
 // back, and the service tabs.
-class TForm10 : public EditorWindow, private TransferFeedback {
+class TForm10 : public EditorWindow, private TransferFeedback, private ServiceFrame {
     Q_OBJECT
 public:
     explicit TForm10(AppContext& context, QWidget* parent = nullptr);
@@ -34,9 +36,14 @@ public:
 
     // Stops polling and releases "Следить"; every action that talks to the controller calls it.
     void StopMonitor() override;
-    void SetStatusLine(const QString& text);
+    void SetStatusLine(const QString& text) override;
 
     [[nodiscard]] StateMonitor* monitor() const { return m_monitor.get(); }
+    [[nodiscard]] ControllerService& service() const { return *m_service; }
+
+signals:
+    // A line for the console's received text.
+    void consoleLineAdded(const QString& line);
 
 public: // handlers
     void Button3Click();
@@ -62,6 +69,10 @@ private: // transfer feedback
     void Notify(TransferNotice notice, const QString& caption, const QString& text) override;
     bool AskLoadOneRing(const QString& caption, const QString& text) override;
 
+private: // service frame
+    bool Confirm(const QString& caption, const QString& text) override;
+    void AddConsoleLine(const QString& line) override;
+
 private:
     void BuildWindow();
     QWidget* BuildStateTab();
@@ -73,6 +84,7 @@ private:
     CommandLink* m_link = nullptr;
     std::unique_ptr<StateMonitor> m_monitor;
     std::unique_ptr<ProjectTransfer> m_transfer;
+    std::unique_ptr<ControllerService> m_service;
 
     QTabWidget* m_pages = nullptr;
     QLineEdit* m_statusLine = nullptr;

@@ -41,12 +41,10 @@ protected:
         transport->setActiveLinkUdp(true);
         ASSERT_TRUE(transport->SetUdpDestination(u"127.000.000.001"_s, controller.port()));
     }
-    // Waits until the controller has received `count` commands.
-    template <typename Controller>
-    void WaitForCommands(const Controller& controller, std::size_t count,
-                         const std::vector<QByteArray>& Controller::*commands)
+    // Lets the event loop run until the controller has received `count` commands (or a while).
+    static void WaitForCommands(const std::vector<QByteArray>& commands, std::size_t count)
     {
-        for (int i = 0; i < 200 && (controller.*commands).size() < count; ++i)
+        for (int i = 0; i < 200 && commands.size() < count; ++i)
             ProcessEventsFor(5);
     }
 };
@@ -76,10 +74,10 @@ TEST_F(ConsoleTest, OverUdpEachCommandIsOneDatagramWithoutLineEnding)
 
     Choose(u"get info"_s);
     PressSend();
-    WaitForCommands(controller, 1, &FakeUdpController::received);
+    WaitForCommands(controller.received, 1);
     ASSERT_EQ(controller.received, std::vector<QByteArray>{"get info"});
     ProcessEventsFor(50);
-    EXPECT_EQ(received(), u"\nSUCCESS:get info ok"_s); // the first line is the initial empty one
+    EXPECT_EQ(received(), u"SUCCESS:get info ok"_s);
 
     // Enter in the command line sends as well; an empty line is an empty datagram; the text
     // travels in Windows-1251.
@@ -87,7 +85,7 @@ TEST_F(ConsoleTest, OverUdpEachCommandIsOneDatagramWithoutLineEnding)
     QTest::keyClick(commandLine(), Qt::Key_Return);
     commandLine()->clear();
     QTest::keyClick(commandLine(), Qt::Key_Enter);
-    WaitForCommands(controller, 3, &FakeUdpController::received);
+    WaitForCommands(controller.received, 3);
     ASSERT_EQ(controller.received.size(), 3u);
     EXPECT_EQ(controller.received[1], "\xF2\xE5\xF1\xF2");
     EXPECT_EQ(controller.received[2], QByteArray());
@@ -104,7 +102,7 @@ TEST_F(ConsoleTest, OverSerialEachCommandEndsWithCrLfAndHidingClosesThePort)
     PressSend();
     commandLine()->clear();
     PressSend();
-    WaitForCommands(controller, 2, &FakeSerialController::commands);
+    WaitForCommands(controller.commands, 2);
     EXPECT_EQ(controller.commands, (std::vector<QByteArray>{"get info", ""}));
     ProcessEventsFor(100);
     EXPECT_TRUE(received().contains(u"ESS: DK"_s));

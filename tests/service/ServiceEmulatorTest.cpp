@@ -59,8 +59,9 @@ protected:
                          [&progress](int percent) { progress.push_back(percent); });
         QSignalSpy finished(&reader, &JournalReader::finished);
         reader.ReadJournal();
-        if (reader.busy())
+        if (reader.busy()) {
             EXPECT_TRUE(finished.wait(10000));
+        }
         return progress;
     }
 

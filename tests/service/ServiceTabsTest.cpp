@@ -35,6 +35,8 @@ protected:
                 return std::nullopt;
             if (command == "get linePWM")
                 return "1 1 1 1 0 1";
+            if (command == "get lineADC")
+                return "3 0 3";
             if (command == "event used")
                 return QByteArray::number(records);
             if (command == "event get")

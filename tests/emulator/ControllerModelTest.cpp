@@ -163,10 +163,10 @@ TEST(ControllerModel, JournalInWindows1251EndsWithTheMarker)
         << records[0].toStdString();
     EXPECT_TRUE(records[0].startsWith(QStringLiteral("01.03.2024 08:00:00")));
     EXPECT_EQ(model.Execute("event get"), "SUCCESS:+++NO events");
-    EXPECT_EQ(decoder.decode(Answer(model.Execute("event get 2"))), records[1]);
+    EXPECT_EQ(FromCp1251(Answer(model.Execute("event get 2"))), records[1]);
     EXPECT_EQ(model.Execute("event get 4"), "SUCCESS:+++NO events");
     EXPECT_EQ(model.Execute("event init"), "SUCCESS:");
-    EXPECT_EQ(decoder.decode(Answer(model.Execute("event get"))), records[0])
+    EXPECT_EQ(FromCp1251(Answer(model.Execute("event get"))), records[0])
         << "init starts again";
     EXPECT_FALSE(model.Execute("event get x").contains("SUCCESS:"));
     EXPECT_EQ(model.Execute("event erase"), "SUCCESS:");

@@ -54,8 +54,8 @@ QLabel* Panel(const char* name)
 TForm10::TForm10(AppContext& context, QWidget* parent)
     : EditorWindow(QStringLiteral("Form10"), QStringLiteral("ДК"), parent),
       m_context(context),
-      m_service(std::make_unique<ControllerService>(context.transport,
-                                                    static_cast<ServiceFrame&>(*this)))
+      m_service(
+          std::make_unique<ControllerService>(context.transport, static_cast<ServiceFrame&>(*this)))
 {
     BuildWindow();
     setCommandLink(context.transport);

@@ -53,9 +53,9 @@ ClockTab::ClockTab(ServiceCommands& commands, QWidget* parent)
     layout->addWidget(button(QStringLiteral("<-----Установить выбранное"), "ButtonSetPicked",
                              &ClockTab::ButtonSetPickedClick),
                       3, 1);
-    layout->addWidget(button(QStringLiteral("Время<-->Дата"), "ButtonTimeDate",
-                             &ClockTab::ButtonTimeDateClick),
-                      4, 0);
+    layout->addWidget(
+        button(QStringLiteral("Время<-->Дата"), "ButtonTimeDate", &ClockTab::ButtonTimeDateClick),
+        4, 0);
     layout->setRowStretch(5, 1);
     layout->setColumnStretch(2, 1);
 }

@@ -16,8 +16,7 @@ QString JournalExportDirectory(const QString& programDirectory)
     return documents;
 }
 
-bool WriteJournalFile(const QString& path, const std::vector<QByteArray>& records,
-                      QString* error)
+bool WriteJournalFile(const QString& path, const std::vector<QByteArray>& records, QString* error)
 {
     QSaveFile file(path);
     bool written = file.open(QIODevice::WriteOnly);

@@ -18,5 +18,4 @@ inline constexpr const char* kJournalFileName = "jor.txt";
 
 // Writes the file atomically: a failed write leaves an earlier file as it was. False with the
 // system's reason in error.
-bool WriteJournalFile(const QString& path, const std::vector<QByteArray>& records,
-                      QString* error);
+bool WriteJournalFile(const QString& path, const std::vector<QByteArray>& records, QString* error);

@@ -191,8 +191,8 @@ void JournalReader::DumpTick()
     m_frame.StopMonitor();
     for (int request = 0; request < kRequestsPerTick; ++request) {
         const qint64 position = qint64(m_firstPosition) + m_recordsRead;
-        const bool answered = m_link->SendCommandRetry(
-            "event get " + QByteArray::number(position), kPositionAttempts);
+        const bool answered = m_link->SendCommandRetry("event get " + QByteArray::number(position),
+                                                       kPositionAttempts);
         const int row = m_recordsRead;
         const bool inGrid = row < m_grid.rows();
         if (inGrid)

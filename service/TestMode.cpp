@@ -26,8 +26,7 @@ TestMode::TestMode(CommandLink& link, ServiceFrame& frame, QObject* parent)
 
 QString TestMode::ColourName(Colour colour)
 {
-    static const QString kNames[] = {QStringLiteral("К"), QStringLiteral("Ж"),
-                                     QStringLiteral("З")};
+    static const QString kNames[] = {QStringLiteral("К"), QStringLiteral("Ж"), QStringLiteral("З")};
     return kNames[int(colour)];
 }
 
@@ -122,7 +121,6 @@ void TestMode::SetForcedMode(ForcedMode mode)
     // Opens the link first like every other action, for a serial port closed at that moment.
     if (!m_link->OpenLink())
         return;
-    m_frame.SetStatusLine(Send(chosen.command, kForcedModeAttempts)
-                              ? QString::fromUtf8(chosen.done)
-                              : QStringLiteral("Ошибка"));
+    m_frame.SetStatusLine(Send(chosen.command, kForcedModeAttempts) ? QString::fromUtf8(chosen.done)
+                                                                    : QStringLiteral("Ошибка"));
 }

@@ -17,9 +17,9 @@
 
 namespace {
 
-const char* const kCommandList[] = {"help",        "ifconfig",        "get state",
+const char* const kCommandList[] = {"help",         "ifconfig",        "get state",
                                     "get gps_time", "get ds1390_time", "get info",
-                                    "get lineADC", "get linePWM",     "get sensors"};
+                                    "get lineADC",  "get linePWM",     "get sensors"};
 
 } // namespace
 

@@ -48,8 +48,7 @@ QWidget* PrepareJournal(AppWindows& windows)
 {
     TForm10* form = ControllerWindow(windows, 3);
     QEventLoop loop;
-    QObject::connect(&form->service().journal, &JournalReader::finished, &loop,
-                     &QEventLoop::quit);
+    QObject::connect(&form->service().journal, &JournalReader::finished, &loop, &QEventLoop::quit);
     Click(form, "ButtonReadJournal");
     loop.exec();
     return form;
@@ -82,7 +81,9 @@ QWidget* PrepareConsole(AppWindows& windows)
     console->OpenWindow();
     auto* list = console->findChild<QComboBox*>(QStringLiteral("ComboBoxCommands"));
     for (const char* command : {"get ds1390_time", "get info"}) {
-        emit list->activated(list->findText(QString::fromLatin1(command)));
+        const int index = list->findText(QString::fromLatin1(command));
+        list->setCurrentIndex(index);
+        emit list->activated(index);
         Click(console, "ButtonSend");
         Settle(100);
     }

@@ -34,7 +34,8 @@ protected:
 TEST_F(ServiceCliTest, JournalPrintsTheRecordsAndWritesTheExport)
 {
     EmulatorProcess emulator({u"--journal"_s, u"3"_s});
-    const auto result = RunCli(Run(u"journal"_s, emulator) + QStringList{u"--out"_s, Path("j.txt")});
+    const auto result =
+        RunCli(Run(u"journal"_s, emulator) + QStringList{u"--out"_s, Path("j.txt")});
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     const QStringList lines = result.out.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3);
@@ -70,7 +71,8 @@ TEST_F(ServiceCliTest, ClockSetThenRead)
     EXPECT_TRUE(result.err.contains(u"Время установлено!!!"_s));
     result = RunCli(Run(u"clock"_s, emulator));
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_TRUE(result.out == u"31.12.2023-23:59:59\n"_s || result.out == u"01.01.2024-00:00:00\n"_s)
+    EXPECT_TRUE(result.out == u"31.12.2023-23:59:59\n"_s
+                || result.out == u"01.01.2024-00:00:00\n"_s)
         << result.out.toStdString();
     EXPECT_EQ(RunCli(Run(u"clock"_s, emulator) + QStringList{u"--set"_s, u"now"_s}).exitCode, 0);
 }
@@ -78,12 +80,13 @@ TEST_F(ServiceCliTest, ClockSetThenRead)
 TEST_F(ServiceCliTest, MalformedTimesAndASilentClock)
 {
     EmulatorProcess emulator({u"--drop"_s, u"1"_s});
-    for (const char* time : {"1.3.2024-09:05:03", "31.02.2024-10:00:00", "01.03.2024 09:05:03", ""}) {
+    for (const char* time :
+         {"1.3.2024-09:05:03", "31.02.2024-10:00:00", "01.03.2024 09:05:03", ""}) {
         SCOPED_TRACE(time);
-        EXPECT_EQ(RunCli(Run(u"clock"_s, emulator)
-                         + QStringList{u"--set"_s, QString::fromLatin1(time)})
-                      .exitCode,
-                  2);
+        EXPECT_EQ(
+            RunCli(Run(u"clock"_s, emulator) + QStringList{u"--set"_s, QString::fromLatin1(time)})
+                .exitCode,
+            2);
     }
     EXPECT_EQ(RunCli(Run(u"clock"_s, emulator)).exitCode, 4);
     EXPECT_EQ(RunCli(Run(u"clock"_s, emulator) + QStringList{u"--set"_s, u"now"_s}).exitCode, 4);

@@ -95,9 +95,7 @@ TEST_F(StateMonitorTest, ThreeUnansweredPollsInARowMakeTheControllerSilentUntilI
     QSignalSpy answered(&monitor, &StateMonitor::controllerAnswered);
     ASSERT_TRUE(monitor.Start());
     bool dropAll = true;
-    controller.drop = [&](const std::string& command) {
-        return dropAll || command == "get lines";
-    };
+    controller.drop = [&](const std::string& command) { return dropAll || command == "get lines"; };
     monitor.PollState();
     monitor.PollState();
     // A poll cut short by a stop says nothing about the controller.

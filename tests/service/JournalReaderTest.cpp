@@ -1,9 +1,9 @@
 // Reading, stopping, exporting, dumping and erasing the journal against a scripted controller.
 
 // lib
+#include "service/JournalReader.h"
 #include "link/Cp1251.h"
 #include "service/JournalFile.h"
-#include "service/JournalReader.h"
 #include "service/ScriptedLink.h"
 
 // Qt
@@ -25,8 +25,8 @@ protected:
     void SetUp() override
     {
         link.answer = [this](const QByteArray& command) -> std::optional<QByteArray> {
-            if (refused.contains(command) || (failOnRecord > 0 && command == "event get"
-                                              && nextRecord + 1 == failOnRecord))
+            if (refused.contains(command)
+                || (failOnRecord > 0 && command == "event get" && nextRecord + 1 == failOnRecord))
                 return std::nullopt;
             if (command == "event init") {
                 nextRecord = 0;
@@ -229,8 +229,8 @@ TEST_F(JournalReaderTest, ExportWritesEachRecordUnchangedWithCrLf)
     journal[1] = "\xC0\xE2\xE0\xF0\xE8\xFF;\t\"x\""; // "Авария" and characters a file might quote
     ReadByTicks();
     EXPECT_EQ(ExportedFile(), journal[0] + "\r\n" + journal[1] + "\r\n" + journal[2] + "\r\n");
-    EXPECT_EQ(frame.status(),
-              u"Журнал записан в %1!!!"_s.arg(QDir::toNativeSeparators(dir.filePath(u"jor.txt"_s))));
+    EXPECT_EQ(frame.status(), u"Журнал записан в %1!!!"_s.arg(
+                                  QDir::toNativeSeparators(dir.filePath(u"jor.txt"_s))));
 
     // A "jor.txt" that cannot be written: the reason, never the success text.
     QDir(dir.path()).remove(u"jor.txt"_s);

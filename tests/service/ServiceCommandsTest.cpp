@@ -1,8 +1,8 @@
 // The clock, the information text and the flash erase against a scripted controller.
 
 // lib
-#include "service/ScriptedLink.h"
 #include "service/ServiceCommands.h"
+#include "service/ScriptedLink.h"
 
 // Std
 #include <gtest/gtest.h>

@@ -84,14 +84,16 @@ TEST_F(ServiceTabsTest, TestModeOffersTheGroupsOfTheExtensionBlocks)
     EXPECT_EQ(groups->currentText(), u"1"_s);
     EXPECT_TRUE(control("SpeedButtonTestOn")->isChecked());
     EXPECT_FALSE(control("SpeedButtonTestOff")->isChecked());
-    for (const char* name : {"ComboBoxGroup", "ComboBoxChannel", "ButtonOutputOn", "ButtonOutputOff"})
+    for (const char* name :
+         {"ComboBoxGroup", "ComboBoxChannel", "ButtonOutputOn", "ButtonOutputOff"})
         EXPECT_TRUE(control<QWidget>(name)->isEnabled()) << name;
 
     form()->service().testMode.setPause([](int) {});
     groups->setCurrentIndex(4);
     colours->setCurrentIndex(2);
     control("ButtonOutputOn")->click();
-    EXPECT_EQ(link.sent.mid(link.sent.size() - 2), (QByteArrayList{"channel 5 g on", "get linePWM"}));
+    EXPECT_EQ(link.sent.mid(link.sent.size() - 2),
+              (QByteArrayList{"channel 5 g on", "get linePWM"}));
     EXPECT_EQ(control<QPlainTextEdit>("MemoResults")->toPlainText(),
               u"Канал 5 З\nВКЛ!\nНапряжения нет."_s);
 

@@ -1,8 +1,8 @@
 // Test mode and single outputs against a scripted controller.
 
 // lib
-#include "service/ScriptedLink.h"
 #include "service/TestMode.h"
+#include "service/ScriptedLink.h"
 
 // Std
 #include <gtest/gtest.h>
@@ -100,23 +100,54 @@ TEST_F(TestModeTest, AnOutputSwitchedOnIsCheckedByItsLamp)
         std::vector<int> pauses;
     };
     const std::vector<Case> cases = {
-        {"green voltage missing in the fifth field", 5, Colour::Green, {}, " 1 1 1 1 0 1 ",
+        {"green voltage missing in the fifth field",
+         5,
+         Colour::Green,
+         {},
+         " 1 1 1 1 0 1 ",
          {"channel 5 g on", "get linePWM"},
-         {u"Канал 5 З"_s, u"ВКЛ!"_s, u"Напряжения нет."_s}, {100, 1000}},
-        {"green voltage present", 2, Colour::Green, {}, "1 1",
+         {u"Канал 5 З"_s, u"ВКЛ!"_s, u"Напряжения нет."_s},
+         {100, 1000}},
+        {"green voltage present",
+         2,
+         Colour::Green,
+         {},
+         "1 1",
          {"channel 2 g on", "get linePWM"},
-         {u"Канал 2 З"_s, u"ВКЛ!"_s, u"Напряжение есть."_s}, {100, 1000}},
-        {"red field 10 holds a zero", 3, Colour::Red, "1 1 10 1", {},
+         {u"Канал 2 З"_s, u"ВКЛ!"_s, u"Напряжение есть."_s},
+         {100, 1000}},
+        {"red field 10 holds a zero",
+         3,
+         Colour::Red,
+         "1 1 10 1",
+         {},
          {"channel 3 r on", "get lineADC"},
-         {u"Канал 3 К"_s, u"ВКЛ!"_s, u"Тока нет."_s}, {100, 1000}},
-        {"red current present, spaces run together", 3, Colour::Red, "  7   7  25\r", {},
+         {u"Канал 3 К"_s, u"ВКЛ!"_s, u"Тока нет."_s},
+         {100, 1000}},
+        {"red current present, spaces run together",
+         3,
+         Colour::Red,
+         "  7   7  25\r",
+         {},
          {"channel 3 r on", "get lineADC"},
-         {u"Канал 3 К"_s, u"ВКЛ!"_s, u"Ток есть."_s}, {100, 1000}},
-        {"fewer fields than the group", 6, Colour::Red, "1 1 1", {},
+         {u"Канал 3 К"_s, u"ВКЛ!"_s, u"Ток есть."_s},
+         {100, 1000}},
+        {"fewer fields than the group",
+         6,
+         Colour::Red,
+         "1 1 1",
+         {},
          {"channel 6 r on", "get lineADC"},
-         {u"Канал 6 К"_s, u"ВКЛ!"_s, u"Нет данных по группе 6"_s}, {100, 1000}},
-        {"yellow is not measured", 24, Colour::Yellow, {}, {},
-         {"channel 24 y on"}, {u"Канал 24 Ж"_s, u"ВКЛ!"_s}, {100}},
+         {u"Канал 6 К"_s, u"ВКЛ!"_s, u"Нет данных по группе 6"_s},
+         {100, 1000}},
+        {"yellow is not measured",
+         24,
+         Colour::Yellow,
+         {},
+         {},
+         {"channel 24 y on"},
+         {u"Канал 24 Ж"_s, u"ВКЛ!"_s},
+         {100}},
     };
     SwitchOn();
     for (const auto& c : cases) {

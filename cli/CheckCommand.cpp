@@ -1,25 +1,29 @@
 // The checks that run before a project is loaded into the controller.
 
 // lib
-#include "cli/Command.h"
+#include "cli/CommandLine.h"
 #include "model/ProjectStore.h"
 #include "params/DirectionRules.h"
 #include "params/TemplateCheck.h"
 
 namespace {
 
-int RunCheck(const QStringList& args, QTextStream& out, QTextStream& err);
+int RunCheck(const CommandLine& line, QTextStream& out, QTextStream& err);
 
-const CliCommand kCheck{"check", "IN",
-                        "run the checks of a load into the controller; exit 3 when one fails",
-                        &RunCheck};
+const CliCommand kCheck{
+    .name = "check",
+    .summary = "run the checks of a load into the controller; exit 3 when one fails",
+    .arguments = {{"IN", "the project file"}},
+    .exitStatuses = {{kExitOk, "every check passed"},
+                     {kExitFileError, "IN cannot be read or holds no complete ring image"},
+                     kUsageExitStatus,
+                     {kExitCheckFailed, "a check failed; each failing check printed its line"}},
+    .run = &RunCheck};
 const CommandRegistration kRegisterCheck(kCheck);
 
-int RunCheck(const QStringList& args, QTextStream& out, QTextStream& err)
+int RunCheck(const CommandLine& line, QTextStream& out, QTextStream& err)
 {
-    if (args.size() != 1)
-        return UsageError(kCheck, err);
-    auto store = OpenProjectForCli(args[0], err);
+    auto store = OpenProjectForCli(line.arguments()[0], err);
     if (!store)
         return kExitFileError;
 

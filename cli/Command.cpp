@@ -29,11 +29,12 @@ CommandRegistration::CommandRegistration(const CliCommand& command)
     Registry().push_back(command);
 }
 
-int UsageError(const CliCommand& command, QTextStream& err)
+const CliCommand* FindCommand(const QString& name)
 {
-    err << "configvirm-cli: usage: configvirm-cli " << command.name << ' ' << command.usage
-        << Qt::endl;
-    return kExitUsage;
+    for (const auto& command : Registry())
+        if (name == QLatin1String(command.name))
+            return &command;
+    return nullptr;
 }
 
 std::unique_ptr<ProjectStore> OpenProjectForCli(const QString& path, QTextStream& err)

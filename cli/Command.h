@@ -6,8 +6,10 @@
 
 // Std
 #include <memory>
+#include <optional>
 #include <vector>
 
+class CommandLine;
 class ProjectStore;
 
 // Exit status of the command-line tool.
@@ -20,25 +22,61 @@ enum ExitStatus : int {
     kExitTransferFailed = 5, // a load into or a read-back from the controller failed
 };
 
-// One subcommand of configvirm-cli. Each command's file registers it with a static
-// CommandRegistration, so adding a command touches no other file.
-struct CliCommand {
+// A positional argument of a command, named as the usage line shows it.
+struct CliArgument {
     const char* name;
-    const char* usage; // one line: arguments after the command name
-    const char* summary; // one line: what it does
-    int (*run)(const QStringList& args, QTextStream& out, QTextStream& err);
-    bool paints =
-        false; // draws pictures: runs under a QGuiApplication, offscreen unless told otherwise
+    const char* help;
+    bool repeated = false; // takes every remaining argument (only the last one)
 };
 
+// The bounds of an option whose value is a whole number; the parser refuses others.
+struct CliRange {
+    int low;
+    int high;
+};
+
+// An option of a command: --name, or --name VALUE when it has a value name.
+struct CliOption {
+    const char* name; // without the leading dashes
+    const char* valueName = nullptr; // nullptr: a switch without a value
+    const char* help = "";
+    bool required = false;
+    std::optional<CliRange> range = std::nullopt;
+};
+
+struct CliExitStatus {
+    int code;
+    const char* meaning;
+};
+
+inline constexpr CliExitStatus kUsageExitStatus{
+    kExitUsage, "usage error: an unknown option, a missing value, a value out of range"};
+
+// The declaration of one subcommand of configvirm-cli: everything its usage line, its --help,
+// the top-level help and generated documentation say about it, and the function that runs it
+// once its command line has been parsed by these declarations. Each command's file registers
+// it with a static CommandRegistration, so adding a command touches no other file.
+struct CliCommand {
+    const char* name;
+    const char* summary; // one line: what it does
+    std::vector<CliArgument> arguments = {};
+    std::vector<CliOption> options = {};
+    std::vector<CliExitStatus> exitStatuses = {};
+    int (*run)(const CommandLine& line, QTextStream& out, QTextStream& err);
+    // Draws pictures: runs under a QGuiApplication, offscreen unless told otherwise.
+    bool paints = false;
+    // Options only before the first argument: everything after it is an argument, even text
+    // that starts with a dash (the words of a controller command).
+    bool optionsFirst = false;
+};
+
+// Every command, in the order of registration.
 [[nodiscard]] const std::vector<CliCommand>& RegisteredCommands();
+[[nodiscard]] const CliCommand* FindCommand(const QString& name);
 
 struct CommandRegistration {
     explicit CommandRegistration(const CliCommand& command);
 };
-
-// Prints "configvirm-cli: usage: configvirm-cli NAME USAGE" and returns kExitUsage.
-int UsageError(const CliCommand& command, QTextStream& err);
 
 // Opens a project file as the configurator's "Открыть проект" does, in a store that starts as a
 // new project. Returns nothing after printing one line that names the file and the reason

@@ -1,7 +1,8 @@
 // The phase diagram of one program as a picture, as the main window draws it.
 
 // lib
-#include "cli/Command.h"
+#include "cli/CommandLine.h"
+#include "cli/ProgramOptions.h"
 #include "editor/DiagramPainter.h"
 #include "model/ProjectStore.h"
 
@@ -10,15 +11,31 @@
 
 // Std
 #include <cmath>
-#include <optional>
 
 namespace {
 
-int RunDiagram(const QStringList& args, QTextStream& out, QTextStream& err);
+int RunDiagram(const CommandLine& line, QTextStream& out, QTextStream& err);
 
 const CliCommand kDiagram{
-    "diagram", "IN --ring R --program P --out FILE.png [--scale S]",
-    "draw the phase diagram of program P of ring R as the main window shows it", &RunDiagram, true};
+    .name = "diagram",
+    .summary = "draw the phase diagram of program P of ring R as the main window shows it",
+    .arguments = {{"IN", "the project file"}},
+    .options =
+        {kRingOption,
+         kProgramOption,
+         {.name = "out", .valueName = "FILE.png", .help = "the picture to write", .required = true},
+         {.name = "scale",
+          .valueName = "S",
+          .help = "the zoom factor above 0: 1.0 at first, times 1.2 per \"zoom in\""}},
+    .exitStatuses = {{kExitOk, "the picture was written; its size is printed"},
+                     {kExitFileError,
+                      "IN cannot be read or holds no complete ring image, or FILE.png cannot be "
+                      "written"},
+                     {kExitUsage,
+                      "usage error, a ring IN lacks, or a picture wider or higher than 32767 "
+                      "pixels"}},
+    .run = &RunDiagram,
+    .paints = true};
 const CommandRegistration kRegisterDiagram(kDiagram);
 
 // A picture this large would not fit in memory; a smaller scale draws the same program.
@@ -32,65 +49,32 @@ struct DiagramOptions {
     float scale = 1.0f;
 };
 
-std::optional<DiagramOptions> ParseOptions(QStringList args, QTextStream& err)
+int RunDiagram(const CommandLine& line, QTextStream& out, QTextStream& err)
 {
-    DiagramOptions options;
-    bool ringGiven = false;
-    bool programGiven = false;
-    QStringList positional;
-    while (!args.isEmpty()) {
-        const QString arg = args.takeFirst();
-        if (!arg.startsWith(QLatin1String("--"))) {
-            positional << arg;
-            continue;
-        }
-        if (args.isEmpty())
-            return std::nullopt;
-        const QString value = args.takeFirst();
+    DiagramOptions options{line.arguments()[0], line.number("ring", 0), line.number("program", 0),
+                           line.value("out")};
+    if (line.isSet("scale")) {
         bool ok = false;
-        if (arg == QLatin1String("--ring")) {
-            options.ring = value.toInt(&ok);
-            ringGiven = ok && options.ring >= 1 && options.ring <= layout::kMaxRings;
-        } else if (arg == QLatin1String("--program")) {
-            options.program = value.toInt(&ok);
-            programGiven = ok && options.program >= 1 && options.program <= layout::kMaxPrograms;
-        } else if (arg == QLatin1String("--out")) {
-            options.output = value;
-        } else if (arg == QLatin1String("--scale")) {
-            options.scale = value.toFloat(&ok);
-            if (!ok || !std::isfinite(options.scale) || options.scale <= 0.0f) {
-                err << "configvirm-cli: the scale must be a number above 0" << Qt::endl;
-                return std::nullopt;
-            }
-        } else {
-            return std::nullopt;
-        }
+        options.scale = line.value("scale").toFloat(&ok);
+        if (!ok || !std::isfinite(options.scale) || options.scale <= 0.0f)
+            return line.usageError(
+                QStringLiteral("--scale %1: expected a number above 0").arg(line.value("scale")),
+                err);
     }
-    if (positional.size() != 1 || !ringGiven || !programGiven || options.output.isEmpty())
-        return std::nullopt;
-    options.input = positional[0];
-    return options;
-}
 
-int RunDiagram(const QStringList& args, QTextStream& out, QTextStream& err)
-{
-    const auto options = ParseOptions(args, err);
-    if (!options)
-        return UsageError(kDiagram, err);
-
-    auto store = OpenProjectForCli(options->input, err);
+    auto store = OpenProjectForCli(options.input, err);
     if (!store)
         return kExitFileError;
-    if (options->ring > store->ringCount()) {
-        err << "configvirm-cli: " << options->input << " holds " << store->ringCount()
-            << " ring(s), not ring " << options->ring << Qt::endl;
+    if (options.ring > store->ringCount()) {
+        err << "configvirm-cli: " << options.input << " holds " << store->ringCount()
+            << " ring(s), not ring " << options.ring << Qt::endl;
         return kExitUsage;
     }
-    store->SelectRing(options->ring - 1, false);
-    store->SelectProgram(options->program - 1);
+    store->SelectRing(options.ring - 1, false);
+    store->SelectProgram(options.program - 1);
 
     DiagramState state;
-    state.scale = options->scale;
+    state.scale = options.scale;
     const DiagramLayout layout =
         DiagramLayout::Build(store->current().project, store->selectedProgramBytes(), state);
     if (layout.width() > kMaxPictureSide || layout.height() > kMaxPictureSide) {
@@ -98,13 +82,13 @@ int RunDiagram(const QStringList& args, QTextStream& out, QTextStream& err)
             << " pixels; choose a smaller --scale" << Qt::endl;
         return kExitUsage;
     }
-    QImageWriter writer(options->output, "png");
+    QImageWriter writer(options.output, "png");
     if (!writer.write(RenderDiagram(layout))) {
-        err << "configvirm-cli: cannot write " << options->output << ": " << writer.errorString()
+        err << "configvirm-cli: cannot write " << options.output << ": " << writer.errorString()
             << Qt::endl;
         return kExitFileError;
     }
-    out << options->output << ": " << layout.width() << " x " << layout.height() << Qt::endl;
+    out << options.output << ": " << layout.width() << " x " << layout.height() << Qt::endl;
     return kExitOk;
 }
 

@@ -1,67 +1,74 @@
 // The commands that create, re-save and describe project files.
 
 // lib
-#include "cli/Command.h"
+#include "cli/CommandLine.h"
+#include "cli/JsonOutput.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectStore.h"
-
-// Qt
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 // Std
 #include <memory>
 
 namespace {
 
-int RunNew(const QStringList& args, QTextStream&, QTextStream& err);
-int RunResave(const QStringList& args, QTextStream&, QTextStream& err);
-int RunInfo(const QStringList& args, QTextStream& out, QTextStream& err);
+int RunNew(const CommandLine& line, QTextStream&, QTextStream& err);
+int RunResave(const CommandLine& line, QTextStream&, QTextStream& err);
+int RunInfo(const CommandLine& line, QTextStream& out, QTextStream& err);
 
-const CliCommand kNew{"new", "OUT",
-                      "write the file of a new project, as \"Новый\" then \"Сохранить проект\"",
-                      &RunNew};
-const CliCommand kResave{"resave", "IN OUT",
-                         "open IN as \"Открыть проект\" does and save it to OUT", &RunResave};
-const CliCommand kInfo{"info", "IN [--json]", "describe the rings of IN as they are stored",
-                       &RunInfo};
+const CliCommand kNew{.name = "new",
+                      .summary =
+                          "write the file of a new project, as \"Новый\" then \"Сохранить проект\"",
+                      .arguments = {{"OUT", "the project file to write"}},
+                      .exitStatuses = {{kExitOk, "OUT was written"},
+                                       {kExitFileError, "OUT cannot be written"},
+                                       kUsageExitStatus},
+                      .run = &RunNew};
+const CliCommand kResave{
+    .name = "resave",
+    .summary = "open IN as \"Открыть проект\" does and save it to OUT",
+    .arguments = {{"IN", "the project file to read"}, {"OUT", "the project file to write"}},
+    .exitStatuses =
+        {{kExitOk, "OUT was written"},
+         {kExitFileError,
+          "IN cannot be read or holds no complete ring image, or OUT cannot be written"},
+         kUsageExitStatus},
+    .run = &RunResave};
+const CliCommand kInfo{
+    .name = "info",
+    .summary = "describe the rings of IN as they are stored",
+    .arguments = {{"IN", "the project file"}},
+    .options = {{.name = "json", .help = "print one JSON object instead of the text"}},
+    .exitStatuses = {{kExitOk, "the description was printed"},
+                     {kExitFileError, "IN cannot be read or holds no complete ring image"},
+                     kUsageExitStatus},
+    .run = &RunInfo};
 const CommandRegistration kRegisterNew(kNew);
 const CommandRegistration kRegisterResave(kResave);
 const CommandRegistration kRegisterInfo(kInfo);
 
-int RunNew(const QStringList& args, QTextStream&, QTextStream& err)
+int RunNew(const CommandLine& line, QTextStream&, QTextStream& err)
 {
-    if (args.size() != 1)
-        return UsageError(kNew, err);
     auto store = std::make_unique<ProjectStore>();
     store->NewProject();
-    return SaveProjectForCli(*store, args[0], err);
+    return SaveProjectForCli(*store, line.arguments()[0], err);
 }
 
-int RunResave(const QStringList& args, QTextStream&, QTextStream& err)
+int RunResave(const CommandLine& line, QTextStream&, QTextStream& err)
 {
-    if (args.size() != 2)
-        return UsageError(kResave, err);
-    auto store = OpenProjectForCli(args[0], err);
+    auto store = OpenProjectForCli(line.arguments()[0], err);
     if (!store)
         return kExitFileError;
-    return SaveProjectForCli(*store, args[1], err);
+    return SaveProjectForCli(*store, line.arguments()[1], err);
 }
 
-QJsonObject RingToJson(const StoredRingReport& ring)
+Json RingToJson(const StoredRingReport& ring)
 {
-    QJsonArray phaseCounts;
-    for (const int count : ring.phaseCounts)
-        phaseCounts.append(count);
-    return QJsonObject{
-        {QStringLiteral("directions"), ring.directions},
-        {QStringLiteral("extension_blocks"), ring.extensionBlocks},
-        {QStringLiteral("marker_ok"), ring.markerOk},
-        {QStringLiteral("project_crc_ok"), ring.projectCrcOk},
-        {QStringLiteral("programs_crc_ok"), ring.programsCrcOk},
-        {QStringLiteral("phase_counts"), phaseCounts},
-    };
+    return {{"directions", ring.directions},
+            {"extension_blocks", ring.extensionBlocks},
+            {"marker_ok", ring.markerOk},
+            {"project_crc_ok", ring.projectCrcOk},
+            {"programs_crc_ok", ring.programsCrcOk},
+            {"phase_counts", ring.phaseCounts}};
 }
 
 QString YesNo(bool value)
@@ -69,16 +76,11 @@ QString YesNo(bool value)
     return value ? QStringLiteral("yes") : QStringLiteral("no");
 }
 
-int RunInfo(const QStringList& args, QTextStream& out, QTextStream& err)
+int RunInfo(const CommandLine& line, QTextStream& out, QTextStream& err)
 {
-    const bool json = args.contains(QStringLiteral("--json"));
-    QStringList paths = args;
-    paths.removeAll(QStringLiteral("--json"));
-    if (paths.size() != 1 || paths[0].startsWith(QLatin1String("--")))
-        return UsageError(kInfo, err);
-
+    const QString& path = line.arguments()[0];
     QString error;
-    const auto content = ReadProjectFileContent(paths[0], &error);
+    const auto content = ReadProjectFileContent(path, &error);
     if (!content) {
         err << "configvirm-cli: " << error.replace(QLatin1Char('\n'), QLatin1Char(' ')) << Qt::endl;
         return kExitFileError;
@@ -87,18 +89,15 @@ int RunInfo(const QStringList& args, QTextStream& out, QTextStream& err)
         layout::ConstBytes(reinterpret_cast<const std::uint8_t*>(content->constData()),
                            static_cast<std::size_t>(content->size())));
     if (rings.empty()) {
-        err << "configvirm-cli: " << paths[0] << ": the file holds no complete ring image"
-            << Qt::endl;
+        err << "configvirm-cli: " << path << ": the file holds no complete ring image" << Qt::endl;
         return kExitFileError;
     }
 
-    if (json) {
-        QJsonArray list;
+    if (line.isSet("json")) {
+        Json list = Json::array();
         for (const auto& ring : rings)
-            list.append(RingToJson(ring));
-        out << QJsonDocument(QJsonObject{{QStringLiteral("rings"), list}})
-                   .toJson(QJsonDocument::Compact)
-            << Qt::endl;
+            list.push_back(RingToJson(ring));
+        PrintJson(out, {{"rings", list}});
         return kExitOk;
     }
     out << "rings: " << rings.size() << Qt::endl;

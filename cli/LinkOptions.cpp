@@ -1,7 +1,7 @@
 #include "cli/LinkOptions.h"
 
 // lib
-#include "cli/Command.h"
+#include "cli/CommandLine.h"
 
 namespace {
 
@@ -17,23 +17,31 @@ bool ParsePort(const QString& text, quint16& port)
 
 } // namespace
 
-bool ReadLinkOption(const QString& name, const QString& value, LinkOptions& options, bool& ok)
+std::vector<CliOption> WithLinkOptions(std::vector<CliOption> commandOptions)
 {
-    ok = true;
-    if (name == QLatin1String("--udp"))
-        options.udp = value;
-    else if (name == QLatin1String("--serial"))
-        options.serial = value;
-    else if (name == QLatin1String("--local-port"))
-        ok = ParsePort(value, options.localPort);
-    else
-        return false;
-    return true;
+    std::vector<CliOption> options{
+        {.name = "udp",
+         .valueName = "HOST:PORT",
+         .help = "talk UDP to the controller at HOST (four decimal groups) and PORT"},
+        {.name = "serial", .valueName = "DEVICE", .help = "talk over the serial port DEVICE"},
+        {.name = "local-port",
+         .valueName = "P",
+         .help = "receive answers on local UDP port P, 11990 without it, 0 for a free one",
+         .range = CliRange{0, 65535}},
+    };
+    options.insert(options.end(), commandOptions.begin(), commandOptions.end());
+    return options;
 }
 
-bool LinkOptionsValid(const LinkOptions& options)
+std::optional<LinkOptions> ReadLinkOptions(const CommandLine& line, QTextStream& err)
 {
-    return options.udp.isEmpty() || options.serial.isEmpty();
+    if (line.isSet("udp") && line.isSet("serial")) {
+        line.usageError(QStringLiteral("--udp and --serial exclude each other"), err);
+        return std::nullopt;
+    }
+    return LinkOptions{
+        line.value("udp"), line.value("serial"),
+        static_cast<quint16>(line.number("local-port", CommandTransport::kReceivePort))};
 }
 
 int PrepareCliLink(CommandTransport& transport, const LinkOptions& options, QTextStream& err)

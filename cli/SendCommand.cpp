@@ -1,71 +1,51 @@
 // Sends one command to the controller, as the configurator's windows do, and prints its answer.
 
 // lib
-#include "cli/Command.h"
+#include "cli/CommandLine.h"
 #include "cli/LinkOptions.h"
 #include "link/Cp1251.h"
 
-// Qt
+// Std
+#include <limits>
 
 namespace {
 
-int RunSend(const QStringList& args, QTextStream& out, QTextStream& err);
+int RunSend(const CommandLine& line, QTextStream& out, QTextStream& err);
 
 const CliCommand kSend{
-    "send", "[--udp HOST:PORT] [--serial DEVICE] [--local-port P] [--attempts N] COMMAND...",
-    "sends one command (link from config.str unless an option names it) and prints the "
-    "answer text; exit 4 without \"SUCCESS:\", 1 when the link cannot be opened",
-    &RunSend};
+    .name = "send",
+    .summary = "sends one command (link from config.str unless an option names it) and prints the "
+               "answer text; exit 4 without \"SUCCESS:\", 1 when the link cannot be opened",
+    .arguments = {{"COMMAND", "the words of the controller command", true}},
+    .options = WithLinkOptions(
+        {{.name = "attempts",
+          .valueName = "N",
+          .help = "send up to N times until an answer carries \"SUCCESS:\", once without it; "
+                  "above 100, N - 100 attempts with the long wait",
+          .range = CliRange{1, std::numeric_limits<int>::max()}}}),
+    .exitStatuses = {{kExitOk, "the answer carried \"SUCCESS:\""},
+                     {kExitFileError, "the link cannot be opened or port P is taken"},
+                     kUsageExitStatus,
+                     {kExitNoSuccess, "no answer carried \"SUCCESS:\""}},
+    .run = &RunSend,
+    .optionsFirst = true};
 const CommandRegistration kRegisterSend(kSend);
 
-struct SendOptions {
-    LinkOptions link;
-    int attempts = 1;
-    QStringList words;
-};
-
-std::optional<SendOptions> ParseOptions(const QStringList& args)
+int RunSend(const CommandLine& line, QTextStream& out, QTextStream& err)
 {
-    SendOptions options;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (!options.words.isEmpty() || !arg.startsWith(QLatin1String("--"))) {
-            options.words << arg;
-            continue;
-        }
-        if (i + 1 >= args.size())
-            return std::nullopt;
-        const QString value = args[++i];
-        bool ok = true;
-        if (!ReadLinkOption(arg, value, options.link, ok)) {
-            if (arg == QLatin1String("--attempts"))
-                options.attempts = value.toInt(&ok);
-            else
-                ok = false;
-        }
-        if (!ok || options.attempts < 1)
-            return std::nullopt;
-    }
-    if (options.words.isEmpty() || !LinkOptionsValid(options.link))
-        return std::nullopt;
-    return options;
-}
+    const auto link = ReadLinkOptions(line, err);
+    if (!link)
+        return kExitUsage;
 
-int RunSend(const QStringList& args, QTextStream& out, QTextStream& err)
-{
-    const auto options = ParseOptions(args);
-    if (!options)
-        return UsageError(kSend, err);
-
-    CommandTransport transport(options->link.localPort);
-    if (const int status = PrepareCliLink(transport, options->link, err); status != kExitOk)
+    CommandTransport transport(link->localPort);
+    if (const int status = PrepareCliLink(transport, *link, err); status != kExitOk)
         return status;
-    if (!transport.OpenLink(options->link.serial))
+    if (!transport.OpenLink(link->serial))
         return kExitFileError;
 
     // Commands travel as Windows-1251 bytes, as the console sends them.
-    const QByteArray command = ToCp1251(options->words.join(QLatin1Char(' ')));
-    const bool success = transport.SendCommandRetry(command, options->attempts);
+    const QByteArray command = ToCp1251(line.arguments().join(QLatin1Char(' ')));
+    const bool success = transport.SendCommandRetry(command, line.number("attempts", 1));
     transport.CloseSerialPort();
     out << FromCp1251(transport.answerText()) << Qt::endl;
     if (!success)

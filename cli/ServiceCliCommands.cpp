@@ -1,7 +1,7 @@
 // The controller's journal and clock, with the engines of the controller window's service tabs.
 
 // lib
-#include "cli/Command.h"
+#include "cli/CommandLine.h"
 #include "cli/LinkOptions.h"
 #include "link/Cp1251.h"
 #include "link/PinnedPortLink.h"
@@ -18,22 +18,43 @@
 
 namespace {
 
-int RunJournal(const QStringList& args, QTextStream& out, QTextStream& err);
-int RunClock(const QStringList& args, QTextStream& out, QTextStream& err);
+int RunJournal(const CommandLine& line, QTextStream& out, QTextStream& err);
+int RunClock(const CommandLine& line, QTextStream& out, QTextStream& err);
 
 const CliCommand kJournal{
-    "journal",
-    "[--udp HOST:PORT] [--serial DEVICE] [--local-port P] [--out FILE] | --erase ... --yes",
-    "reads the journal as \"Считать журнал\" does and prints one record per line; --out also "
-    "writes what \"Экспорт\" writes; --erase --yes erases it as \"Очистить\" does; exit 4 when "
-    "\"event init\", \"event used\" or the erase got no \"SUCCESS:\", 5 when a record request "
-    "failed",
-    &RunJournal};
+    .name = "journal",
+    .summary = "reads the journal as \"Считать журнал\" does and prints one record per line; "
+               "--out also writes what \"Экспорт\" writes; --erase --yes erases it as "
+               "\"Очистить\" does and reads it again",
+    .options = WithLinkOptions(
+        {{.name = "out",
+          .valueName = "FILE",
+          .help = "also write the records as \"Экспорт\" writes jor.txt: each record's bytes "
+                  "unchanged, CR LF after each"},
+         {.name = "erase", .help = "erase the journal first (needs --yes)"},
+         {.name = "yes", .help = "answer Yes to \"Стирание журнала!!! Продолжить?\""}}),
+    .exitStatuses = {{kExitOk, "the reading ended at the end marker or the count"},
+                     {kExitFileError,
+                      "the link cannot be opened, port P is taken or FILE cannot be written"},
+                     {kExitUsage, "usage error, or --erase without --yes (nothing is sent)"},
+                     {kExitNoSuccess,
+                      "\"event init\", \"event used\" or \"event erase\" got no \"SUCCESS:\""},
+                     {kExitTransferFailed,
+                      "a record request failed or \"event used\" was not a number (the records "
+                      "read so far are still printed and written)"}},
+    .run = &RunJournal};
 const CliCommand kClock{
-    "clock", "[--udp HOST:PORT] [--serial DEVICE] [--local-port P] [--set now|DD.MM.YYYY-HH:MM:SS]",
-    "prints the controller's time, or sets it to the PC's local time (now) or to the time given; "
-    "exit 4 without \"SUCCESS:\", 2 for a malformed time",
-    &RunClock};
+    .name = "clock",
+    .summary = "prints the controller's time, or sets it to the PC's local time or to the time "
+               "given",
+    .options = WithLinkOptions({{.name = "set",
+                                 .valueName = "now|DD.MM.YYYY-HH:MM:SS",
+                                 .help = "set the clock: now is the PC's local time"}}),
+    .exitStatuses = {{kExitOk, "the answer carried \"SUCCESS:\""},
+                     {kExitFileError, "the link cannot be opened or port P is taken"},
+                     {kExitUsage, "usage error, or a time malformed or one that does not exist"},
+                     {kExitNoSuccess, "no answer carried \"SUCCESS:\""}},
+    .run = &RunClock};
 const CommandRegistration kRegisterJournal(kJournal);
 const CommandRegistration kRegisterClock(kClock);
 
@@ -59,45 +80,6 @@ private:
     QTextStream& m_err;
     bool m_answerYes;
 };
-
-struct ServiceOptions {
-    LinkOptions link;
-    QString out;
-    std::optional<QString> set;
-    bool erase = false;
-    bool yes = false;
-};
-
-// The link options and the command's own options, in any order; --erase and --yes take no value.
-std::optional<ServiceOptions> ParseOptions(const QStringList& args, const QStringList& allowed)
-{
-    ServiceOptions options;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        const bool isAllowed = allowed.contains(arg);
-        if (isAllowed && arg == QLatin1String("--erase")) {
-            options.erase = true;
-            continue;
-        }
-        if (isAllowed && arg == QLatin1String("--yes")) {
-            options.yes = true;
-            continue;
-        }
-        if (i + 1 >= args.size())
-            return std::nullopt;
-        const QString value = args[++i];
-        bool ok = true;
-        if (isAllowed && arg == QLatin1String("--out"))
-            options.out = value;
-        else if (isAllowed && arg == QLatin1String("--set"))
-            options.set = value;
-        else if (!ReadLinkOption(arg, value, options.link, ok) || !ok)
-            return std::nullopt;
-    }
-    if (!LinkOptionsValid(options.link))
-        return std::nullopt;
-    return options;
-}
 
 // Prepares the transport and opens the link once, so that a port that cannot be opened ends the
 // command before any engine runs. Returns kExitOk or the exit status.
@@ -127,26 +109,27 @@ int JournalExitStatus(JournalReader::Outcome outcome)
     }
 }
 
-int RunJournal(const QStringList& args, QTextStream& out, QTextStream& err)
+int RunJournal(const CommandLine& line, QTextStream& out, QTextStream& err)
 {
-    const auto options = ParseOptions(
-        args, {QStringLiteral("--erase"), QStringLiteral("--yes"), QStringLiteral("--out")});
-    if (!options || (options->yes && !options->erase))
-        return UsageError(kJournal, err);
-    if (options->erase && !options->yes) {
-        err << "configvirm-cli: erasing the journal needs --yes; nothing was sent" << Qt::endl;
+    const auto options = ReadLinkOptions(line, err);
+    if (!options)
         return kExitUsage;
-    }
-    CommandTransport transport(options->link.localPort);
-    PinnedPortLink link(transport, options->link.serial);
-    if (const int status = OpenCliLink(transport, link, options->link, err); status != kExitOk)
+    const bool erase = line.isSet("erase");
+    if (line.isSet("yes") && !erase)
+        return line.usageError(QStringLiteral("--yes goes with --erase"), err);
+    if (erase && !line.isSet("yes"))
+        return line.usageError(QStringLiteral("erasing the journal needs --yes; nothing was sent"),
+                               err);
+    CommandTransport transport(options->localPort);
+    PinnedPortLink link(transport, options->serial);
+    if (const int status = OpenCliLink(transport, link, *options, err); status != kExitOk)
         return status;
 
-    StderrFrame frame(err, options->yes);
+    StderrFrame frame(err, erase);
     JournalReader reader(link, frame);
     QEventLoop loop;
     QObject::connect(&reader, &JournalReader::finished, &loop, &QEventLoop::quit);
-    if (options->erase) {
+    if (erase) {
         if (!reader.EraseJournal())
             return kExitNoSuccess;
     } else {
@@ -167,30 +150,33 @@ int RunJournal(const QStringList& args, QTextStream& out, QTextStream& err)
     const int status = JournalExitStatus(reader.outcome());
     const bool journalRead = status == kExitOk || status == kExitTransferFailed;
     QString error;
-    if (!options->out.isEmpty() && journalRead
-        && !WriteJournalFile(options->out, reader.grid().records(), &error)) {
-        err << "configvirm-cli: " << options->out << ": " << error << Qt::endl;
+    const QString outPath = line.value("out");
+    if (line.isSet("out") && journalRead
+        && !WriteJournalFile(outPath, reader.grid().records(), &error)) {
+        err << "configvirm-cli: " << outPath << ": " << error << Qt::endl;
         return kExitFileError;
     }
     return status;
 }
 
-int RunClock(const QStringList& args, QTextStream& out, QTextStream& err)
+int RunClock(const CommandLine& line, QTextStream& out, QTextStream& err)
 {
-    const auto options = ParseOptions(args, {QStringLiteral("--set")});
+    const auto options = ReadLinkOptions(line, err);
     if (!options)
-        return UsageError(kClock, err);
-    std::optional<QDateTime> time;
-    if (options->set == QLatin1String("now"))
-        time = QDateTime::currentDateTime();
-    else if (options->set && !(time = ParseClockText(*options->set))) {
-        err << "configvirm-cli: --set " << *options->set
-            << ": expected now or DD.MM.YYYY-HH:MM:SS, a date and time that exist" << Qt::endl;
         return kExitUsage;
-    }
-    CommandTransport transport(options->link.localPort);
-    PinnedPortLink link(transport, options->link.serial);
-    if (const int status = OpenCliLink(transport, link, options->link, err); status != kExitOk)
+    std::optional<QDateTime> time;
+    const QString set = line.value("set");
+    if (set == QLatin1String("now"))
+        time = QDateTime::currentDateTime();
+    else if (line.isSet("set") && !(time = ParseClockText(set)))
+        return line.usageError(
+            QStringLiteral("--set %1: expected now or DD.MM.YYYY-HH:MM:SS, a date and time that "
+                           "exist")
+                .arg(set),
+            err);
+    CommandTransport transport(options->localPort);
+    PinnedPortLink link(transport, options->serial);
+    if (const int status = OpenCliLink(transport, link, *options, err); status != kExitOk)
         return status;
 
     StderrFrame frame(err, false);

@@ -1,47 +1,36 @@
 // The takts of one program: every transition to the next phase, as the phase diagram shows it.
 
 // lib
-#include "cli/Command.h"
+#include "cli/CommandLine.h"
+#include "cli/JsonOutput.h"
+#include "cli/ProgramOptions.h"
 #include "editor/Takts.h"
 #include "model/Programs.h"
 #include "model/ProjectStore.h"
 
 namespace {
 
-int RunTakts(const QStringList& args, QTextStream& out, QTextStream& err);
+int RunTakts(const CommandLine& line, QTextStream& out, QTextStream& err);
 
-const CliCommand kTakts{"takts", "IN --ring R --program P [--json]",
-                        "the transitions of program P (1..32) of ring R (1..4), phase by phase",
-                        &RunTakts};
+const CliCommand kTakts{
+    .name = "takts",
+    .summary = "the transitions of program P (1..32) of ring R (1..4), phase by phase",
+    .arguments = {{"IN", "the project file"}},
+    .options = {kRingOption,
+                kProgramOption,
+                {.name = "json", .help = "print one JSON object instead of the table"}},
+    .exitStatuses = {{kExitOk, "the transitions were printed"},
+                     {kExitFileError,
+                      "IN cannot be read, holds no complete ring image or no ring R"},
+                     kUsageExitStatus},
+    .run = &RunTakts};
 const CommandRegistration kRegisterTakts(kTakts);
 
 struct TaktsRequest {
     QString path;
     int ring = 0;
     int program = 0;
-    bool json = false;
 };
-
-// Reads the arguments; false on a usage error.
-bool ParseRequest(QStringList args, TaktsRequest& request)
-{
-    request.json = args.removeAll(QStringLiteral("--json")) > 0;
-    auto takeNumber = [&args](const QString& option, int low, int high, int& value) {
-        const auto at = args.indexOf(option);
-        if (at < 0 || at + 1 >= args.size())
-            return false;
-        bool ok = false;
-        value = args[at + 1].toInt(&ok);
-        args.remove(at, 2);
-        return ok && value >= low && value <= high;
-    };
-    if (!takeNumber(QStringLiteral("--ring"), 1, layout::kMaxRings, request.ring)
-        || !takeNumber(QStringLiteral("--program"), 1, layout::kMaxPrograms, request.program)
-        || args.size() != 1 || args[0].startsWith(QLatin1String("--")))
-        return false;
-    request.path = args[0];
-    return true;
-}
 
 const char* StateName(std::uint8_t state)
 {
@@ -72,32 +61,33 @@ void ForEachStep(const DirectionSteps& steps, Visit visit)
     }
 }
 
-// Written by hand so that the keys keep the documented order.
-void PrintJson(QTextStream& out, const TaktsRequest& request, const RingImage& ring, int directions)
+void PrintJsonReport(QTextStream& out, const TaktsRequest& request, const RingImage& ring,
+                     int directions)
 {
     const auto program = ProgramBytes(ring.programs, request.program - 1);
-    out << "{\"ring\": " << request.ring << ", \"program\": " << request.program
-        << ", \"cycle\": " << CycleLength(ring.project, program) << ", \"phases\": [";
+    Json phases = Json::array();
     for (int i = 0; i < PhaseCount(program); ++i) {
         const int next = NextPhase(program, i);
         const auto t = ComputeTransition(ring.project, program, i, next);
-        out << (i ? ", " : "") << "{\"phase\": " << i + 1 << ", \"next\": " << next + 1
-            << ", \"basic_seconds\": " << t.basicDuration << ", \"transition\": " << t.duration
-            << ", \"directions\": [";
+        Json directionList = Json::array();
         for (int d = 0; d < directions; ++d) {
-            out << (d ? ", " : "") << "{\"direction\": " << d + 1
-                << ", \"basic_state\": " << int(t.basicState[d]) << ", \"steps\": [";
-            bool first = true;
+            Json steps = Json::array();
             ForEachStep(t.steps[d], [&](const TaktStep& step) {
-                out << (first ? "" : ", ") << '[' << int(step.state) << ", " << int(step.seconds)
-                    << ']';
-                first = false;
+                steps.push_back(Json::array({int(step.state), int(step.seconds)}));
             });
-            out << "]}";
+            directionList.push_back(
+                {{"direction", d + 1}, {"basic_state", int(t.basicState[d])}, {"steps", steps}});
         }
-        out << "]}";
+        phases.push_back({{"phase", i + 1},
+                          {"next", next + 1},
+                          {"basic_seconds", t.basicDuration},
+                          {"transition", t.duration},
+                          {"directions", directionList}});
     }
-    out << "]}" << Qt::endl;
+    PrintJson(out, {{"ring", request.ring},
+                    {"program", request.program},
+                    {"cycle", CycleLength(ring.project, program)},
+                    {"phases", phases}});
 }
 
 void PrintTable(QTextStream& out, const TaktsRequest& request, const RingImage& ring,
@@ -124,11 +114,10 @@ void PrintTable(QTextStream& out, const TaktsRequest& request, const RingImage& 
     }
 }
 
-int RunTakts(const QStringList& args, QTextStream& out, QTextStream& err)
+int RunTakts(const CommandLine& line, QTextStream& out, QTextStream& err)
 {
-    TaktsRequest request;
-    if (!ParseRequest(args, request))
-        return UsageError(kTakts, err);
+    const TaktsRequest request{line.arguments()[0], line.number("ring", 0),
+                               line.number("program", 0)};
     auto store = OpenProjectForCli(request.path, err);
     if (!store)
         return kExitFileError;
@@ -140,8 +129,8 @@ int RunTakts(const QStringList& args, QTextStream& out, QTextStream& err)
     const auto& ring = store->slot(request.ring - 1);
     const int directions =
         layout::UsableDirectionCount(ring.project[layout::project::kDirectionCount]);
-    if (request.json)
-        PrintJson(out, request, ring, directions);
+    if (line.isSet("json"))
+        PrintJsonReport(out, request, ring, directions);
     else
         PrintTable(out, request, ring, directions);
     return kExitOk;

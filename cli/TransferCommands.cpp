@@ -2,7 +2,7 @@
 // configurator's controller window.
 
 // lib
-#include "cli/Command.h"
+#include "cli/CommandLine.h"
 #include "cli/LinkOptions.h"
 #include "link/PinnedPortLink.h"
 #include "link/ProjectTransfer.h"
@@ -10,24 +10,41 @@
 
 // Std
 #include <memory>
-#include <optional>
 
 namespace {
 
-int RunUpload(const QStringList& args, QTextStream& out, QTextStream& err);
-int RunDownload(const QStringList& args, QTextStream& out, QTextStream& err);
+int RunUpload(const CommandLine& line, QTextStream& out, QTextStream& err);
+int RunDownload(const CommandLine& line, QTextStream& out, QTextStream& err);
 
 const CliCommand kUpload{
-    "upload", "IN [--udp HOST:PORT] [--serial DEVICE] [--local-port P] [--yes]",
-    "loads IN into the controller as \"Загрузить проект в ДК\" does; --yes loads ring 1 "
-    "alone into a controller without rings; exit 3 when a check refuses, 5 when the load "
-    "fails",
-    &RunUpload};
+    .name = "upload",
+    .summary = "loads IN into the controller as \"Загрузить проект в ДК\" does; --yes loads ring 1 "
+               "alone into a controller without rings; exit 3 when a check refuses, 5 when the "
+               "load fails",
+    .arguments = {{"IN", "the project file"}},
+    .options = WithLinkOptions(
+        {{.name = "yes",
+          .help = "answer Yes to \"Не поддерживаются кольца. Грузим 1 кольцо?\" (No without it)"}}),
+    .exitStatuses = {{kExitOk, "\"Проект успешно загружен!\""},
+                     {kExitFileError,
+                      "IN cannot be read or holds no complete ring image, the link cannot be "
+                      "opened or port P is taken"},
+                     kUsageExitStatus,
+                     {kExitCheckFailed, "a check refused the load"},
+                     {kExitTransferFailed, "the load failed"}},
+    .run = &RunUpload};
 const CliCommand kDownload{
-    "download", "OUT [--udp HOST:PORT] [--serial DEVICE] [--local-port P]",
-    "reads the project back from the controller as \"Выгрузить проект из ДК\" does and "
-    "saves the rings read to OUT; exit 5 when no ring was read",
-    &RunDownload};
+    .name = "download",
+    .summary = "reads the project back from the controller as \"Выгрузить проект из ДК\" does and "
+               "saves the rings read to OUT; exit 5 when no ring was read",
+    .arguments = {{"OUT", "the project file to write"}},
+    .options = WithLinkOptions({}),
+    .exitStatuses = {{kExitOk, "at least one ring was read and OUT written"},
+                     {kExitFileError,
+                      "OUT cannot be written, the link cannot be opened or port P is taken"},
+                     kUsageExitStatus,
+                     {kExitTransferFailed, "no ring was read"}},
+    .run = &RunDownload};
 const CommandRegistration kRegisterUpload(kUpload);
 const CommandRegistration kRegisterDownload(kDownload);
 
@@ -71,50 +88,20 @@ private:
     int m_percent = 0;
 };
 
-struct TransferOptions {
-    LinkOptions link;
-    bool yes = false;
-    QString path;
-};
-
-// One path, the link options and, where allowed, --yes, in any order.
-std::optional<TransferOptions> ParseOptions(const QStringList& args, bool yesAllowed)
+int RunUpload(const CommandLine& line, QTextStream&, QTextStream& err)
 {
-    TransferOptions options;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (yesAllowed && arg == QLatin1String("--yes")) {
-            options.yes = true;
-        } else if (!arg.startsWith(QLatin1String("--"))) {
-            if (!options.path.isEmpty())
-                return std::nullopt;
-            options.path = arg;
-        } else {
-            bool ok = false;
-            if (i + 1 >= args.size() || !ReadLinkOption(arg, args[i + 1], options.link, ok) || !ok)
-                return std::nullopt;
-            ++i;
-        }
-    }
-    if (options.path.isEmpty() || !LinkOptionsValid(options.link))
-        return std::nullopt;
-    return options;
-}
-
-int RunUpload(const QStringList& args, QTextStream&, QTextStream& err)
-{
-    const auto options = ParseOptions(args, true);
+    const auto options = ReadLinkOptions(line, err);
     if (!options)
-        return UsageError(kUpload, err);
-    auto store = OpenProjectForCli(options->path, err);
+        return kExitUsage;
+    auto store = OpenProjectForCli(line.arguments()[0], err);
     if (!store)
         return kExitFileError;
-    CommandTransport transport(options->link.localPort);
-    if (const int status = PrepareCliLink(transport, options->link, err); status != kExitOk)
+    CommandTransport transport(options->localPort);
+    if (const int status = PrepareCliLink(transport, *options, err); status != kExitOk)
         return status;
 
-    PinnedPortLink link(transport, options->link.serial);
-    StderrFeedback feedback(err, options->yes);
+    PinnedPortLink link(transport, options->serial);
+    StderrFeedback feedback(err, line.isSet("yes"));
     ProjectTransfer engine(link, *store, feedback);
     switch (engine.UploadProject()) {
     case ProjectTransfer::UploadResult::Loaded:
@@ -126,23 +113,23 @@ int RunUpload(const QStringList& args, QTextStream&, QTextStream& err)
     }
 }
 
-int RunDownload(const QStringList& args, QTextStream&, QTextStream& err)
+int RunDownload(const CommandLine& line, QTextStream&, QTextStream& err)
 {
-    const auto options = ParseOptions(args, false);
+    const auto options = ReadLinkOptions(line, err);
     if (!options)
-        return UsageError(kDownload, err);
-    CommandTransport transport(options->link.localPort);
-    if (const int status = PrepareCliLink(transport, options->link, err); status != kExitOk)
+        return kExitUsage;
+    CommandTransport transport(options->localPort);
+    if (const int status = PrepareCliLink(transport, *options, err); status != kExitOk)
         return status;
 
     auto store = std::make_unique<ProjectStore>();
     store->NewProject();
-    PinnedPortLink link(transport, options->link.serial);
+    PinnedPortLink link(transport, options->serial);
     StderrFeedback feedback(err, false);
     ProjectTransfer engine(link, *store, feedback);
     if (engine.DownloadProject().value_or(0) == 0)
         return kExitTransferFailed;
-    return SaveProjectForCli(*store, options->path, err);
+    return SaveProjectForCli(*store, line.arguments()[0], err);
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(
   cmake ninja-build g++ ccache pkg-config
-  qt6-base-dev qt6-serialport-dev libgl-dev zlib1g-dev
+  qt6-base-dev qt6-serialport-dev libgl-dev zlib1g-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth socat fonts-dejavu-core
 )

@@ -1,5 +1,6 @@
 // lib
 #include "cli/CliRunner.h"
+#include "cli/JsonKeys.h"
 #include "model/ProjectStore.h"
 
 // Qt
@@ -85,6 +86,11 @@ TEST_F(CliTest, InfoDescribesTheFileAsStored)
     const auto counts = ring[QStringLiteral("phase_counts")].toArray();
     ASSERT_EQ(counts.size(), 32);
     EXPECT_EQ(counts[0].toInt(), 33);
+    const auto printed = Json::parse(result.out.toStdString());
+    EXPECT_EQ(JsonKeys(printed), std::vector<std::string>{"rings"});
+    EXPECT_EQ(JsonKeys(printed["rings"][0]),
+              (std::vector<std::string>{"directions", "extension_blocks", "marker_ok",
+                                        "project_crc_ok", "programs_crc_ok", "phase_counts"}));
 
     ASSERT_EQ(RunCli({QStringLiteral("new"), path("n.virm")}).exitCode, 0);
     const auto text = RunCli({QStringLiteral("info"), path("n.virm")});

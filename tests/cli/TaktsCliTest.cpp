@@ -1,5 +1,6 @@
 // lib
 #include "cli/CliRunner.h"
+#include "cli/JsonKeys.h"
 
 // Qt
 #include <QJsonArray>
@@ -44,6 +45,14 @@ TEST(TaktsCli, ReportsEveryTransitionOfTheProgram)
     EXPECT_EQ(StepsText(first[QStringLiteral("steps")].toArray()), QStringLiteral("[[3,4],[4,2]]"));
     EXPECT_EQ(StepsText(directions[1].toObject()[QStringLiteral("steps")].toArray()),
               QStringLiteral("[[2,3],[5,3]]"));
+    // The keys in the documented order, at every level.
+    const auto printed = Json::parse(result.out.toStdString());
+    using Keys = std::vector<std::string>;
+    EXPECT_EQ(JsonKeys(printed), (Keys{"ring", "program", "cycle", "phases"}));
+    EXPECT_EQ(JsonKeys(printed["phases"][1]),
+              (Keys{"phase", "next", "basic_seconds", "transition", "directions"}));
+    EXPECT_EQ(JsonKeys(printed["phases"][1]["directions"][0]),
+              (Keys{"direction", "basic_state", "steps"}));
 
     const auto table =
         RunCli({QStringLiteral("takts"), file, QStringLiteral("--ring"), QStringLiteral("1"),

@@ -134,6 +134,12 @@ void DiagramLayout::PlaceBars(float scale, ConstBytes program)
     }
 }
 
+void DiagramLayout::MarkCurrentPhase(int phase)
+{
+    for (auto& column : m_columns)
+        column.current = column.phase == phase;
+}
+
 DiagramHit DiagramLayout::HitTest(int x, int y) const
 {
     for (std::size_t b = 0; b < m_bars.size(); ++b) {

@@ -93,12 +93,14 @@ TForm1::TForm1(AppContext& context, AppWindows& windows)
     SetTitle();
     store.NewProject();
     m_diagram = DiagramState{};
+    // The phase panels follow every redraw: a program, ring or project change can leave the
+    // current phase beyond the program, and the redraw then makes phase 1 current.
+    connect(m_phaseDiagram, &TPhaseDiagram::redrawn, this, &TForm1::RefreshPhaseInfo);
     connect(m_phaseDiagram, &TPhaseDiagram::phaseClicked, this, &TForm1::DiagramPhaseClick);
     connect(m_phaseDiagram, &TPhaseDiagram::barClicked, this, &TForm1::DiagramBarClick);
     connect(m_phaseDiagram, &TPhaseDiagram::directionClicked, this, &TForm1::DiagramDirectionClick);
     store.setModified(false);
     RefreshMainWindow();
-    RefreshPhaseInfo();
 
     connect(&m_context.document, &ProjectDocument::refreshRequested, this,
             &TForm1::RefreshMainWindow);
@@ -138,10 +140,7 @@ void TForm1::BuildClientArea()
     m_phaseDiagram = new TPhaseDiagram(store, m_diagram, area);
     m_panelEdit = new PhaseEditPanel(store, m_diagram, area);
     m_panelNapr = new DirectionPanel(store, m_diagram, area);
-    connect(m_panelEdit, &PhaseEditPanel::stored, this, [this] {
-        RefreshPhaseInfo();
-        RefreshMainWindow();
-    });
+    connect(m_panelEdit, &PhaseEditPanel::stored, this, &TForm1::RefreshMainWindow);
     connect(m_panelNapr, &DirectionPanel::stored, m_phaseDiagram, &TPhaseDiagram::Redraw);
     for (QWidget* child : {static_cast<QWidget*>(m_phaseDiagram),
                            static_cast<QWidget*>(m_panelEdit), static_cast<QWidget*>(m_panelNapr)})
@@ -452,8 +451,6 @@ void TForm1::BitBtn1Click()
 void TForm1::BitBtn2Click()
 {
     RemovePhase(m_context.document.store().selectedProgramBytes(), m_diagram.currentPhase);
-    m_phaseDiagram->Redraw();
-    RefreshPhaseInfo();
     RefreshMainWindow();
 }
 
@@ -472,7 +469,6 @@ void TForm1::BitBtn4Click()
 void TForm1::DiagramPhaseClick()
 {
     RefreshMainWindow();
-    RefreshPhaseInfo();
 }
 
 void TForm1::DiagramBarClick()

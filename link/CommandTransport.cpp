@@ -89,6 +89,7 @@ quint16 CommandTransport::receivePort() const
 bool CommandTransport::SetUdpDestination(const QString& addressText, quint16 port)
 {
     m_udpPort = port;
+    m_udpAddressText = addressText;
     const auto address = ParseDecimalAddress(addressText.toStdString());
     m_udpHost = address
                     ? QHostAddress((quint32((*address)[0]) << 24) | (quint32((*address)[1]) << 16)
@@ -107,8 +108,15 @@ void CommandTransport::RestoreUdpDestination()
 
 bool CommandTransport::OpenLink(const QString& portName)
 {
-    if (m_udpActive)
+    m_failureReported = false;
+    if (m_udpActive) {
+        // Nothing could be sent: say so now instead of letting every attempt wait in vain.
+        if (m_udpHost.isNull()) {
+            ReportInvalidAddress();
+            return false;
+        }
         return true;
+    }
     CloseSerialPort();
     m_serial.setPortName(SerialDevice(portName.isEmpty() ? m_serialPortName : portName));
     if (!m_serial.open(QIODevice::ReadWrite)) {
@@ -119,7 +127,6 @@ bool CommandTransport::OpenLink(const QString& portName)
     m_serial.setDataTerminalReady(false);
     m_serial.setRequestToSend(false);
     m_serial.clearError();
-    m_serialFailureReported = false;
     return true;
 }
 
@@ -155,8 +162,11 @@ bool CommandTransport::SendUdpCommand(const QByteArray& text)
 {
     m_answerComplete = false;
     m_answer.clear();
-    if (!m_udpHost.isNull())
-        (m_udpBound ? m_receiveSocket : m_sendOnlySocket).writeDatagram(text, m_udpHost, m_udpPort);
+    if (m_udpHost.isNull()) {
+        ReportInvalidAddress();
+        return false;
+    }
+    (m_udpBound ? m_receiveSocket : m_sendOnlySocket).writeDatagram(text, m_udpHost, m_udpPort);
     return WaitForAnswer(m_waitOverride ? m_waitOverride : kUdpSteps);
 }
 
@@ -181,7 +191,9 @@ bool CommandTransport::SendCommandRetry(const QByteArray& text, int attempts)
 void CommandTransport::SendWithoutWaiting(const QByteArray& text)
 {
     if (m_udpActive) {
-        if (!m_udpHost.isNull())
+        if (m_udpHost.isNull())
+            ReportInvalidAddress();
+        else
             (m_udpBound ? m_receiveSocket : m_sendOnlySocket)
                 .writeDatagram(text, m_udpHost, m_udpPort);
     } else if (!m_serial.isOpen()) {
@@ -194,7 +206,7 @@ void CommandTransport::SendWithoutWaiting(const QByteArray& text)
 bool CommandTransport::WriteSerial(const QByteArray& bytes)
 {
     if (m_serial.write(bytes) != bytes.size()) {
-        ReportSerialFailure(m_serial.errorString());
+        ReportOnce(kSerialFailureCaption, m_serial.errorString());
         return false;
     }
     // Wait for the write to complete without blocking the receive notifications.
@@ -211,7 +223,16 @@ bool CommandTransport::WriteSerial(const QByteArray& bytes)
                       + kWriteTimeoutPerCharMs * static_cast<int>(bytes.size()));
         loop.exec();
     }
-    return true;
+    if (m_serial.bytesToWrite() == 0)
+        return true;
+    // The command did not go out: no answer can come, and its rest must not go out in front of
+    // the next command.
+    m_serial.clear(QSerialPort::Output);
+    ReportOnce(
+        kSerialFailureCaption,
+        QStringLiteral("Команда не отправлена: запись в последовательный порт %1 не завершилась.")
+            .arg(m_serial.portName()));
+    return false;
 }
 
 bool CommandTransport::WaitForAnswer(int steps)
@@ -230,19 +251,28 @@ bool CommandTransport::WaitForAnswer(int steps)
     return m_answerComplete;
 }
 
-void CommandTransport::ReportSerialFailure(const QString& text)
+void CommandTransport::ReportOnce(const QString& caption, const QString& text)
 {
-    // Once per opening: the attempts of one action would otherwise repeat the message.
-    if (m_serialFailureReported)
+    // Once per action: its attempts would otherwise repeat the message.
+    if (m_failureReported)
         return;
-    m_serialFailureReported = true;
-    emit linkError(kSerialFailureCaption, text);
+    m_failureReported = true;
+    emit linkError(caption, text);
 }
 
 void CommandTransport::ReportClosedPort()
 {
-    ReportSerialFailure(QStringLiteral("Последовательный порт %1 не открыт; команда не отправлена.")
-                            .arg(m_serialPortName));
+    ReportOnce(kSerialFailureCaption,
+               QStringLiteral("Последовательный порт %1 не открыт; команда не отправлена.")
+                   .arg(m_serialPortName));
+}
+
+void CommandTransport::ReportInvalidAddress()
+{
+    ReportOnce(kOpenErrorCaption,
+               QStringLiteral("Адрес ДК в настройках связи недействителен: «%1».\n\nНужны четыре "
+                              "десятичные группы через точку, например 169.254.016.001.")
+                   .arg(m_udpAddressText));
 }
 
 // --- Receive handlers ----------------------------------------------------------------------

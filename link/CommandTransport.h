@@ -89,8 +89,9 @@ public:
 signals:
     // Every piece of text received from the controller, answer or not (the console listens).
     void received(const QByteArray& piece);
-    // A failure the user must see: the serial port cannot be opened, or a command went to a closed
-    // port. The windows show it as a message box; the command-line tool prints it.
+    // A failure the user must see: the serial port cannot be opened, a command went to a closed
+    // port or could not be written, or the controller's address is not valid. The windows show it
+    // as a message box; the command-line tool prints it.
     void linkError(const QString& caption, const QString& text);
     void answerCompleted();
 
@@ -100,8 +101,10 @@ private:
     bool WriteSerial(const QByteArray& bytes);
     bool WaitForAnswer(int steps);
     void ReadDatagrams();
+    // Reports a failure once per action (one OpenLink), however many attempts meet it.
+    void ReportOnce(const QString& caption, const QString& text);
     void ReportClosedPort();
-    void ReportSerialFailure(const QString& text);
+    void ReportInvalidAddress();
 
     Communic m_settings;
     QString m_settingsPath;
@@ -109,14 +112,15 @@ private:
 
     bool m_udpActive = true;
     QString m_serialPortName = QStringLiteral("COM1");
-    QHostAddress m_udpHost;
+    QHostAddress m_udpHost; // null when the address text is not four decimal groups
+    QString m_udpAddressText;
     quint16 m_udpPort = kDefaultControllerPort;
 
     QByteArray m_answer;
     bool m_answerComplete = false;
     bool m_receiving = false;
     int m_waitOverride = 0;
-    bool m_serialFailureReported = false;
+    bool m_failureReported = false;
     AnswerMap m_answerMap;
     std::vector<std::string> m_fields;
 

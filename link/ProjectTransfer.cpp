@@ -141,13 +141,14 @@ void ProjectTransfer::EraseRing(int ring)
 {
     m_projectPart = false;
     m_programsPart = false;
-    // The older command set cannot address another ring's project block: its attempts fail
-    // without sending anything.
-    m_projectPart = m_protocol == FlashProtocol::RingAware
-                    && WriteZeroPacket(Block::Project, ring, transfer::kProjectAttempts);
+    // The older command set addresses a single ring: any zero packet it could send would land
+    // on the ring just loaded. Nothing is sent, and the erase fails.
+    if (m_protocol == FlashProtocol::RingAware) {
+        m_projectPart = WriteZeroPacket(Block::Project, ring, transfer::kProjectAttempts);
+        WriteZeroPacket(Block::Programs, ring, transfer::kProgramsAttempts);
+    }
     // The erase is judged by the project block alone: its zero packet already makes the ring
     // fail the controller's checksum.
-    WriteZeroPacket(Block::Programs, ring, transfer::kProgramsAttempts);
     m_programsPart = true;
 }
 

@@ -63,8 +63,8 @@ struct Packet {
 // "proj_flashrd ADDR COUNT" and its siblings.
 [[nodiscard]] std::string ReadCommand(FlashProtocol protocol, Block block, int ring,
                                       const Packet& packet);
-// Erasing writes 512 zero bytes at the start of a block; the project block is erased only with
-// the ring-aware set, the programs block always with "progs_flashwr".
+// Erasing writes 512 zero bytes at the start of a block with the ring-aware set; the older set
+// reaches a single ring and cannot erase another one.
 [[nodiscard]] std::string EraseCommand(Block block, int ring);
 
 // A read answer carries the packet as hex text, possibly followed by one more character (the

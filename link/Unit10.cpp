@@ -10,6 +10,7 @@
 #include "service/JournalTab.h"
 #include "service/TestModeTab.h"
 #include "ui/Dialogs.h"
+#include "ui/HideEvents.h"
 #include "ui/Widgets.h"
 
 // Qt
@@ -308,10 +309,13 @@ void TForm10::showEvent(QShowEvent* event)
 void TForm10::hideEvent(QHideEvent* event)
 {
     // The port closes, so polling and a journal reading end too; "Следить" keeps its state until
-    // it is pressed again.
-    CloseSerialPort();
-    m_monitor->Stop();
-    m_service->journal.Stop();
+    // it is pressed again. A minimized window keeps all of them: its transfer, its polling and
+    // its reading go on.
+    if (IsRealHide(event)) {
+        CloseSerialPort();
+        m_monitor->Stop();
+        m_service->journal.Stop();
+    }
     EditorWindow::hideEvent(event);
 }
 

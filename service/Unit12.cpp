@@ -3,6 +3,7 @@
 // lib
 #include "link/CommandTransport.h"
 #include "link/Cp1251.h"
+#include "ui/HideEvents.h"
 #include "ui/Widgets.h"
 
 // Qt
@@ -92,7 +93,9 @@ void TForm12::ButtonSendClick()
 
 void TForm12::hideEvent(QHideEvent* event)
 {
-    // Hiding and closing alike let the serial port go; the next command opens it again.
-    m_context.transport.CloseSerialPort();
+    // Hiding and closing alike let the serial port go (minimizing does not); the next command
+    // opens it again.
+    if (IsRealHide(event))
+        m_context.transport.CloseSerialPort();
     EditorWindow::hideEvent(event);
 }

@@ -115,6 +115,32 @@ TEST_F(DiagramLayoutTest, ThreeZoomInsGive86PixelsForTenSeconds)
     EXPECT_EQ(build().columns()[1].rect.left, 180 + 110); // 16 s x 5 x 1.3824 = 110.59
 }
 
+TEST_F(DiagramLayoutTest, ZoomRoundsEachProductOnceToTheSinglePrecisionScale)
+{
+    // Each expected scale is the float nearest to the exact product; factors rounded to floats
+    // first gave 0.640000045 and 2.48832035.
+    const struct {
+        int zoomIns;
+        int zoomOuts;
+        float scale;
+        int tenSecondBar;
+    } cases[] = {
+        {0, 1, 0.8f, 40},
+        {0, 2, 0.64f, 31}, // a hair below 0.64: 31.99999 pixels
+        {5, 0, 2.48832f, 124},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.zoomIns << " in, " << c.zoomOuts << " out");
+        state = DiagramState{};
+        for (int i = 0; i < c.zoomIns; ++i)
+            state.ZoomIn();
+        for (int i = 0; i < c.zoomOuts; ++i)
+            state.ZoomOut();
+        EXPECT_EQ(state.scale, c.scale);
+        EXPECT_EQ(row(build(), 0, 0).front().rect.width, c.tenSecondBar);
+    }
+}
+
 TEST_F(DiagramLayoutTest, CurrentPhaseIsGreyAndFallsBackToPhaseOne)
 {
     state.currentPhase = 1;

@@ -201,6 +201,34 @@ TEST_F(ControllerWindowTest, HidingStopsPollingButKeepsWatchPressed)
     EXPECT_TRUE(controller.sent.empty());
 }
 
+TEST_F(ControllerWindowTest, MinimizingIsNotHiding)
+{
+    // Counts the hide events the window system sends when the window is minimized.
+    struct SpontaneousHides : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            count += event->type() == QEvent::Hide && event->spontaneous();
+            return false;
+        }
+    } hides;
+    form()->installEventFilter(&hides);
+    watch()->click();
+    const int closes = controller.closes;
+
+    form()->showMinimized();
+    ASSERT_GT(hides.count, 0);
+    EXPECT_TRUE(form()->monitor()->timerActive());
+    EXPECT_EQ(controller.closes, closes) << "the serial port stays open";
+    form()->showNormal();
+    EXPECT_TRUE(form()->monitor()->timerActive());
+    EXPECT_TRUE(watch()->isChecked());
+
+    form()->hide();
+    EXPECT_FALSE(form()->monitor()->running());
+    EXPECT_EQ(controller.closes, closes + 1);
+}
+
 TEST_F(ControllerWindowTest, HidingDuringAPollSendsNothingMore)
 {
     watch()->click();

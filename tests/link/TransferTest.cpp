@@ -148,6 +148,25 @@ TEST_F(TransferTest, OlderControllerLoadsRingOneAloneWhenTheUserAgrees)
     EXPECT_EQ(feedback.statusLog.back(), QStringLiteral("Всё загружено!"));
 }
 
+TEST_F(TransferTest, TheOlderFlashCommandsEraseNothingAndTheLoadFails)
+{
+    // Four rings to process, but only the single-ring flash commands: the erase of ring 2 must
+    // not write anywhere, least of all over the ring just loaded.
+    controller.ringAware = false;
+    EXPECT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Failed);
+
+    EXPECT_EQ(engine->flashProtocol(), FlashProtocol::Older);
+    EXPECT_TRUE(ControllerRing(0) == ExpectedInController(0));
+    ASSERT_FALSE(controller.sent.empty());
+    EXPECT_EQ(controller.sent.back().rfind("pflashwr 4D000 40 ", 0), 0u)
+        << "nothing is sent after ring 1";
+    const QStringList tail = feedback.statusLog.mid(feedback.statusLog.size() - 3);
+    EXPECT_EQ(tail,
+              (QStringList{QStringLiteral("Стираем кольцо: 2"),
+                           QStringLiteral("Кольцо НЕ загружено!"), QStringLiteral("ОШИБКА!")}));
+    EXPECT_EQ(feedback.lastNotice(), QStringLiteral("Сбой загрузки проекта!"));
+}
+
 TEST_F(TransferTest, OlderControllerAnswerNoLoadsNothing)
 {
     controller.answersVersion = false;

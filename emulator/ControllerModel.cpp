@@ -3,8 +3,7 @@
 // lib
 #include "link/AnswerText.h"
 #include "link/Cp1251.h"
-
-// Qt
+#include "service/ClockText.h"
 
 // Std
 #include <optional>
@@ -14,7 +13,6 @@ namespace {
 using Region = EmulatorFlash::Region;
 
 const QByteArray kSuccess = QByteArrayLiteral("SUCCESS:");
-const QString kClockFormat = QStringLiteral("dd.MM.yyyy-HH:mm:ss");
 constexpr int kPhaseSeconds = 10;
 
 QByteArray Error(const char* reason)
@@ -233,7 +231,7 @@ QByteArray ControllerModel::Get(const QList<QByteArray>& words)
     if (words.size() == 2 && what == "linePWM")
         return Measurement(kGreen);
     if (words.size() == 2 && what == "ds1390_time")
-        return kSuccess + Clock().toString(kClockFormat).toLatin1();
+        return kSuccess + ClockText(m_clock.Now());
     if (words.size() == 2 && what == "info")
         return kSuccess + "dk-emulator 1.1.0 rings=" + QByteArray::number(m_settings.rings)
                + " protocol=" + (m_settings.protocol == Protocol::Older ? "older" : "ring-aware")
@@ -249,10 +247,10 @@ QByteArray ControllerModel::Set(const QList<QByteArray>& words)
         return kSuccess;
     }
     if (words.size() == 3 && words[1] == "ds1390_time") {
-        const auto time = QDateTime::fromString(QString::fromLatin1(words[2]), kClockFormat);
-        if (!time.isValid())
+        const auto time = ParseClockText(QString::fromLatin1(words[2]));
+        if (!time)
             return Error("bad time");
-        m_clockOffsetSecs = QDateTime::currentDateTime().secsTo(time);
+        m_clock.Set(*time);
         return kSuccess;
     }
     return Error("unknown command");
@@ -314,11 +312,6 @@ QByteArray ControllerModel::Event(const QList<QByteArray>& words)
 }
 
 // --- Outputs -------------------------------------------------------------------------------
-
-QDateTime ControllerModel::Clock() const
-{
-    return QDateTime::currentDateTime().addSecs(m_clockOffsetSecs);
-}
 
 bool ControllerModel::OutputOn(int group, Colour colour) const
 {

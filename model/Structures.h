@@ -91,22 +91,6 @@ inline constexpr std::size_t kJournalPhases = 10870;
 inline constexpr std::size_t kJournalAccidents = 10871;
 } // namespace project
 
-// One day plan: a slot count and 32 time slots.
-namespace dayplan {
-inline constexpr std::size_t kSlotCount = 0;
-inline constexpr std::size_t kSlots = 1;
-inline constexpr std::size_t kSlotSize = 6;
-inline constexpr int kMaxSlots = 32;
-inline constexpr std::size_t kProgram = 0; // within a slot, program index 0..31
-inline constexpr std::size_t kMode = 1; // 0 program, 1 ЖМ, 2 ОС, 3 КК
-inline constexpr std::size_t kStart = 2; // uint32, seconds after midnight
-} // namespace dayplan
-
-// One week plan: a day plan index per day, Sunday first.
-namespace weekplan {
-inline constexpr int kDays = 7;
-} // namespace weekplan
-
 // --- Directions -------------------------------------------------------------------------
 inline constexpr int kMaxDirections = 32;
 inline constexpr int kMaxTemplates = 32;

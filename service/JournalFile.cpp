@@ -1,9 +1,11 @@
 #include "service/JournalFile.h"
 
+// lib
+#include "model/SafeFileWriter.h"
+
 // Qt
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 QString JournalExportDirectory(const QString& programDirectory)
@@ -18,16 +20,8 @@ QString JournalExportDirectory(const QString& programDirectory)
 
 bool WriteJournalFile(const QString& path, const std::vector<QByteArray>& records, QString* error)
 {
-    QSaveFile file(path);
-    bool written = file.open(QIODevice::WriteOnly);
-    for (const auto& record : records) {
-        if (!written)
-            break;
-        written = file.write(record + "\r\n") == record.size() + 2;
-    }
-    if (written && file.commit())
-        return true;
-    *error = file.errorString();
-    file.cancelWriting();
-    return false;
+    QByteArray text;
+    for (const auto& record : records)
+        text += record + "\r\n";
+    return WriteFileSafely(path, text, error);
 }

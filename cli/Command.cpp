@@ -54,6 +54,17 @@ std::unique_ptr<ProjectStore> OpenProjectForCli(const QString& path, QTextStream
     return store;
 }
 
+const RingImage* RingOfProject(const ProjectStore& store, int ring, const QString& path,
+                               QTextStream& err)
+{
+    if (ring > store.ringCount()) {
+        err << "configvirm-cli: " << path << " holds " << store.ringCount() << " ring(s), not ring "
+            << ring << Qt::endl;
+        return nullptr;
+    }
+    return &store.slot(ring - 1);
+}
+
 int SaveProjectForCli(ProjectStore& store, const QString& path, QTextStream& err)
 {
     store.StoreCurrentRing();

@@ -11,6 +11,7 @@
 
 class CommandLine;
 class ProjectStore;
+struct RingImage;
 
 // Exit status of the command-line tool.
 enum ExitStatus : int {
@@ -82,6 +83,10 @@ struct CommandRegistration {
 // new project. Returns nothing after printing one line that names the file and the reason
 // (exit status kExitFileError).
 std::unique_ptr<ProjectStore> OpenProjectForCli(const QString& path, QTextStream& err);
+// Stored ring `ring` (1..4) of an opened project file, or nothing after printing that the file
+// holds fewer rings (exit status kExitFileError).
+const RingImage* RingOfProject(const ProjectStore& store, int ring, const QString& path,
+                               QTextStream& err);
 // Saves as "Сохранить проект" does (the current ring stored first). Returns kExitOk or
 // kExitFileError after printing the reason.
 int SaveProjectForCli(ProjectStore& store, const QString& path, QTextStream& err);

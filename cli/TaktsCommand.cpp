@@ -117,18 +117,15 @@ int RunTakts(const CommandLine& line, QTextStream& out, QTextStream& err)
     auto store = OpenProjectForCli(request.path, err);
     if (!store)
         return kExitFileError;
-    if (request.ring > store->ringCount()) {
-        err << "configvirm-cli: " << request.path << " holds " << store->ringCount()
-            << " ring(s), not ring " << request.ring << Qt::endl;
+    const auto* ring = RingOfProject(*store, request.ring, request.path, err);
+    if (!ring)
         return kExitFileError;
-    }
-    const auto& ring = store->slot(request.ring - 1);
     const int directions =
-        layout::UsableDirectionCount(ring.project[layout::project::kDirectionCount]);
+        layout::UsableDirectionCount(ring->project[layout::project::kDirectionCount]);
     if (line.isSet("json"))
-        PrintJsonReport(out, request, ring, directions);
+        PrintJsonReport(out, request, *ring, directions);
     else
-        PrintTable(out, request, ring, directions);
+        PrintTable(out, request, *ring, directions);
     return kExitOk;
 }
 

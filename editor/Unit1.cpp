@@ -29,7 +29,10 @@
 namespace {
 
 const QString kFileFilter = QStringLiteral("VIRM Binary files (*.virm *.VIRM)");
-const QString kDefaultSuffix = QStringLiteral("ziri");
+// Older projects may carry other extensions: they must still be found.
+const QString kOpenFileFilter = kFileFilter + QStringLiteral(";;Все файлы (*)");
+// The suffix the open dialog lists, so that a file saved without one can be found again.
+const QString kDefaultSuffix = QStringLiteral("virm");
 
 QString PhaseTypeText(std::uint8_t type)
 {
@@ -92,6 +95,7 @@ TForm1::TForm1(AppContext& context, WindowList& windows)
 
     connect(&m_context.document, &ProjectDocument::refreshRequested, this,
             &TForm1::RefreshMainWindow);
+    m_context.document.setReplaceQuestion([this] { return SaveChangesFirst(); });
     StartUdpEndpoints();
 }
 
@@ -183,6 +187,11 @@ void TForm1::BuildMenus()
     addAction(file, "N12", QStringLiteral("Новый"), [this] { N12Click(); });
     addAction(file, "N16", QStringLiteral("Открыть проект"), [this] { N16Click(); });
     addAction(file, "N17", QStringLiteral("Сохранить проект"), [this] { N17Click(); });
+    file->addSeparator();
+    addAction(file, "NExportText", QStringLiteral("Экспорт в JSON..."),
+              [this] { ExportTextClick(); });
+    addAction(file, "NImportText", QStringLiteral("Импорт из JSON..."),
+              [this] { ImportTextClick(); });
     AddEditMenu(*this, m_context.document.history());
 
     auto* params = menuBar()->addMenu(QStringLiteral("Параметры"));
@@ -337,9 +346,33 @@ void TForm1::RefreshPhaseInfo()
     m_phaseType->setText(PhaseTypeText(record[layout::phase::kType]));
 }
 
+bool TForm1::SaveChangesFirst()
+{
+    if (!m_context.document.store().modified())
+        return true;
+    switch (AskToSave()) {
+    case QMessageBox::Yes:
+        return N17Click() == SaveOutcome::Saved;
+    case QMessageBox::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QMessageBox::StandardButton TForm1::AskToSave()
+{
+    return m_context.dialogs.message(this, QMessageBox::Question, QStringLiteral("Сохранение"),
+                                     QStringLiteral("Проект не сохранен! Сохранить?"),
+                                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+}
+
 void TForm1::N12Click()
 {
-    m_context.document.store().NewProject();
+    if (!SaveChangesFirst())
+        return;
+    auto& store = m_context.document.store();
+    store.NewProject();
     m_context.document.StartNewHistory();
     m_context.document.announceCurrentRingReplaced();
     RefreshMainWindow();
@@ -347,7 +380,9 @@ void TForm1::N12Click()
 
 void TForm1::N16Click()
 {
-    OpenProjectPath(m_context.dialogs.openFileName(this, kFileFilter));
+    if (!SaveChangesFirst())
+        return;
+    OpenProjectPath(m_context.dialogs.openFileName(this, kOpenFileFilter));
 }
 
 void TForm1::OpenProjectPath(const QString& path)
@@ -360,6 +395,7 @@ void TForm1::OpenProjectPath(const QString& path)
             m_context.dialogs.message(this, QMessageBox::Critical, QStringLiteral("Ошибка"), error,
                                       QMessageBox::Ok);
         } else {
+            // A file without a complete ring replaced nothing: unsaved work stays unsaved.
             if (*rings > 0) {
                 m_context.document.StartNewHistory();
                 m_context.document.announceCurrentRingReplaced();
@@ -499,10 +535,7 @@ void TForm1::OpenEditorExclusively(EditorWindow* window)
 void TForm1::closeEvent(QCloseEvent* event)
 {
     if (m_context.document.store().modified()) {
-        const auto answer =
-            m_context.dialogs.message(this, QMessageBox::Question, QStringLiteral("Сохранение"),
-                                      QStringLiteral("Проект не сохранен! Сохранить?"),
-                                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        const auto answer = AskToSave();
         if (answer == QMessageBox::Cancel) {
             event->ignore();
             return;

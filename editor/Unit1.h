@@ -7,6 +7,7 @@
 
 // Qt
 #include <QMainWindow>
+#include <QMessageBox>
 
 class DirectionPanel;
 class EditorWindow;
@@ -41,6 +42,8 @@ public: // commands
     void OpenProjectPath(const QString& path);
     enum class SaveOutcome { Saved, Cancelled, Failed };
     SaveOutcome N17Click(); // "Сохранить проект"
+    void ExportTextClick(); // "Экспорт в JSON..."
+    void ImportTextClick(); // "Импорт из JSON..."
     void ComboBox2Change(int index);
     void ComboBoxProgsChange(int index);
     void Button6Click();
@@ -69,6 +72,11 @@ private:
     // Binds the UDP receive port; a port held by another program is shown in the status bar.
     void StartUdpEndpoints();
     void CheckTemplatesAfterOpen();
+    // The question about unsaved changes, "Проект не сохранен! Сохранить?".
+    QMessageBox::StandardButton AskToSave();
+    // Before a command replaces the project: with unsaved changes, asks and saves on Yes. True
+    // when the command may go on: no changes, No, or Yes and saved.
+    bool SaveChangesFirst();
     // Opens an editor from its tool-bar button: every other editor window is hidden.
     void OpenEditorExclusively(EditorWindow* window);
     QToolButton* AddToolButton(QToolBar* bar, const char* objectName, const QString& text,

@@ -1,11 +1,11 @@
 #pragma once
 
 // lib
+#include "emulator/EmulatorClock.h"
 #include "emulator/EmulatorFlash.h"
 
 // Qt
 #include <QByteArray>
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QList>
@@ -28,6 +28,12 @@ public:
         int journalRecords = 10; // records in the journal at start
     };
 
+    static constexpr int kMaxPacketBytes = 1024;
+    // The longest command line: a flash write of the largest packet as hex text, with room for
+    // the command's name, address and count.
+    static constexpr qsizetype kMaxCommandLength = 2 * kMaxPacketBytes + 64;
+    static constexpr const char* kLineTooLongAnswer = "ERROR: line too long";
+
     explicit ControllerModel(const Settings& settings);
 
     // The answer to one command line (without its line ending).
@@ -35,6 +41,7 @@ public:
 
     [[nodiscard]] EmulatorFlash& flash() { return m_flash; }
     [[nodiscard]] const EmulatorFlash& flash() const { return m_flash; }
+    [[nodiscard]] EmulatorClock& clock() { return m_clock; }
     // Every command received is written to the file, one per line.
     bool AttachLog(const QString& path, QString* error);
     // Output groups: 8 per block, the extension blocks read from ring 1 in the flash.
@@ -56,7 +63,6 @@ private:
     QByteArray Lines() const;
     QByteArray Measurement(Colour colour) const;
     [[nodiscard]] bool OutputOn(int group, Colour colour) const;
-    [[nodiscard]] QDateTime Clock() const;
 
     Settings m_settings;
     EmulatorFlash m_flash;
@@ -66,6 +72,6 @@ private:
     bool m_testMode = false;
     std::array<std::array<bool, 3>, layout::kMaxOutputGroups> m_testOutputs{};
     Light m_light = Light::None;
-    qint64 m_clockOffsetSecs = 0;
+    EmulatorClock m_clock;
     QElapsedTimer m_running;
 };

@@ -1,8 +1,10 @@
 #include "link/CommandTransport.h"
 
 // lib
+#include "link/ByteView.h"
 #include "link/DecimalHostAddress.h"
 #include "link/SerialDevice.h"
+#include "model/SafeFileWriter.h"
 
 // Qt
 #include <QElapsedTimer>
@@ -19,11 +21,6 @@ const QString kSerialFailureCaption = QStringLiteral("ConfigVIRM");
 const QByteArray kSuccessMarker = QByteArrayLiteral("SUCCESS:");
 constexpr int kWriteTimeoutBaseMs = 500;
 constexpr int kWriteTimeoutPerCharMs = 50;
-
-std::string_view View(const QByteArray& bytes)
-{
-    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
-}
 
 } // namespace
 
@@ -61,13 +58,19 @@ void CommandTransport::ApplyLinkSettings(bool loaded)
     SetUdpDestination(QString::fromStdString(target.host), target.port);
 }
 
-bool CommandTransport::SaveLinkSettings(QString* error)
+bool CommandTransport::SaveLinkSettings(const Communic& record, QString* error)
 {
-    std::string reason;
-    const bool saved = ::SaveLinkSettings(m_settings, &reason, m_settingsPath.toStdString());
-    if (!saved && error)
-        *error = QString::fromLocal8Bit(reason);
-    return saved;
+    QString reason;
+    const QByteArrayView bytes(reinterpret_cast<const char*>(record.bytes.data()),
+                               static_cast<qsizetype>(record.bytes.size()));
+    if (!WriteFileSafely(m_settingsPath, bytes, &reason)) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(m_settingsPath, reason);
+        return false;
+    }
+    m_settings = record;
+    ApplyLinkSettings(true);
+    return true;
 }
 
 // --- UDP endpoints -------------------------------------------------------------------------
@@ -135,6 +138,7 @@ void CommandTransport::CloseSerialPort()
 
 bool CommandTransport::SendCommand(const QByteArray& text)
 {
+    m_sendError.clear();
     return m_udpActive ? SendUdpCommand(text) : SendSerialCommand(text);
 }
 
@@ -146,9 +150,7 @@ bool CommandTransport::SendSerialCommand(const QByteArray& text)
         return false;
     }
     m_serial.clear(QSerialPort::Input);
-    m_answer.clear();
-    m_answerComplete = false;
-    m_receiving = true;
+    StartSerialAnswer();
     const bool written = WriteSerial(text + "\r\n");
     const bool complete = written && WaitForAnswer(m_waitOverride ? m_waitOverride : kSerialSteps);
     m_receiving = false;
@@ -163,7 +165,12 @@ bool CommandTransport::SendUdpCommand(const QByteArray& text)
         ReportInvalidAddress();
         return false;
     }
-    (m_udpBound ? m_receiveSocket : m_sendOnlySocket).writeDatagram(text, m_udpHost, m_udpPort);
+    QUdpSocket& socket = m_udpBound ? m_receiveSocket : m_sendOnlySocket;
+    if (socket.writeDatagram(text, m_udpHost, m_udpPort) != text.size()) {
+        // Nothing went out, so waiting could only pass a stale answer off as this one's.
+        m_sendError = socket.errorString();
+        return false;
+    }
     return WaitForAnswer(m_waitOverride ? m_waitOverride : kUdpSteps);
 }
 
@@ -203,7 +210,7 @@ void CommandTransport::SendWithoutWaiting(const QByteArray& text)
 bool CommandTransport::WriteSerial(const QByteArray& bytes)
 {
     if (m_serial.write(bytes) != bytes.size()) {
-        ReportOnce(kSerialFailureCaption, m_serial.errorString());
+        FailSend(kSerialFailureCaption, m_serial.errorString());
         return false;
     }
     // Wait for the write to complete without blocking the receive notifications.
@@ -225,7 +232,7 @@ bool CommandTransport::WriteSerial(const QByteArray& bytes)
     // The command did not go out: no answer can come, and its rest must not go out in front of
     // the next command.
     m_serial.clear(QSerialPort::Output);
-    ReportOnce(
+    FailSend(
         kSerialFailureCaption,
         QStringLiteral("Команда не отправлена: запись в последовательный порт %1 не завершилась.")
             .arg(m_serial.portName()));
@@ -257,22 +264,35 @@ void CommandTransport::ReportOnce(const QString& caption, const QString& text)
     emit linkError(caption, text);
 }
 
+void CommandTransport::FailSend(const QString& caption, const QString& reason)
+{
+    m_sendError = reason;
+    ReportOnce(caption, reason);
+}
+
 void CommandTransport::ReportClosedPort()
 {
-    ReportOnce(kSerialFailureCaption,
-               QStringLiteral("Последовательный порт %1 не открыт; команда не отправлена.")
-                   .arg(m_serialPortName));
+    FailSend(kSerialFailureCaption,
+             QStringLiteral("Последовательный порт %1 не открыт; команда не отправлена.")
+                 .arg(m_serialPortName));
 }
 
 void CommandTransport::ReportInvalidAddress()
 {
-    ReportOnce(kOpenErrorCaption,
-               QStringLiteral("Адрес ДК в настройках связи недействителен: «%1».\n\nНужны четыре "
-                              "десятичные группы через точку, например 169.254.016.001.")
-                   .arg(m_udpAddressText));
+    FailSend(kOpenErrorCaption,
+             QStringLiteral("Адрес ДК в настройках связи недействителен: «%1».\n\nНужны четыре "
+                            "десятичные группы через точку, например 169.254.016.001.")
+                 .arg(m_udpAddressText));
 }
 
 // --- Receive handlers ----------------------------------------------------------------------
+
+void CommandTransport::StartSerialAnswer()
+{
+    m_answer.clear();
+    m_answerComplete = false;
+    m_receiving = true;
+}
 
 void CommandTransport::OnSerialReceived(QByteArray characters)
 {
@@ -325,11 +345,11 @@ void CommandTransport::OnDatagramReceived(const QByteArray& datagram, const QHos
 
 void CommandTransport::SplitAnswerFields(const QByteArray& text)
 {
-    m_fields = ::SplitAnswerFields(View(text));
+    m_fields = ::SplitAnswerFields(AsStringView(text));
 }
 
 void CommandTransport::ParseAnswerMap(const QByteArray& text)
 {
     SplitAnswerFields(text);
-    ::ParseAnswerMap(View(text), m_answerMap);
+    ::ParseAnswerMap(AsStringView(text), m_answerMap);
 }

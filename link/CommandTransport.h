@@ -37,8 +37,11 @@ public:
     // --- Link settings ---
     bool LoadLinkSettings();
     void ApplyLinkSettings(bool loaded);
-    // Writes the record; false with a reason in error when the file cannot be written.
-    bool SaveLinkSettings(QString* error = nullptr);
+    // Writes record to the settings file in one step (a temporary file renamed over the old one)
+    // and then makes it the record in use: the active link choice, the serial port name and the
+    // UDP destination follow it. False with the system's reason in error when the file cannot be
+    // written; the file and the record in use are then unchanged.
+    bool SaveLinkSettings(const Communic& record, QString* error = nullptr);
     [[nodiscard]] Communic& settings() { return m_settings; }
     [[nodiscard]] const Communic& settings() const { return m_settings; }
 
@@ -54,6 +57,8 @@ public:
     [[nodiscard]] bool activeLinkIsUdp() const { return m_udpActive; }
     void setActiveLinkUdp(bool udp) { m_udpActive = udp; }
     [[nodiscard]] QString serialPortName() const { return m_serialPortName; }
+    // The port that OpenLink opens by default (a pseudo-terminal in tests).
+    void setSerialPortName(const QString& name) { m_serialPortName = name; }
     // The controller in use: commands go there and datagrams are taken only from there. False
     // when the address text is not four decimal groups (nothing can be sent then).
     bool SetUdpDestination(const QString& addressText, quint16 port);
@@ -71,10 +76,15 @@ public:
     // Sends a line without waiting (the console): its answer arrives through received().
     void SendWithoutWaiting(const QByteArray& text);
     [[nodiscard]] QByteArray answerText() const override { return m_answer; }
+    // Why the last command could not be sent at all (a datagram too large, port 0, a closed or
+    // failing serial port); empty when it went out. No answer can come to such a command.
+    [[nodiscard]] QString sendError() const { return m_sendError; }
     [[nodiscard]] bool answerComplete() const { return m_answerComplete; }
     [[nodiscard]] int waitOverride() const { return m_waitOverride; }
 
     // --- Receive handlers (called by the sockets; public so that they can be driven directly) ---
+    // A serial command has gone out: what arrives from now on is collected as its answer.
+    void StartSerialAnswer();
     void OnSerialReceived(QByteArray characters);
     void OnDatagramReceived(const QByteArray& datagram, const QHostAddress& sender);
 
@@ -101,6 +111,8 @@ private:
     void ReadDatagrams();
     // Reports a failure once per action (one OpenLink), however many attempts meet it.
     void ReportOnce(const QString& caption, const QString& text);
+    // The command could not go out: the reason is kept for sendError() and reported once.
+    void FailSend(const QString& caption, const QString& reason);
     void ReportClosedPort();
     void ReportInvalidAddress();
 
@@ -115,6 +127,7 @@ private:
     quint16 m_udpPort = kDefaultControllerPort;
 
     QByteArray m_answer;
+    QString m_sendError;
     bool m_answerComplete = false;
     bool m_receiving = false;
     int m_waitOverride = 0;

@@ -89,22 +89,6 @@ LinkTarget ApplyLinkSettings(Communic& record, bool loaded)
             static_cast<std::uint16_t>(record.port())};
 }
 
-bool SaveLinkSettings(const Communic& record, std::string* error, const std::filesystem::path& path)
-{
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (file)
-        file.write(reinterpret_cast<const char*>(record.bytes.data()),
-                   static_cast<std::streamsize>(record.bytes.size()));
-    if (file)
-        file.close();
-    if (!file) {
-        if (error)
-            *error = "cannot write " + path.string() + ": " + std::strerror(errno);
-        return false;
-    }
-    return true;
-}
-
 std::string SerialPortName(int comPort)
 {
     return "COM" + std::to_string(comPort);

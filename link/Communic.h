@@ -51,9 +51,6 @@ struct LinkTarget {
                                     const std::filesystem::path& path = kLinkSettingsFileName);
 // Sets the defaults of all six fields when loaded is false, then derives the link target.
 LinkTarget ApplyLinkSettings(Communic& record, bool loaded);
-// Writes the 31 bytes, creating or replacing the file; false with a reason when it cannot.
-[[nodiscard]] bool SaveLinkSettings(const Communic& record, std::string* error = nullptr,
-                                    const std::filesystem::path& path = kLinkSettingsFileName);
 
 void SetDefaultLinkSettings(Communic& record);
 

@@ -2,6 +2,7 @@
 
 // lib
 #include "link/AnswerText.h"
+#include "link/ByteView.h"
 #include "link/CommandLink.h"
 #include "link/Cp1251.h"
 #include "link/LoadChecks.h"
@@ -161,19 +162,19 @@ bool ProjectTransfer::ReadBlock(Block block, int ring, layout::Bytes destination
         m_feedback.AddPacketLine(Numbered("Пакет №=", i + 1));
         const std::string command = transfer::ReadCommand(m_protocol, block, ring, packet);
         bool accepted = false;
+        QByteArray answer;
         for (int attempt = 0; attempt < transfer::Attempts(block) && !accepted; ++attempt) {
             if (!m_downloadRunning)
                 return false;
-            accepted = Send(command)
-                       && transfer::ReadAnswerFits(
-                           static_cast<std::size_t>(m_link.answerText().size()), packet.count);
+            if (Send(command)) {
+                answer = m_link.answerText();
+                accepted = transfer::ReadAnswerFits(AsStringView(answer), packet.count);
+            }
         }
         if (!accepted)
             return false;
         LogAccepted();
-        const QByteArray answer = m_link.answerText();
-        FromHexText(std::string_view(answer.constData(), static_cast<std::size_t>(answer.size())),
-                    destination.subspan(packet.offset, packet.count));
+        FromHexText(AsStringView(answer), destination.subspan(packet.offset, packet.count));
         ProgressSteps(transfer::ReadProgressSteps(ring, firstPacket + i));
     }
     return true;
@@ -183,6 +184,8 @@ void ProjectTransfer::ReadRing(int ring)
 {
     m_projectPart = false;
     m_programsPart = false;
+    // No byte of the ring read before may pass for a byte of this one.
+    m_received = RingImage{};
     if (!ReadBlock(Block::Project, ring, m_received.project))
         return;
     m_projectPart = true;
@@ -343,5 +346,7 @@ int ProjectTransfer::RunDownload()
     m_feedback.Notify(TransferNotice::Done, QStringLiteral("Готово!"),
                       Numbered("Выгружено колец: ", ringsRead));
     m_store.SelectRing(0, false);
+    // What was read lives only in memory until it is saved to a file.
+    m_store.setModified(true);
     return ringsRead;
 }

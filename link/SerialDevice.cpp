@@ -3,6 +3,8 @@
 // Qt
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSerialPortInfo>
+#include <QStringList>
 
 QString SerialDevice(const QString& portName)
 {
@@ -23,4 +25,30 @@ QString SerialDevice(const QString& portName)
         return acm;
     return usb;
 #endif
+}
+
+SerialDeviceInfo DescribeSerialDevice(const QString& portName)
+{
+    SerialDeviceInfo info;
+    info.device = SerialDevice(portName);
+    const QSerialPortInfo port(info.device);
+    // Windows knows its ports only by name; elsewhere the device file tells.
+    info.present = !port.isNull()
+                   || (info.device.contains(QLatin1Char('/')) && QFileInfo::exists(info.device));
+    info.manufacturer = port.manufacturer();
+    info.description = port.description();
+    return info;
+}
+
+QString SerialDeviceText(const SerialDeviceInfo& info)
+{
+    if (!info.present)
+        return QStringLiteral("%1: не подключено").arg(info.device);
+    QStringList known;
+    for (const QString& text : {info.manufacturer, info.description})
+        if (!text.isEmpty())
+            known << text;
+    if (known.isEmpty())
+        known << QStringLiteral("подключено");
+    return QStringLiteral("%1: %2").arg(info.device, known.join(QStringLiteral(", ")));
 }

@@ -92,9 +92,9 @@ std::string EraseCommand(Block block, int ring)
     return WriteCommand(FlashProtocol::RingAware, block, ring, 0, zeros);
 }
 
-bool ReadAnswerFits(std::size_t answerLength, std::size_t count)
+bool ReadAnswerFits(std::string_view answer, std::size_t count)
 {
-    return (answerLength & ~std::size_t{1}) == 2 * count;
+    return (answer.size() & ~std::size_t{1}) == 2 * count && IsHexText(answer.substr(0, 2 * count));
 }
 
 void Progress::Reset(int maximum)

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // How a ring image travels to and from the controller's flash: packets of at most 512 bytes,
 // their addresses in the two flash command sets, and the command texts that carry them.
@@ -59,8 +60,9 @@ struct Packet {
 [[nodiscard]] std::string EraseCommand(Block block, int ring);
 
 // A read answer carries the packet as hex text, possibly followed by one more character (the
-// carriage return a serial answer keeps).
-[[nodiscard]] bool ReadAnswerFits(std::size_t answerLength, std::size_t count);
+// carriage return a serial answer keeps). An answer of the right length whose packet is not all
+// hexadecimal digits does not fit: decoding it would leave bytes of the packet unwritten.
+[[nodiscard]] bool ReadAnswerFits(std::string_view answer, std::size_t count);
 
 // Counter and maximum of a transfer's progress bar; a step stops at the maximum.
 class Progress {

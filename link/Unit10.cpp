@@ -2,10 +2,18 @@
 
 // lib
 #include "link/CommandTransport.h"
+#include "link/ControllerComparison.h"
+#include "link/DifferencesWindow.h"
 #include "link/StateMonitor.h"
 #include "model/ProjectDocument.h"
+#include "service/ClockTab.h"
+#include "service/ControllerService.h"
+#include "service/InfoTab.h"
+#include "service/JournalTab.h"
+#include "service/TestModeTab.h"
 #include "ui/Dialogs.h"
 #include "ui/HideEvents.h"
+#include "ui/Widgets.h"
 
 // Qt
 #include <QCloseEvent>
@@ -34,22 +42,9 @@ constexpr int kPacketLogLines = 4000;
 
 const QString kUploadCaption = QStringLiteral("Загрузить проект в ДК");
 const QString kDownloadCaption = QStringLiteral("Выгрузить проект из ДК");
+const QString kCompareCaption = QStringLiteral("Сравнить с ДК");
 const QString kCancelCaption = QStringLiteral("ОТМЕНА!!!");
-
-QFont PixelFont(const QFont& base, int pixels, bool bold)
-{
-    QFont font = base;
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
-template <typename T>
-T* Named(T* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
+const QString kNoAnswerText = QStringLiteral("ДК не отвечает");
 
 QLabel* Panel(const char* name)
 {
@@ -65,7 +60,9 @@ QLabel* Panel(const char* name)
 
 TForm10::TForm10(AppContext& context, QWidget* parent)
     : EditorWindow(QStringLiteral("Form10"), QStringLiteral("ДК"), parent),
-      m_context(context)
+      m_context(context),
+      m_service(
+          std::make_unique<ControllerService>(context.transport, static_cast<ServiceFrame&>(*this)))
 {
     BuildWindow();
     setCommandLink(context.transport);
@@ -76,11 +73,13 @@ void TForm10::BuildWindow()
     m_pages = Named(new QTabWidget, "PageControl1");
     m_pages->addTab(BuildStateTab(), QStringLiteral("Состояние"));
     m_pages->addTab(BuildTransferTab(), QStringLiteral("Загрузка/Выгрузка"));
-    // The service tabs fill these pages.
-    m_pages->addTab(Named(new QWidget, "TabSheet3"), QStringLiteral("Тестирование"));
-    m_pages->addTab(Named(new QWidget, "TabSheet4"), QStringLiteral("Журнал"));
-    m_pages->addTab(Named(new QWidget, "TabSheet5"), QStringLiteral("Время"));
-    m_pages->addTab(Named(new QWidget, "TabSheet6"), QStringLiteral("Информация о ДК"));
+    m_pages->addTab(new TestModeTab(m_service->testMode, m_context.document.store()),
+                    QStringLiteral("Тестирование"));
+    m_pages->addTab(new JournalTab(m_service->journal, m_service->commands),
+                    QStringLiteral("Журнал"));
+    m_pages->addTab(new ClockTab(m_service->commands), QStringLiteral("Время"));
+    m_pages->addTab(new InfoTab(m_service->commands, m_service->testMode),
+                    QStringLiteral("Информация о ДК"));
     m_pages->setCurrentIndex(2);
 
     m_statusLine = Named(new QLineEdit, "EditStatus");
@@ -105,12 +104,21 @@ void TForm10::setCommandLink(CommandLink& link)
     m_link = &link;
     m_transfer = std::make_unique<ProjectTransfer>(link, m_context.document.store(),
                                                    static_cast<TransferFeedback&>(*this));
+    m_comparison =
+        std::make_unique<ControllerComparison>(link, static_cast<TransferFeedback&>(*this));
     m_monitor = std::make_unique<StateMonitor>(link);
     m_monitor->setRing(m_ringSlider->value());
     connect(m_monitor.get(), &StateMonitor::stateReceived, this, [this] {
         ShowState();
         ShowOutputs();
     });
+    connect(m_monitor.get(), &StateMonitor::controllerSilent, this,
+            [this] { SetStatusLine(kNoAnswerText); });
+    connect(m_monitor.get(), &StateMonitor::controllerAnswered, this, [this] {
+        if (m_statusLine->text() == kNoAnswerText)
+            SetStatusLine({});
+    });
+    m_service->setLink(link);
 }
 
 QWidget* TForm10::BuildStateTab()
@@ -224,12 +232,16 @@ QWidget* TForm10::BuildTransferTab()
     const QFont buttonFont = PixelFont(font(), 13, true);
     m_uploadButton = Named(new QPushButton(kUploadCaption), "Button3");
     m_downloadButton = Named(new QPushButton(kDownloadCaption), "Button2");
-    for (auto* button : {m_uploadButton, m_downloadButton}) {
+    m_compareButton = Named(new QPushButton(kCompareCaption), "ButtonCompare");
+    for (auto* button : {m_uploadButton, m_downloadButton, m_compareButton}) {
         button->setFont(buttonFont);
         button->setMinimumSize(240, 40);
     }
     connect(m_uploadButton, &QPushButton::clicked, this, [this] { Button3Click(); });
     connect(m_downloadButton, &QPushButton::clicked, this, [this] { Button2Click(); });
+    connect(m_compareButton, &QPushButton::clicked, this, [this] { ButtonCompareClick(); });
+    m_differences = new DifferencesWindow(this);
+    m_differences->setWindowFlag(Qt::Window);
 
     m_transferStatus = Named(new QLabel(QStringLiteral("   ")), "LabelStatus");
     m_progress = Named(new QProgressBar, "ProgressBar1");
@@ -266,6 +278,7 @@ QWidget* TForm10::BuildTransferTab()
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(m_uploadButton);
     buttons->addWidget(m_downloadButton);
+    buttons->addWidget(m_compareButton);
     auto* progress = new QVBoxLayout;
     progress->addWidget(m_transferStatus);
     progress->addWidget(m_progress);
@@ -314,11 +327,13 @@ void TForm10::showEvent(QShowEvent* event)
 
 void TForm10::hideEvent(QHideEvent* event)
 {
-    // The port closes, so polling ends too; "Следить" keeps its state until it is pressed again.
-    // A minimized window keeps both: its transfer and its polling go on.
+    // The port closes, so polling and a journal reading end too; "Следить" keeps its state until
+    // it is pressed again. A minimized window keeps all of them: its transfer, its polling and
+    // its reading go on.
     if (IsRealHide(event)) {
         CloseSerialPort();
         m_monitor->Stop();
+        m_service->journal.Stop();
     }
     EditorWindow::hideEvent(event);
 }
@@ -402,6 +417,9 @@ void TForm10::Button3Click()
 
 void TForm10::Button2Click()
 {
+    // A press while the read-back runs cancels it; only a new read-back replaces the project.
+    if (!m_transfer->downloadRunning() && !m_context.document.MayReplaceProject())
+        return;
     std::optional<int> ringsRead;
     m_context.document.RecordEdit(QStringLiteral("Выгрузка из ДК"),
                                   [&] { ringsRead = m_transfer->DownloadProject(); });
@@ -410,6 +428,21 @@ void TForm10::Button2Click()
     if (*ringsRead > 0)
         m_context.document.announceCurrentRingReplaced();
     m_context.document.announceEdited();
+}
+
+void TForm10::ButtonCompareClick()
+{
+    const auto differences = m_comparison->Compare(m_context.document.store());
+    if (!differences)
+        return;
+    if (differences->empty()) {
+        m_differences->hide();
+        m_context.dialogs.message(this, QMessageBox::Information, kCompareCaption,
+                                  QStringLiteral("Проект в ДК совпадает с проектом."),
+                                  QMessageBox::Ok);
+        return;
+    }
+    m_differences->ShowDifferences(*differences);
 }
 
 void TForm10::AddStatusLine(const QString& line)
@@ -441,12 +474,15 @@ void TForm10::RunningChanged()
 {
     const bool uploading = m_transfer->uploadRunning();
     const bool downloading = m_transfer->downloadRunning();
+    const bool comparing = m_comparison->running();
     m_uploadButton->setText(uploading ? kCancelCaption : kUploadCaption);
     m_downloadButton->setText(downloading ? kCancelCaption : kDownloadCaption);
-    // While a cancelled transfer ends, neither button may start another one.
-    const bool ending = m_transfer->ending();
-    m_uploadButton->setEnabled(!downloading && !ending);
-    m_downloadButton->setEnabled(!uploading && !ending);
+    m_compareButton->setText(comparing ? kCancelCaption : kCompareCaption);
+    // While a cancelled transfer ends, no button may start another one.
+    const bool ending = m_transfer->ending() || m_comparison->ending();
+    m_uploadButton->setEnabled(!downloading && !comparing && !ending);
+    m_downloadButton->setEnabled(!uploading && !comparing && !ending);
+    m_compareButton->setEnabled(!uploading && !downloading && !ending);
 }
 
 void TForm10::Notify(TransferNotice notice, const QString& caption, const QString& text)
@@ -465,9 +501,19 @@ void TForm10::Notify(TransferNotice notice, const QString& caption, const QStrin
     }
 }
 
+bool TForm10::Confirm(const QString& caption, const QString& text)
+{
+    return m_context.dialogs.message(this, QMessageBox::Question, caption, text,
+                                     QMessageBox::Yes | QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
+void TForm10::AddConsoleLine(const QString& line)
+{
+    emit consoleLineAdded(line);
+}
+
 bool TForm10::AskLoadOneRing(const QString& caption, const QString& text)
 {
-    const auto answer = m_context.dialogs.message(this, QMessageBox::Question, caption, text,
-                                                  QMessageBox::Yes | QMessageBox::No);
-    return answer == QMessageBox::Yes;
+    return Confirm(caption, text);
 }

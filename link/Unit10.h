@@ -2,6 +2,7 @@
 
 // lib
 #include "link/ProjectTransfer.h"
+#include "service/ServiceFrame.h"
 #include "ui/AppContext.h"
 #include "ui/EditorWindow.h"
 
@@ -9,6 +10,9 @@
 #include <memory>
 
 class CommandLink;
+class ControllerComparison;
+class DifferencesWindow;
+struct ControllerService;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -22,7 +26,7 @@ class StateMonitor;
 
 // The controller window: live state, loading the project into the controller and reading it
 // back, and the service tabs.
-class TForm10 : public EditorWindow, private TransferFeedback {
+class TForm10 : public EditorWindow, private TransferFeedback, private ServiceFrame {
     Q_OBJECT
 public:
     explicit TForm10(AppContext& context, QWidget* parent = nullptr);
@@ -34,13 +38,20 @@ public:
 
     // Stops polling and releases "Следить"; every action that talks to the controller calls it.
     void StopMonitor() override;
-    void SetStatusLine(const QString& text);
+    void SetStatusLine(const QString& text) override;
 
     [[nodiscard]] StateMonitor* monitor() const { return m_monitor.get(); }
+    [[nodiscard]] DifferencesWindow* differencesWindow() const { return m_differences; }
+    [[nodiscard]] ControllerService& service() const { return *m_service; }
+
+signals:
+    // A line for the console's received text.
+    void consoleLineAdded(const QString& line);
 
 public: // handlers
     void Button3Click();
     void Button2Click();
+    void ButtonCompareClick();
     void ButtonOkClick();
     void SpeedButtonWatchClick(bool pressed);
     void TrackBarRingChange(int position);
@@ -66,6 +77,10 @@ private: // transfer feedback
     void Notify(TransferNotice notice, const QString& caption, const QString& text) override;
     bool AskLoadOneRing(const QString& caption, const QString& text) override;
 
+private: // service frame
+    bool Confirm(const QString& caption, const QString& text) override;
+    void AddConsoleLine(const QString& line) override;
+
 private:
     void BuildWindow();
     QWidget* BuildStateTab();
@@ -77,6 +92,9 @@ private:
     CommandLink* m_link = nullptr;
     std::unique_ptr<StateMonitor> m_monitor;
     std::unique_ptr<ProjectTransfer> m_transfer;
+    std::unique_ptr<ControllerComparison> m_comparison;
+    DifferencesWindow* m_differences = nullptr;
+    std::unique_ptr<ControllerService> m_service;
 
     QTabWidget* m_pages = nullptr;
     QLineEdit* m_statusLine = nullptr;
@@ -95,6 +113,7 @@ private:
     // Tab "Загрузка/Выгрузка".
     QPushButton* m_uploadButton = nullptr;
     QPushButton* m_downloadButton = nullptr;
+    QPushButton* m_compareButton = nullptr;
     QLabel* m_transferStatus = nullptr;
     QProgressBar* m_progress = nullptr;
     QPlainTextEdit* m_statusLog = nullptr;

@@ -25,6 +25,15 @@ public:
     // An editor wrote into the current ring: the main window refreshes what it shows.
     void announceEdited();
 
+    // Before a command replaces the whole project (a new project, a file opened, a read-back):
+    // true when it may go on. The main window answers, asking about unsaved changes; without an
+    // answerer every command goes on.
+    [[nodiscard]] bool MayReplaceProject() const { return !m_mayReplace || m_mayReplace(); }
+    void setReplaceQuestion(std::function<bool()> mayReplace)
+    {
+        m_mayReplace = std::move(mayReplace);
+    }
+
 public: // undo history
     [[nodiscard]] QUndoStack& history() { return m_history; }
 
@@ -45,5 +54,6 @@ signals:
 
 private:
     ProjectStore& m_store;
+    std::function<bool()> m_mayReplace;
     QUndoStack m_history;
 };

@@ -423,8 +423,7 @@ void TForm13::CurrentRingReplaced()
     LoadWorkingCopy();
     Refresh();
     const int ring = m_context.document.store().currentRing();
-    SetStatus(dropped ? WorkingCopyReplacedNotice(ring)
-                      : QStringLiteral("Показано кольцо %1").arg(ring + 1));
+    SetStatus(dropped ? WorkingCopyReplacedNotice(ring) : RingShownNotice(ring));
 }
 
 void TForm13::Refresh()

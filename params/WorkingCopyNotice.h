@@ -11,3 +11,9 @@
                "Кольцо или проект сменились: несохраненные изменения отброшены, показано кольцо %1")
         .arg(ring + 1);
 }
+
+// What an editor window says when it reloaded from a new ring image and had nothing unsaved.
+[[nodiscard]] inline QString RingShownNotice(int ring)
+{
+    return QStringLiteral("Показано кольцо %1").arg(ring + 1);
+}

@@ -1,15 +1,31 @@
 #pragma once
 
 // lib
-#include "ui/AppContext.h"
-#include "ui/EditorWindow.h"
+#include "plans/PlanWindow.h"
 
-// The year plan window.
-class TForm5 : public EditorWindow {
+class QComboBox;
+class QTableWidget;
+
+// The year plan window: the week plan of each of the 54 weeks of the current ring.
+class TForm5 : public PlanWindow {
     Q_OBJECT
 public:
     explicit TForm5(AppContext& context, QWidget* parent = nullptr);
 
+public: // handlers
+    void StringGrid1SelectCell(); // leaving a cell commits or rejects what was typed there
+    void Button3Click(); // "УСТАНОВИТЬ"
+    void Button1Click() override; // "Сохранить": reads the grid first
+
+protected:
+    void ShowWorkingCopy() override;
+
 private:
-    AppContext& m_context;
+    void ReadGrid();
+    void RefreshGrid();
+
+    QComboBox* m_from = nullptr;
+    QComboBox* m_to = nullptr;
+    QComboBox* m_plan = nullptr;
+    QTableWidget* m_grid = nullptr;
 };

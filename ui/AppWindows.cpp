@@ -8,6 +8,7 @@
 #include "params/Napr.h"
 #include "plans/Dayplans.h"
 #include "plans/Project.h"
+#include "plans/SchedulePreview.h"
 #include "plans/Weeksplans.h"
 #include "plans/Year.h"
 #include "service/Unit12.h"
@@ -20,6 +21,9 @@ AppWindows::AppWindows(AppContext& context)
       m_dayPlans(std::make_unique<TForm3>(context)),
       m_weekPlans(std::make_unique<TForm4>(context)),
       m_yearPlan(std::make_unique<TForm5>(context)),
+      m_schedule(std::make_unique<SchedulePreview>(
+          context,
+          std::vector<PlanWindow*>{m_dayPlans.get(), m_weekPlans.get(), m_yearPlan.get()})),
       m_safety(std::make_unique<TForm7>(context)),
       m_templates(std::make_unique<TForm8>(context)),
       m_about(std::make_unique<TAboutBox>()),
@@ -27,6 +31,9 @@ AppWindows::AppWindows(AppContext& context)
       m_controller(std::make_unique<TForm10>(context)),
       m_directions(std::make_unique<TForm13>(context))
 {
+    // The clock commands are echoed to the console before they are sent.
+    QObject::connect(m_controller.get(), &TForm10::consoleLineAdded, m_console.get(),
+                     &TForm12::AddLine);
 }
 
 AppWindows::~AppWindows() = default;

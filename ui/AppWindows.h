@@ -9,6 +9,7 @@
 #include <vector>
 
 class EditorWindow;
+class SchedulePreview;
 class TAboutBox;
 class TForm1;
 class TForm2;
@@ -37,6 +38,7 @@ public:
     [[nodiscard]] TForm3* dayPlans() const { return m_dayPlans.get(); }
     [[nodiscard]] TForm4* weekPlans() const { return m_weekPlans.get(); }
     [[nodiscard]] TForm5* yearPlan() const { return m_yearPlan.get(); }
+    [[nodiscard]] SchedulePreview* schedule() const { return m_schedule.get(); }
     [[nodiscard]] TForm7* safety() const { return m_safety.get(); }
     [[nodiscard]] TForm8* templates() const { return m_templates.get(); }
     [[nodiscard]] TAboutBox* about() const { return m_about.get(); }
@@ -55,6 +57,7 @@ private:
     std::unique_ptr<TForm3> m_dayPlans;
     std::unique_ptr<TForm4> m_weekPlans;
     std::unique_ptr<TForm5> m_yearPlan;
+    std::unique_ptr<SchedulePreview> m_schedule; // opened from the three plan windows
     std::unique_ptr<TForm7> m_safety;
     std::unique_ptr<TForm8> m_templates;
     std::unique_ptr<TAboutBox> m_about;

@@ -2,11 +2,10 @@
 // following the emulator.
 
 // lib
+#include "docs/shots/ControllerStandIn.h"
 #include "docs/shots/Shot.h"
-#include "emulator/ControllerModel.h"
-#include "emulator/FaultInjector.h"
-#include "emulator/UdpFrontEnd.h"
-#include "link/CommandTransport.h"
+#include "link/Cp1251.h"
+#include "link/DifferencesWindow.h"
 #include "link/StateMonitor.h"
 #include "link/Unit10.h"
 #include "model/ProjectDocument.h"
@@ -17,44 +16,10 @@
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 
-// Std
-#include <memory>
-
 namespace {
-
-// The emulator on loopback UDP with the program's transport pointed at it; owned by the window
-// it serves.
-class EmulatorStandIn : public QObject {
-public:
-    EmulatorStandIn(TForm10& window, CommandTransport& transport)
-        : QObject(&window)
-    {
-        transport.StartUdp();
-        m_udp = std::make_unique<UdpFrontEnd>(m_model, m_faults, transport.receivePort());
-        QString error;
-        m_udp->Bind(QHostAddress::LocalHost, 0, &error);
-        transport.setActiveLinkUdp(true);
-        transport.SetUdpDestination(QStringLiteral("127.000.000.001"), m_udp->localPort());
-    }
-
-private:
-    ControllerModel m_model{ControllerModel::Settings{}};
-    FaultInjector m_faults;
-    std::unique_ptr<UdpFrontEnd> m_udp;
-};
-
-TForm10* ControllerWindow(AppWindows& windows, int tab)
-{
-    TForm10* form = windows.controller();
-    new EmulatorStandIn(*form, windows.context().transport);
-    form->findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(tab);
-    form->OpenWindow();
-    return form;
-}
 
 // Answers the message box that ends a transfer, as the user would.
 void AcceptMessageBoxes(QTimer& timer)
@@ -93,7 +58,29 @@ QWidget* PrepareState(AppWindows& windows)
     return form;
 }
 
+// "Сравнить с ДК" after the project was changed since its load: a phase time, a direction
+// type, a day-plan slot and the description differ.
+QWidget* PrepareComparison(AppWindows& windows)
+{
+    ProjectStore& store = windows.context().document.store();
+    TForm10* form = ControllerWindow(windows, 1);
+    QTimer closer;
+    AcceptMessageBoxes(closer);
+    form->findChild<QPushButton*>(QStringLiteral("Button3"))->click();
+
+    using namespace layout;
+    auto& project = store.current().project;
+    project[project::kDirections + direction::kRecordSize + direction::kType] = 1;
+    project[project::kDayPlans + dayplan::kSlots + dayplan::kMode] = 1;
+    const QByteArray description = ToCp1251(QStringLiteral("Ленина – Мира"));
+    std::copy(description.begin(), description.end(), project.begin() + project::kDescription);
+    WriteU16(PhaseRecord(store.selectedProgramBytes(), 1), phase::kBasicTime, 25);
+    form->findChild<QPushButton*>(QStringLiteral("ButtonCompare"))->click();
+    return form->differencesWindow();
+}
+
 const ShotRegistration kTransfer({"controller-transfer.png", &PrepareTransfer});
 const ShotRegistration kState({"controller-state.png", &PrepareState});
+const ShotRegistration kComparison({"controller-comparison.png", &PrepareComparison});
 
 } // namespace

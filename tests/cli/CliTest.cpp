@@ -2,16 +2,20 @@
 #include "cli/CliRunner.h"
 #include "cli/JsonKeys.h"
 #include "model/ProjectStore.h"
+#include "support/SpecialFiles.h"
 #include "support/TestProjects.h"
 
 // Qt
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
 // Std
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -19,18 +23,8 @@ namespace {
 class CliTest : public ::testing::Test {
 protected:
     QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
-    static QByteArray read(const QString& file)
-    {
-        QFile f(file);
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
-        return f.readAll();
-    }
-    static void write(const QString& file, const QByteArray& bytes)
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
+    static QByteArray read(const QString& file) { return ReadFileBytes(file); }
+    static void write(const QString& file, const QByteArray& bytes) { WriteFileBytes(file, bytes); }
     // The project file of the store's rings, written as they are.
     void write(const char* name, const ProjectStore& store)
     {
@@ -136,6 +130,53 @@ TEST_F(CliTest, ExitStatusNamesTheKindOfFailure)
         }
     }
     EXPECT_FALSE(QFile::exists(path("o.virm")));
+}
+
+TEST_F(CliTest, SavingThroughALinkOrIntoAFifoOrADeviceKeepsItWhatItIs)
+{
+    ASSERT_EQ(RunCli({QStringLiteral("new"), path("n.virm")}).exitCode, 0);
+    const QByteArray project = read(path("n.virm"));
+
+    // A link stays a link; the file it points to takes the project.
+    write(path("target.virm"), "old");
+    ASSERT_TRUE(QFile::link(path("target.virm"), path("link.virm")));
+    ASSERT_EQ(RunCli({QStringLiteral("resave"), path("n.virm"), path("link.virm")}).exitCode, 0);
+    EXPECT_TRUE(QFileInfo(path("link.virm")).isSymLink());
+    EXPECT_EQ(read(path("target.virm")), project);
+
+    // A FIFO gets the bytes, larger than its buffer, while it is read.
+    FifoReader fifo(path("pipe"));
+    ASSERT_TRUE(fifo.isOpen());
+    QProcess writer;
+    writer.start(QStringLiteral(CONFIGVIRM_CLI_PATH),
+                 {QStringLiteral("resave"), path("n.virm"), path("pipe")});
+    const QByteArray piped = fifo.Drain([&writer] {
+        writer.waitForFinished(1);
+        return writer.state() == QProcess::NotRunning;
+    });
+    EXPECT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+    EXPECT_EQ(piped, project);
+    EXPECT_TRUE(IsFifo(path("pipe")));
+
+    // A full device: the system's reason, and the device is still there.
+    const QString full = MakeFullDevice(path("full"));
+    if (full.isEmpty())
+        GTEST_SKIP() << "this process may not make device nodes";
+    const auto failed = RunCli({QStringLiteral("new"), full});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_TRUE(failed.err.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+        << failed.err.toStdString();
+    EXPECT_TRUE(IsCharacterDevice(full));
+}
+
+TEST_F(CliTest, ResaveToDevStdoutPrintsTheProject)
+{
+    // The standard output is a pipe here, which cannot be replaced by a file.
+    ASSERT_EQ(RunCli({QStringLiteral("new"), path("n.virm")}).exitCode, 0);
+    const auto out =
+        RunCli({QStringLiteral("resave"), path("n.virm"), QStringLiteral("/dev/stdout")});
+    EXPECT_EQ(out.exitCode, 0) << out.err.toStdString();
+    EXPECT_EQ(out.outBytes, read(path("n.virm")));
 }
 
 TEST_F(CliTest, CheckReportsTemplatesThatOpenConflictingDirections)

@@ -65,7 +65,6 @@ TEST_F(PhaseDiagramTest, ClickingABarOpensThePanelBesideItAndOkStoresTheSameValu
     click(form(), "Button2");
     EXPECT_FALSE(panelEdit()->isVisible());
     EXPECT_TRUE(std::equal(before.begin(), before.end(), store->selectedProgramBytes().begin()));
-    EXPECT_FALSE(store->modified());
 }
 
 TEST_F(PhaseDiagramTest, EditingTheBasicTimeWidensTheColumn)

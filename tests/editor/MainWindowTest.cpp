@@ -1,5 +1,8 @@
 // lib
 #include "Version.h"
+#include "editor/Progutil.h"
+#include "link/FakeController.h"
+#include "link/Unit10.h"
 #include "model/Programs.h"
 #include "params/Napr.h"
 #include "params/TemplateCheck.h"
@@ -11,6 +14,10 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QTest>
+
+// Std
+#include <functional>
 
 // Std
 #include <functional>
@@ -92,7 +99,36 @@ TEST_F(MainWindowTest, PlusAndMinusChangeThePhasesOfTheSelectedProgram)
     click(form(), "BitBtn2");
     click(form(), "BitBtn2");
     EXPECT_EQ(phaseCount(), 1);
-    EXPECT_FALSE(store->modified());
+}
+
+TEST_F(MainWindowTest, EveryPhaseEditSetsTheModifiedFlag)
+{
+    auto clickDiagram = [this](int x, int y) {
+        QTest::mouseClick(form()->phaseDiagram(), Qt::LeftButton, {}, QPoint(x, y));
+    };
+    const struct {
+        const char* name;
+        std::function<void()> edit;
+    } edits[] = {
+        {"+", [this] { click(form(), "BitBtn1"); }},
+        {"-", [this] { click(form(), "BitBtn2"); }},
+        {"OK of the phase edit panel",
+         [&] {
+             clickDiagram(265, 50); // direction 1 in phase 2
+             click(form(), "Button2");
+         }},
+        {"OK of the direction panel",
+         [&] {
+             clickDiagram(150, 105); // the label of direction 2
+             click(form(), "Button4");
+         }},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.name);
+        store->setModified(false);
+        e.edit();
+        EXPECT_TRUE(store->modified());
+    }
 }
 
 TEST_F(MainWindowTest, PhaseNumberAndTypeFollowEveryRedraw)
@@ -123,6 +159,7 @@ TEST_F(MainWindowTest, PhaseNumberAndTypeFollowEveryRedraw)
         store->setRingCount(2);
         store->SelectProgram(c.startProgram);
         click(form(), "BitBtn1");
+        store->setModified(false); // "Новый" and "Открыть проект" go ahead without a question
         PhaseRecord(store->selectedProgramBytes(), 2)[phase::kType] = 2;
         form()->diagram().currentPhase = 2;
         form()->RefreshPhaseInfo();
@@ -143,6 +180,20 @@ TEST_F(MainWindowTest, ZoomMultipliesTheScale)
     EXPECT_NEAR(form()->diagram().scale, 1.728f, 1e-5f);
     click(form(), "BitBtn4");
     EXPECT_NEAR(form()->diagram().scale, 1.3824f, 1e-5f);
+}
+
+TEST_F(MainWindowTest, AFileSavedWithoutASuffixIsOneTheOpenDialogLists)
+{
+    dialogs.savePaths = {QString()};
+    form()->N17Click();
+    EXPECT_EQ(dialogs.saveSuffix, QStringLiteral("virm"));
+    EXPECT_TRUE(dialogs.saveFilter.contains(QStringLiteral("*.virm")));
+    dialogs.openPaths = {QString()};
+    form()->N16Click();
+    const QStringList filters = dialogs.openFilter.split(QStringLiteral(";;"));
+    ASSERT_EQ(filters.size(), 2);
+    EXPECT_TRUE(filters[0].contains(QStringLiteral("(*.virm *.VIRM)")));
+    EXPECT_TRUE(filters[1].endsWith(QStringLiteral("(*)"))) << "older files with other names";
 }
 
 TEST_F(MainWindowTest, SaveSetsTheTitleAndANewProjectKeepsIt)
@@ -229,6 +280,98 @@ TEST_F(MainWindowTest, CloseQuestionAnswers)
     form()->show();
     EXPECT_TRUE(form()->close());
     EXPECT_TRUE(dialogs.shown.empty()) << "no question without changes";
+}
+
+TEST_F(MainWindowTest, TheQuestionComesBeforeEveryCommandThatReplacesTheProject)
+{
+    FakeController controller;
+    controller.linkOpens = false; // a read-back that went ahead stops at the link
+    windows->controller()->setCommandLink(controller);
+    // Each command, and how to tell that it went ahead.
+    const struct {
+        const char* name;
+        std::function<void()> run;
+        std::function<bool()> wentAhead;
+    } commands[] = {
+        {"Новый", [this] { form()->N12Click(); },
+         [this] { return store->current().project[project::kByte684] == 2; }},
+        {"Открыть проект",
+         [this] {
+             dialogs.openPaths = {QString()};
+             form()->N16Click();
+             if (!dialogs.openPaths.empty()) // not asked for: the command stopped before it
+                 dialogs.openPaths.clear();
+         },
+         [this] { return dialogs.openDialogs > 0; }},
+        {"Выгрузить проект из ДК", [this] { windows->controller()->Button2Click(); },
+         [&controller] { return controller.opens > 0; }},
+    };
+    const struct {
+        const char* name;
+        QMessageBox::StandardButton answer;
+        bool saveConfirmed;
+        bool goesOn;
+    } answers[] = {
+        {"yes and saved", QMessageBox::Yes, true, true},
+        {"yes, save dialog cancelled", QMessageBox::Yes, false, false},
+        {"no", QMessageBox::No, false, true},
+        {"cancel", QMessageBox::Cancel, false, false},
+    };
+    for (const auto& command : commands)
+        for (const auto& a : answers) {
+            SCOPED_TRACE(std::string(command.name) + ": " + a.name);
+            store->current().project[project::kByte684] = 99;
+            store->setModified(true);
+            dialogs.shown.clear();
+            dialogs.openDialogs = 0;
+            controller.opens = 0;
+            dialogs.answers = {a.answer};
+            if (a.answer == QMessageBox::Yes)
+                dialogs.savePaths = {a.saveConfirmed ? tempPath("asked.virm") : QString()};
+            command.run();
+            ASSERT_FALSE(dialogs.shown.empty());
+            EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("Сохранение"));
+            EXPECT_EQ(dialogs.shown[0].text, QStringLiteral("Проект не сохранен! Сохранить?"));
+            EXPECT_EQ(dialogs.shown[0].buttons,
+                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            EXPECT_EQ(command.wentAhead(), a.goesOn);
+            EXPECT_EQ(QFile::exists(tempPath("asked.virm")), a.saveConfirmed);
+            QFile::remove(tempPath("asked.virm"));
+        }
+
+    store->setModified(false);
+    dialogs.shown.clear();
+    for (const auto& command : commands)
+        command.run();
+    EXPECT_TRUE(dialogs.shown.empty()) << "no question without changes";
+    EXPECT_EQ(controller.opens, 1);
+}
+
+TEST_F(MainWindowTest, ANewOrJustOpenedProjectHasNoUnsavedChanges)
+{
+    dialogs.savePaths = {tempPath("saved.virm")};
+    ASSERT_EQ(form()->N17Click(), TForm1::SaveOutcome::Saved);
+    QFile shortFile(tempPath("short.virm"));
+    ASSERT_TRUE(shortFile.open(QIODevice::WriteOnly));
+    shortFile.write(QByteArray(100, 'x'));
+    shortFile.close();
+
+    store->setModified(true);
+    dialogs.answers = {QMessageBox::No};
+    form()->N12Click();
+    EXPECT_FALSE(store->modified()) << "after Новый";
+
+    store->setModified(true);
+    dialogs.answers = {QMessageBox::No};
+    dialogs.openPaths = {tempPath("saved.virm")};
+    form()->N16Click();
+    EXPECT_FALSE(store->modified()) << "after Открыть проект";
+
+    store->setModified(true);
+    dialogs.answers = {QMessageBox::No};
+    dialogs.openPaths = {tempPath("short.virm")};
+    form()->N16Click();
+    EXPECT_TRUE(store->modified()) << "a file without a whole ring replaced nothing";
 }
 
 TEST_F(MainWindowTest, ToolBarButtonsShowOneEditorAndMenuEntriesHideNothing)

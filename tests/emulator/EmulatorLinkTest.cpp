@@ -10,8 +10,13 @@
 #include "support/EmulatorProcess.h"
 
 // Qt
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+
+// Std
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -147,6 +152,34 @@ TEST_F(EmulatorLinkTest, ThePacedSerialLinkTakesTheWireTime)
     EXPECT_TRUE(transport->SendCommandRetry("proj_flashrd 0 8", 1));
     EXPECT_GE(timer.elapsed(), (17 + 27) * 10 * 1000 / 2400) << "command and answer on the wire";
     EXPECT_FALSE(transport->SendCommandRetry("proj_flashwr 0 512 " + hex, 1));
+}
+
+TEST_F(EmulatorLinkTest, ASerialLineBeyondTheLongestCommandIsAnsweredAndDropped)
+{
+    startSerial();
+    QByteArray received;
+    QObject::connect(transport.get(), &CommandTransport::received,
+                     [&received](const QByteArray& piece) { received += piece; });
+    const int fd = ::open(QFile::encodeName(dir.filePath(QStringLiteral("ttyDK"))).constData(),
+                          O_WRONLY | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    // A megabyte without a line end, then the end of that line.
+    const QByteArray endless = QByteArray(1 << 20, 'x') + "\r\n";
+    qsizetype sent = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (sent < endless.size() && clock.elapsed() < 20000) {
+        const auto n = ::write(fd, endless.constData() + sent, size_t(endless.size() - sent));
+        sent += std::max<qsizetype>(n, 0);
+        ProcessEventsFor(1);
+    }
+    ::close(fd);
+    ASSERT_EQ(sent, endless.size());
+    while (!received.contains("too long") && clock.elapsed() < 25000)
+        ProcessEventsFor(10);
+    ProcessEventsFor(50);
+    EXPECT_EQ(received.count("ERROR: line too long"), 1) << received.left(200).toStdString();
+    EXPECT_TRUE(transport->SendCommandRetry("get ver", 1)) << "the next line is a command again";
 }
 
 TEST_F(EmulatorLinkTest, TheProgramServesUdpAndAPseudoTerminal)

@@ -83,10 +83,9 @@ TEST_F(CommunicTest, AMissingOrShortFileGivesTheDefaultsOfAllSixFields)
     }
 }
 
-TEST_F(CommunicTest, AWholeRecordIsAppliedAndSavedUnchanged)
+TEST_F(CommunicTest, AWholeRecordIsApplied)
 {
-    const auto bytes = SampleRecord();
-    writeFile(bytes);
+    writeFile(SampleRecord());
     Communic record;
     ASSERT_TRUE(LoadLinkSettings(record, path));
     const LinkTarget target = ApplyLinkSettings(record, true);
@@ -95,12 +94,6 @@ TEST_F(CommunicTest, AWholeRecordIsAppliedAndSavedUnchanged)
     EXPECT_EQ(target.host, "192.168.001.010");
     EXPECT_EQ(target.port, 12345);
     EXPECT_EQ(record.timeout(), 500);
-
-    fs::remove(path);
-    ASSERT_TRUE(SaveLinkSettings(record, nullptr, path));
-    std::ifstream file(path, std::ios::binary);
-    const std::vector<std::uint8_t> saved((std::istreambuf_iterator<char>(file)), {});
-    EXPECT_EQ(saved, bytes);
 }
 
 TEST_F(CommunicTest, TheSettingsWindowsFifteenCharactersKeepTheZeroThatFollows)
@@ -111,16 +104,6 @@ TEST_F(CommunicTest, TheSettingsWindowsFifteenCharactersKeepTheZeroThatFollows)
     EXPECT_EQ(record.addressText(), "010.000.000.002");
     record.setAddressText(std::string(25, '1'));
     EXPECT_EQ(record.addressText(), std::string(20, '1')) << "at most 20 characters";
-}
-
-TEST_F(CommunicTest, AnUnwritableFileIsReportedAndTheRecordKept)
-{
-    Communic record;
-    SetDefaultLinkSettings(record);
-    std::string error;
-    EXPECT_FALSE(SaveLinkSettings(record, &error, dir / "missing-folder" / "config.str"));
-    EXPECT_NE(error.find("config.str"), std::string::npos);
-    EXPECT_EQ(record.port(), 11990);
 }
 
 TEST(ParseDecimalAddress, EveryGroupIsDecimal)

@@ -8,6 +8,7 @@
 #include "support/TestProjects.h"
 
 // Std
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -34,6 +35,18 @@ protected:
         RingImage ring = source;
         StampRingFrame(ring, true);
         controller.storeRing(at, ring);
+    }
+
+    // Three rings that differ in their description into the controller's rings 1 to 3; each
+    // element becomes the ring as the controller holds it.
+    void PutDistinctRingsIntoController(RingImage (&rings)[3])
+    {
+        for (int r = 0; r < 3; ++r) {
+            rings[r] = store->current();
+            rings[r].project[project::kDescription] = static_cast<std::uint8_t>('a' + r);
+            PutIntoController(rings[r], r);
+            StampRingFrame(rings[r], true);
+        }
     }
 
     static bool Contains(const std::vector<std::string>& commands, const std::string& command)
@@ -317,15 +330,69 @@ TEST_F(TransferTest, AReadAnswerMayCarryOneExtraCharacterOnly)
     }
 }
 
+TEST_F(TransferTest, AReadAnswerThatIsNotAllHexDigitsIsAFailedAttempt)
+{
+    // Ring 2 of three answers every packet of its own with a flaw; it must be skipped, not come
+    // out as a copy of ring 1 with valid checksums.
+    RingImage rings[3];
+    PutDistinctRingsIntoController(rings);
+    const auto ofRingTwo = [](const std::string& command) {
+        const QList<QByteArray> words = QByteArray::fromStdString(command).split(' ');
+        const auto address = words.value(1).toULongLong(nullptr, 16);
+        return (words[0] == "proj_flashrd" && address >= kProjectBlockSize
+                && address < 2 * kProjectBlockSize)
+               || (words[0] == "progs_flashrd" && address >= kProgramsBlockSize
+                   && address < 2 * kProgramsBlockSize);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(QByteArray&)> flaw;
+    };
+    const Case cases[] = {
+        {"no hex digit at all", [](QByteArray& a) { a.fill('Z'); }},
+        {"one bad pair inside", [](QByteArray& a) { a[40] = 'G'; }},
+        {"a bad last digit", [](QByteArray& a) { a[a.size() - 1] = ' '; }},
+        {"a zero byte", [](QByteArray& a) { a[2] = '\0'; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        controller.tamper = [&](const std::string& command, QByteArray& answer) {
+            if (ofRingTwo(command))
+                c.flaw(answer);
+        };
+        controller.sent.clear();
+        ASSERT_EQ(engine->DownloadProject(), 2);
+        EXPECT_TRUE(store->slot(0) == rings[0]);
+        EXPECT_TRUE(store->slot(1) == rings[2]);
+        EXPECT_EQ(controller.sentStartingWith("proj_flashrd 2A80 512").size(), 7u);
+    }
+
+    // Lower-case digits are hexadecimal all the same.
+    controller.tamper = [](const std::string&, QByteArray& answer) { answer = answer.toLower(); };
+    ASSERT_EQ(engine->DownloadProject(), 3);
+    EXPECT_TRUE(store->slot(1) == rings[1]);
+}
+
+TEST_F(TransferTest, NoByteOfOneRingIsLeftInTheBufferOfTheNext)
+{
+    PutIntoController(store->current(), 0);
+    PutIntoController(store->current(), 1);
+    bool checked = false;
+    controller.onSend = [&](const std::string& command) {
+        if (command.rfind("proj_flashrd 2A80 ", 0) != 0 || checked)
+            return;
+        checked = true;
+        const RingImage& buffer = engine->receiveBuffer();
+        EXPECT_TRUE(buffer == RingImage{}) << "ring 2 starts on ring 1's bytes";
+    };
+    engine->DownloadProject();
+    EXPECT_TRUE(checked);
+}
+
 TEST_F(TransferTest, ReadBackStoresRingsInOrderAndMakesRingOneCurrent)
 {
     RingImage rings[3];
-    for (int r = 0; r < 3; ++r) {
-        rings[r] = store->current();
-        rings[r].project[project::kDescription] = static_cast<std::uint8_t>('a' + r);
-        PutIntoController(rings[r], r);
-        StampRingFrame(rings[r], true);
-    }
+    PutDistinctRingsIntoController(rings);
     store->setRingCount(3);
     store->SelectRing(2, true);
     store->setModified(false);
@@ -334,7 +401,7 @@ TEST_F(TransferTest, ReadBackStoresRingsInOrderAndMakesRingOneCurrent)
     EXPECT_TRUE(store->current() == rings[0]);
     EXPECT_TRUE(store->slot(2) == rings[2]); // not a copy of ring 1
     EXPECT_EQ(store->ringCount(), 3);
-    EXPECT_FALSE(store->modified());
+    EXPECT_TRUE(store->modified()) << "the rings read are not saved anywhere yet";
     // Ring 4 was never written: its checksum line ends the read-back.
     EXPECT_TRUE(
         feedback.statusLog.contains(QStringLiteral("Контрольная сумма в проекте не совпадает!")));
@@ -391,6 +458,7 @@ TEST_F(TransferTest, ACorruptRingStoresNothingOfIt)
     EXPECT_EQ(feedback.notices.back().caption, QStringLiteral("Нет данных!"));
     EXPECT_TRUE(store->current() == before);
     EXPECT_EQ(store->ringCount(), 1);
+    EXPECT_FALSE(store->modified()) << "nothing was stored";
 }
 
 TEST_F(TransferTest, AnOlderControllerIsReadAsOneRing)

@@ -3,6 +3,7 @@
 #include "link/FakePeers.h"
 
 // Qt
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -315,6 +316,47 @@ TEST_F(TransportTest, OpenLinkOnUdpAndClosingTheSerialPort)
     EXPECT_TRUE(transport->isSerialOpen());
     transport->CloseSerialPort();
     EXPECT_FALSE(transport->isSerialOpen());
+}
+
+// --- Link settings file --------------------------------------------------------------------
+
+TEST_F(TransportTest, SavedSettingsAreWrittenWholeAndTakeEffectAtOnce)
+{
+    Communic record = transport->settings();
+    record.bytes[2] = 42; // carried unchanged
+    record.setLinkType(false);
+    record.setComPort(7);
+    record.setAddressText("010.000.000.002");
+    record.setPort(12345);
+    QString error;
+    ASSERT_TRUE(transport->SaveLinkSettings(record, &error)) << error.toStdString();
+
+    QFile file(dir.filePath(QStringLiteral("config.str")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray(reinterpret_cast<const char*>(record.bytes.data()), 31));
+    EXPECT_EQ(transport->settings().bytes, record.bytes);
+    EXPECT_FALSE(transport->activeLinkIsUdp());
+    EXPECT_EQ(transport->serialPortName(), QStringLiteral("COM7"));
+    EXPECT_EQ(transport->udpHost(), QHostAddress(QStringLiteral("10.0.0.2")));
+    EXPECT_EQ(transport->udpPort(), 12345);
+}
+
+TEST_F(TransportTest, AFailedSettingsWriteGivesTheReasonAndChangesNothing)
+{
+    CommandTransport elsewhere(0, dir.filePath(QStringLiteral("missing-folder/config.str")));
+    elsewhere.ApplyLinkSettings(false);
+    const Communic before = elsewhere.settings();
+    Communic record = before;
+    record.setLinkType(false);
+    record.setPort(1);
+    QString error;
+    EXPECT_FALSE(elsewhere.SaveLinkSettings(record, &error));
+    const QString path = dir.filePath(QStringLiteral("missing-folder/config.str"));
+    ASSERT_TRUE(error.startsWith(path + QStringLiteral(": "))) << error.toStdString();
+    EXPECT_GT(error.size(), path.size() + 2) << "the system's reason follows the name";
+    EXPECT_EQ(elsewhere.settings().bytes, before.bytes);
+    EXPECT_TRUE(elsewhere.activeLinkIsUdp());
+    EXPECT_EQ(elsewhere.udpPort(), 11990);
 }
 
 } // namespace

@@ -25,6 +25,9 @@ public:
     std::vector<Shown> shown;
     int openDialogs = 0;
     int saveDialogs = 0;
+    QString openFilter; // of the last open dialog
+    QString saveFilter; // of the last save dialog
+    QString saveSuffix; // the default suffix of the last save dialog
 
     QMessageBox::StandardButton message(QWidget*, QMessageBox::Icon icon, const QString& caption,
                                         const QString& text,
@@ -43,15 +46,18 @@ public:
         return QMessageBox::NoButton;
     }
 
-    QString openFileName(QWidget*, const QString&) override
+    QString openFileName(QWidget*, const QString& filter) override
     {
         ++openDialogs;
+        openFilter = filter;
         return Next(openPaths);
     }
 
-    QString saveFileName(QWidget*, const QString&, const QString&) override
+    QString saveFileName(QWidget*, const QString& filter, const QString& suffix) override
     {
         ++saveDialogs;
+        saveFilter = filter;
+        saveSuffix = suffix;
         return Next(savePaths);
     }
 

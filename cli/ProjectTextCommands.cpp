@@ -1,0 +1,111 @@
+// The commands of the readable project text: export, import and the comparison of two files.
+
+// lib
+#include "cli/CommandLine.h"
+#include "cli/JsonOutput.h"
+#include "link/ProjectTextFile.h"
+#include "model/ProjectDiff.h"
+
+namespace {
+
+int RunExport(const CommandLine& line, QTextStream& out, QTextStream& err);
+int RunImport(const CommandLine& line, QTextStream& out, QTextStream& err);
+int RunDiff(const CommandLine& line, QTextStream& out, QTextStream& err);
+
+const CliCommand kExport{
+    .name = "export",
+    .summary = "write the project IN as JSON text that names every field",
+    .arguments = {{"IN", "the project file"}},
+    .options = {{.name = "out", .valueName = "FILE", .help = "write to FILE, not standard output"}},
+    .exitStatuses = {{kExitOk, "the text was written"},
+                     {kExitFileError,
+                      "IN cannot be read or holds no complete ring image, or FILE cannot be "
+                      "written"},
+                     kUsageExitStatus},
+    .run = &RunExport};
+const CliCommand kImport{
+    .name = "import",
+    .summary = "build a project file from JSON text over a base project; fields left out keep "
+               "the base's value, stored CRCs left out are computed",
+    .arguments = {{"JSON", "the text, as export writes it"}},
+    .options =
+        {{.name = "out", .valueName = "OUT", .help = "the project file to write", .required = true},
+         {.name = "base",
+          .valueName = "FILE",
+          .help = "the project the text is written over (default: the file new writes)"}},
+    .exitStatuses = {{kExitOk, "OUT was written"},
+                     {kExitFileError,
+                      "a file cannot be read or written, or the text has a bad field (named by "
+                      "its JSON pointer); nothing is written then"},
+                     kUsageExitStatus},
+    .run = &RunImport};
+const CliCommand kDiff{
+    .name = "diff",
+    .summary = "list the fields in which two project files differ: place, field, both values",
+    .arguments = {{"A", "the first project file"}, {"B", "the second project file"}},
+    .options = {{.name = "json",
+                 .help = "print {\"differences\": [{\"path\", \"a\", \"b\"}, ...]} with JSON "
+                         "pointers into the export"}},
+    .exitStatuses = {{kExitOk, "the files hold the same rings"},
+                     {kExitFileError, "a file cannot be read or holds no complete ring image"},
+                     kUsageExitStatus,
+                     {kExitCheckFailed, "the files differ"}},
+    .run = &RunDiff};
+const CommandRegistration kRegisterExport(kExport);
+const CommandRegistration kRegisterImport(kImport);
+const CommandRegistration kRegisterDiff(kDiff);
+
+int FileError(const QString& message, QTextStream& err)
+{
+    err << "configvirm-cli: " << QString(message).replace(QLatin1Char('\n'), QLatin1Char(' '))
+        << Qt::endl;
+    return kExitFileError;
+}
+
+int RunExport(const CommandLine& line, QTextStream& out, QTextStream& err)
+{
+    QString error;
+    const auto rings = ReadWholeRings(line.arguments()[0], &error);
+    if (!rings)
+        return FileError(error, err);
+    const QByteArray text = ProjectTextOf(BytesOf(*rings));
+    if (!line.isSet("out")) {
+        out << QString::fromUtf8(text);
+        out.flush();
+        return kExitOk;
+    }
+    return WriteFileOrExplain(line.value("out"), text, &error) ? kExitOk : FileError(error, err);
+}
+
+int RunImport(const CommandLine& line, QTextStream&, QTextStream& err)
+{
+    QString error;
+    const auto file = ImportProjectTextFile(line.arguments()[0], line.value("base"), &error);
+    if (!file)
+        return FileError(error, err);
+    const QByteArray bytes(reinterpret_cast<const char*>(file->data()),
+                           static_cast<qsizetype>(file->size()));
+    return WriteFileOrExplain(line.value("out"), bytes, &error) ? kExitOk : FileError(error, err);
+}
+
+int RunDiff(const CommandLine& line, QTextStream& out, QTextStream& err)
+{
+    QString error;
+    const auto a = ReadWholeRings(line.arguments()[0], &error);
+    if (!a)
+        return FileError(error, err);
+    const auto b = ReadWholeRings(line.arguments()[1], &error);
+    if (!b)
+        return FileError(error, err);
+    const auto differences = CompareProjects(BytesOf(*a), BytesOf(*b), Cp1251TextCodec());
+    if (line.isSet("json")) {
+        PrintJson(out, DifferencesDocument(differences));
+    } else {
+        for (const auto& difference : differences)
+            out << QString::fromStdString(DifferenceLine(difference)) << '\n';
+        out.flush();
+    }
+    return differences.empty() ? kExitOk : kExitCheckFailed;
+}
+
+} // namespace

@@ -1,0 +1,72 @@
+#include "link/ControllerComparison.h"
+
+// lib
+#include "link/ProjectTextFile.h"
+#include "model/ProjectStore.h"
+
+class ControllerComparison::Feedback final : public TransferFeedback {
+public:
+    explicit Feedback(TransferFeedback& window)
+        : m_window(window)
+    {
+    }
+
+    void AddStatusLine(const QString& line) override { m_window.AddStatusLine(line); }
+    void ClearStatusLog() override { m_window.ClearStatusLog(); }
+    void AddPacketLine(const QString& line) override { m_window.AddPacketLine(line); }
+    void SetProgress(int percent) override { m_window.SetProgress(percent); }
+    void SetStatusText(const QString& text) override { m_window.SetStatusText(text); }
+    void RunningChanged() override { m_window.RunningChanged(); }
+    void StopMonitor() override { m_window.StopMonitor(); }
+    void Notify(TransferNotice notice, const QString& caption, const QString& text) override
+    {
+        if (notice != TransferNotice::Done)
+            m_window.Notify(notice, caption, text);
+    }
+    bool AskLoadOneRing(const QString& caption, const QString& text) override
+    {
+        return m_window.AskLoadOneRing(caption, text);
+    }
+
+private:
+    TransferFeedback& m_window;
+};
+
+std::vector<std::uint8_t> ProjectBytesAsLoaded(const ProjectStore& store)
+{
+    auto staged = std::make_unique<ProjectStore>(store);
+    staged->BlankSpareDirections();
+    staged->StoreCurrentRing();
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(layout::kRingImageSize * static_cast<std::size_t>(staged->ringCount()));
+    for (int r = 0; r < staged->ringCount(); ++r) {
+        RingImage ring = staged->slot(r);
+        StampRingFrame(ring, true);
+        bytes.insert(bytes.end(), ring.project.begin(), ring.project.end());
+        bytes.insert(bytes.end(), ring.programs.begin(), ring.programs.end());
+    }
+    return bytes;
+}
+
+ControllerComparison::ControllerComparison(CommandLink& link, TransferFeedback& feedback)
+    : m_readBack(std::make_unique<ProjectStore>()),
+      m_feedback(std::make_unique<Feedback>(feedback)),
+      m_transfer(std::make_unique<ProjectTransfer>(link, *m_readBack, *m_feedback))
+{
+}
+
+ControllerComparison::~ControllerComparison() = default;
+
+std::optional<std::vector<Difference>> ControllerComparison::Compare(const ProjectStore& project)
+{
+    const auto ringsRead = m_transfer->DownloadProject();
+    if (!ringsRead || *ringsRead == 0)
+        return std::nullopt;
+    std::vector<std::uint8_t> controller;
+    for (int r = 0; r < *ringsRead; ++r) {
+        const auto& ring = m_readBack->slot(r);
+        controller.insert(controller.end(), ring.project.begin(), ring.project.end());
+        controller.insert(controller.end(), ring.programs.begin(), ring.programs.end());
+    }
+    return CompareProjects(ProjectBytesAsLoaded(project), controller, Cp1251TextCodec());
+}

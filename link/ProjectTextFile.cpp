@@ -1,0 +1,106 @@
+#include "link/ProjectTextFile.h"
+
+// lib
+#include "link/Cp1251.h"
+#include "model/ProjectFile.h"
+#include "model/ProjectStore.h"
+#include "model/SafeFileWriter.h"
+
+// Qt
+#include <QFile>
+
+// Std
+#include <memory>
+
+TextCodec Cp1251TextCodec()
+{
+    TextCodec codec;
+    codec.toUtf8 = [](layout::ConstBytes bytes) -> std::optional<std::string> {
+        const QByteArray raw(reinterpret_cast<const char*>(bytes.data()),
+                             static_cast<qsizetype>(bytes.size()));
+        const QString text = FromCp1251(raw);
+        if (ToCp1251(text) != raw)
+            return std::nullopt;
+        return text.toStdString();
+    };
+    codec.fromUtf8 = [](std::string_view utf8) -> std::optional<std::string> {
+        const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+        const QByteArray encoded = ToCp1251(text);
+        if (FromCp1251(encoded) != text)
+            return std::nullopt;
+        return encoded.toStdString();
+    };
+    return codec;
+}
+
+QByteArray ProjectTextOf(layout::ConstBytes file)
+{
+    const auto text = projecttext::ExportProject(file, Cp1251TextCodec()).dump(2);
+    return QByteArray::fromStdString(text) + '\n';
+}
+
+std::optional<QByteArray> ReadWholeRings(const QString& path, QString* error)
+{
+    auto content = ReadProjectFileContent(path, error);
+    if (!content)
+        return std::nullopt;
+    const int rings = projecttext::CompleteRings(BytesOf(*content));
+    if (rings == 0) {
+        if (error)
+            *error = QStringLiteral("Файл \"%1\" не содержит ни одного целого кольца").arg(path);
+        return std::nullopt;
+    }
+    content->truncate(static_cast<qsizetype>(layout::kRingImageSize) * rings);
+    return content;
+}
+
+std::vector<std::uint8_t> ProjectBytesAsSaved(const ProjectStore& store)
+{
+    auto staged = std::make_unique<ProjectStore>(store);
+    staged->BlankSpareDirections();
+    staged->StoreCurrentRing();
+    return staged->ProjectFileBytes();
+}
+
+std::optional<std::vector<std::uint8_t>>
+ImportProjectTextFile(const QString& jsonPath, const QString& basePath, QString* error)
+{
+    QFile file(jsonPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("Не удалось открыть файл \"%1\":\n%2")
+                         .arg(jsonPath, file.errorString());
+        return std::nullopt;
+    }
+    const QByteArray text = file.readAll();
+    std::vector<std::uint8_t> base;
+    if (basePath.isEmpty()) {
+        base = projecttext::NewProjectFileBytes();
+    } else {
+        const auto baseContent = ReadWholeRings(basePath, error);
+        if (!baseContent)
+            return std::nullopt;
+        const auto bytes = BytesOf(*baseContent);
+        base.assign(bytes.begin(), bytes.end());
+    }
+    auto result = projecttext::ImportProjectText(
+        std::string_view(text.constData(), static_cast<std::size_t>(text.size())), base,
+        Cp1251TextCodec());
+    if (result.error) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(jsonPath,
+                                                  QString::fromStdString(result.error->Text()));
+        return std::nullopt;
+    }
+    return std::move(result.file);
+}
+
+bool WriteFileOrExplain(const QString& path, const QByteArray& bytes, QString* error)
+{
+    QString reason;
+    if (WriteFileSafely(path, bytes, &reason))
+        return true;
+    if (error)
+        *error = QStringLiteral("Не удалось записать файл \"%1\":\n%2").arg(path, reason);
+    return false;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+// lib
+#include "model/ProjectText.h"
+
+// Qt
+#include <QByteArray>
+#include <QString>
+
+// Std
+#include <optional>
+#include <vector>
+
+class ProjectStore;
+
+// The readable project text on disk: the Windows-1251 description through the one converter
+// of the code page, files read whole and written atomically.
+
+// The code page of the project description.
+[[nodiscard]] TextCodec Cp1251TextCodec();
+
+// The text of the document, indented, ending with a line feed.
+[[nodiscard]] QByteArray ProjectTextOf(layout::ConstBytes file);
+
+// The complete ring images of a project file, as stored; nothing (with a message) when the file
+// cannot be read or holds no complete image.
+[[nodiscard]] std::optional<QByteArray> ReadWholeRings(const QString& path, QString* error);
+
+// The bytes "Сохранить проект" would write now; the store is not touched.
+[[nodiscard]] std::vector<std::uint8_t> ProjectBytesAsSaved(const ProjectStore& store);
+
+// Builds a project file from the text at jsonPath over the base file (the new project's file
+// when basePath is empty). Nothing, with a message naming the field, on any fault.
+[[nodiscard]] std::optional<std::vector<std::uint8_t>>
+ImportProjectTextFile(const QString& jsonPath, const QString& basePath, QString* error);
+
+// Writes bytes to path through the safe file writer (a regular file is replaced atomically, the
+// previous one stays intact when anything fails); on failure error names the file and the reason.
+bool WriteFileOrExplain(const QString& path, const QByteArray& bytes, QString* error);
+
+[[nodiscard]] inline layout::ConstBytes BytesOf(const QByteArray& bytes)
+{
+    return {reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+            static_cast<std::size_t>(bytes.size())};
+}

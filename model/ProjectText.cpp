@@ -1,0 +1,477 @@
+#include "model/ProjectText.h"
+
+// lib
+#include "link/AnswerText.h"
+#include "model/Crc32.h"
+#include "model/ProjectStore.h"
+
+// Std
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <limits>
+#include <memory>
+
+using fields::Kind;
+using fields::Node;
+using Shape = fields::Node::Shape;
+
+namespace projecttext {
+namespace {
+
+constexpr std::uint32_t kSecondsPerDay = 24 * 60 * 60;
+
+std::uint32_t ReadUnsigned(layout::ConstBytes bytes, std::size_t width)
+{
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < width; ++i)
+        value |= static_cast<std::uint32_t>(bytes[i]) << (8 * i);
+    return value;
+}
+
+void WriteUnsigned(layout::Bytes bytes, std::size_t width, std::uint32_t value)
+{
+    for (std::size_t i = 0; i < width; ++i)
+        bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+std::uint32_t MaxOfWidth(std::size_t width)
+{
+    return width >= 4 ? std::numeric_limits<std::uint32_t>::max()
+                      : (std::uint32_t{1} << (8 * width)) - 1;
+}
+
+std::string TimeText(std::uint32_t seconds)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%02u:%02u:%02u", seconds / 3600, seconds / 60 % 60,
+                  seconds % 60);
+    return text;
+}
+
+// "Ч:ММ:СС" or "ЧЧ:ММ:СС" within one day.
+std::optional<std::uint32_t> ParseTime(const std::string& text)
+{
+    unsigned parts[3] = {};
+    std::size_t position = 0;
+    for (int i = 0; i < 3; ++i) {
+        const char* begin = text.data() + position;
+        const char* end = text.data() + text.size();
+        const auto [next, error] = std::from_chars(begin, end, parts[i]);
+        const auto digits = static_cast<std::size_t>(next - begin);
+        if (error != std::errc{} || digits == 0 || digits > 2 || (i > 0 && digits != 2))
+            return std::nullopt;
+        position += digits;
+        if (i < 2) {
+            if (position >= text.size() || text[position] != ':')
+                return std::nullopt;
+            ++position;
+        }
+    }
+    if (position != text.size() || parts[0] > 23 || parts[1] > 59 || parts[2] > 59)
+        return std::nullopt;
+    return parts[0] * 3600 + parts[1] * 60 + parts[2];
+}
+
+// The text of a description: its bytes up to the first zero byte, when everything after that
+// byte is zero too and the code page gives them back exactly.
+std::optional<std::string> PlainText(layout::ConstBytes bytes, const TextCodec& codec)
+{
+    std::size_t length = 0;
+    while (length < bytes.size() && bytes[length] != 0)
+        ++length;
+    for (std::size_t i = length; i < bytes.size(); ++i)
+        if (bytes[i] != 0)
+            return std::nullopt;
+    return codec.toUtf8(bytes.first(length));
+}
+
+std::string RangeText(long long low, long long high)
+{
+    return "значение вне диапазона " + std::to_string(low) + ".." + std::to_string(high);
+}
+
+class Importer {
+public:
+    explicit Importer(const TextCodec& codec)
+        : m_codec(codec)
+    {
+    }
+
+    // Writes value into bytes (the node's own bytes start at bytes[0]); false with error set.
+    bool Node(const fields::Node& node, const Json& value, layout::Bytes bytes,
+              const std::string& path)
+    {
+        switch (node.shape) {
+        case Shape::Field:
+            return Field(node, value, bytes, path);
+        case Shape::Record:
+            return Record(node, value, bytes, path);
+        case Shape::Array:
+            return Array(node, value, bytes, path);
+        }
+        return false;
+    }
+
+    std::optional<ImportError> error;
+
+private:
+    bool Fail(const std::string& path, std::string reason)
+    {
+        error = ImportError{path, std::move(reason)};
+        return false;
+    }
+
+    bool Record(const fields::Node& node, const Json& value, layout::Bytes bytes,
+                const std::string& path)
+    {
+        if (!value.is_object())
+            return Fail(path, "ожидается объект");
+        for (const auto& [key, item] : value.items()) {
+            const std::string itemPath = path + '/' + key;
+            const fields::Node* child = nullptr;
+            bool asBytes = false;
+            for (const auto& candidate : node.children) {
+                if (candidate.key == key) {
+                    child = &candidate;
+                } else if (candidate.kind == Kind::Text && candidate.shape == Shape::Field
+                           && candidate.key + fields::kTextBytesSuffix == key) {
+                    child = &candidate;
+                    asBytes = true;
+                }
+                if (child)
+                    break;
+            }
+            if (!child)
+                return Fail(itemPath, "неизвестное поле");
+            const auto own = bytes.subspan(child->offset);
+            if (asBytes) {
+                if (value.contains(child->key))
+                    return Fail(itemPath,
+                                "задано вместе с полем \"" + child->key + "\"; нужно одно из двух");
+                if (!Hex(item, own.first(child->width), itemPath))
+                    return false;
+            } else if (!Node(*child, item, own, itemPath)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool Array(const fields::Node& node, const Json& value, layout::Bytes bytes,
+               const std::string& path)
+    {
+        if (!value.is_array())
+            return Fail(path, "ожидается массив");
+        if (value.size() > static_cast<std::size_t>(node.count))
+            return Fail(path, "больше " + std::to_string(node.count) + " элементов");
+        for (std::size_t i = 0; i < value.size(); ++i)
+            if (!Node(node.element.front(), value[i], bytes.subspan(node.stride * i),
+                      path + '/' + std::to_string(i)))
+                return false;
+        return true;
+    }
+
+    // An integer of the JSON value within low..high.
+    std::optional<long long> Integer(const Json& value, long long low, long long high,
+                                     const std::string& path)
+    {
+        if (!value.is_number_integer()) {
+            Fail(path, "ожидается целое число");
+            return std::nullopt;
+        }
+        // Unsigned JSON numbers may lie beyond the range of a signed one: compare them first.
+        const bool tooLarge = value.is_number_unsigned()
+                              && value.get<unsigned long long>()
+                                     > static_cast<unsigned long long>(high);
+        const long long number = tooLarge ? high : value.get<long long>();
+        if (tooLarge || number < low || number > high) {
+            Fail(path, RangeText(low, high));
+            return std::nullopt;
+        }
+        return number;
+    }
+
+    bool Hex(const Json& value, layout::Bytes bytes, const std::string& path)
+    {
+        if (!value.is_string())
+            return Fail(path, "ожидается строка шестнадцатеричных цифр");
+        const auto& text = value.get_ref<const std::string&>();
+        if (text.size() != bytes.size() * 2)
+            return Fail(path, "ожидается " + std::to_string(bytes.size() * 2)
+                                  + " шестнадцатеричных цифр");
+        const std::size_t decoded = FromHexText(text, bytes);
+        if (decoded != bytes.size()) {
+            const bool firstIsDigit =
+                std::isxdigit(static_cast<unsigned char>(text[2 * decoded])) != 0;
+            return Fail(path, "не шестнадцатеричная цифра в позиции "
+                                  + std::to_string(2 * decoded + (firstIsDigit ? 2 : 1)));
+        }
+        return true;
+    }
+
+    bool Text(const fields::Node& node, const Json& value, layout::Bytes bytes,
+              const std::string& path)
+    {
+        if (!value.is_string())
+            return Fail(path, "ожидается строка");
+        const auto encoded = m_codec.fromUtf8(value.get_ref<const std::string&>());
+        if (!encoded)
+            return Fail(path, "символ, которого нет в кодировке Windows-1251");
+        if (encoded->find('\0') != std::string::npos)
+            return Fail(path, "нулевой символ в тексте");
+        if (encoded->size() > node.width)
+            return Fail(path, "текст длиннее " + std::to_string(node.width)
+                                  + " байт в кодировке Windows-1251");
+        std::fill(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(node.width), 0);
+        std::copy(encoded->begin(), encoded->end(), bytes.begin());
+        return true;
+    }
+
+    bool Field(const fields::Node& node, const Json& value, layout::Bytes bytes,
+               const std::string& path)
+    {
+        switch (node.kind) {
+        case Kind::Number: {
+            const auto number = Integer(value, 0, MaxOfWidth(node.width), path);
+            if (!number)
+                return false;
+            WriteUnsigned(bytes, node.width, static_cast<std::uint32_t>(*number));
+            return true;
+        }
+        case Kind::Signed: {
+            const auto number = Integer(value, -128, 127, path);
+            if (!number)
+                return false;
+            bytes[0] = static_cast<std::uint8_t>(*number);
+            return true;
+        }
+        case Kind::Named: {
+            if (value.is_string()) {
+                const auto& name = value.get_ref<const std::string&>();
+                for (std::size_t code = 0; code < node.names.size(); ++code)
+                    if (node.names[code] == name) {
+                        bytes[0] = static_cast<std::uint8_t>(code);
+                        return true;
+                    }
+                std::string known;
+                for (const auto& candidate : node.names)
+                    known += (known.empty() ? "\"" : ", \"") + candidate + '"';
+                return Fail(path, "неизвестное значение \"" + name + "\"; допустимы " + known
+                                      + " или число 0..255");
+            }
+            const auto number = Integer(value, 0, 255, path);
+            if (!number)
+                return false;
+            bytes[0] = static_cast<std::uint8_t>(*number);
+            return true;
+        }
+        case Kind::FromOne: {
+            const auto number = Integer(value, 1, 256, path);
+            if (!number)
+                return false;
+            bytes[0] = static_cast<std::uint8_t>(*number - 1);
+            return true;
+        }
+        case Kind::TimeOfDay: {
+            if (value.is_string()) {
+                const auto seconds = ParseTime(value.get_ref<const std::string&>());
+                if (!seconds)
+                    return Fail(path, "ожидается время ЧЧ:ММ:СС от 00:00:00 до 23:59:59");
+                WriteUnsigned(bytes, node.width, *seconds);
+                return true;
+            }
+            const auto number = Integer(value, 0, MaxOfWidth(node.width), path);
+            if (!number)
+                return false;
+            WriteUnsigned(bytes, node.width, static_cast<std::uint32_t>(*number));
+            return true;
+        }
+        case Kind::Hex:
+            return Hex(value, bytes.first(node.width), path);
+        case Kind::Text:
+            return Text(node, value, bytes, path);
+        }
+        return false;
+    }
+
+    const TextCodec& m_codec;
+};
+
+Json ExportNode(const Node& node, layout::ConstBytes bytes, const TextCodec& codec)
+{
+    switch (node.shape) {
+    case Shape::Field:
+        return FieldValue(node, bytes, codec);
+    case Shape::Record: {
+        Json object = Json::object();
+        for (const auto& child : node.children) {
+            const auto own = bytes.subspan(child.offset);
+            if (child.shape == Shape::Field && child.kind == Kind::Text) {
+                if (auto text = PlainText(own.first(child.width), codec))
+                    object[child.key] = std::move(*text);
+                else
+                    object[child.key + fields::kTextBytesSuffix] =
+                        ToHexText(own.first(child.width));
+                continue;
+            }
+            object[child.key] = ExportNode(child, own, codec);
+        }
+        return object;
+    }
+    case Shape::Array: {
+        Json array = Json::array();
+        for (int i = 0; i < node.count; ++i)
+            array.push_back(ExportNode(node.element.front(),
+                                       bytes.subspan(node.stride * static_cast<std::size_t>(i)),
+                                       codec));
+        return array;
+    }
+    }
+    return {};
+}
+
+RingImage NewProjectRing(int ring)
+{
+    auto store = std::make_unique<ProjectStore>();
+    store->NewProject();
+    RingImage image = store->slot(ring);
+    StampRingFrame(image, false);
+    return image;
+}
+
+} // namespace
+
+int CompleteRings(layout::ConstBytes file)
+{
+    return static_cast<int>(
+        std::min<std::size_t>(file.size() / layout::kRingImageSize, layout::kMaxRings));
+}
+
+Json FieldValue(const Node& field, layout::ConstBytes bytes, const TextCodec& codec)
+{
+    const std::uint32_t value =
+        field.kind == Kind::Hex || field.kind == Kind::Text ? 0 : ReadUnsigned(bytes, field.width);
+    switch (field.kind) {
+    case Kind::Number:
+        return value;
+    case Kind::Signed:
+        return static_cast<std::int8_t>(value);
+    case Kind::Named:
+        if (value < field.names.size())
+            return field.names[value];
+        return value;
+    case Kind::FromOne:
+        return value + 1;
+    case Kind::TimeOfDay:
+        if (value < kSecondsPerDay)
+            return TimeText(value);
+        return value;
+    case Kind::Hex:
+        return ToHexText(bytes.first(field.width));
+    case Kind::Text:
+        if (auto text = PlainText(bytes.first(field.width), codec))
+            return std::move(*text);
+        return ToHexText(bytes.first(field.width));
+    }
+    return {};
+}
+
+Json ExportRing(layout::ConstBytes ring, const TextCodec& codec)
+{
+    return ExportNode(fields::RingTable(), ring, codec);
+}
+
+Json ExportProject(layout::ConstBytes file, const TextCodec& codec)
+{
+    Json rings = Json::array();
+    for (int r = 0; r < CompleteRings(file); ++r)
+        rings.push_back(
+            ExportRing(file.subspan(layout::kRingImageSize * static_cast<std::size_t>(r),
+                                    layout::kRingImageSize),
+                       codec));
+    Json document = Json::object();
+    document["format"] = kFormat;
+    document["version"] = kVersion;
+    document["rings"] = std::move(rings);
+    return document;
+}
+
+std::string ImportError::Text() const
+{
+    return path.empty() ? reason : path + ": " + reason;
+}
+
+std::vector<std::uint8_t> NewProjectFileBytes()
+{
+    auto store = std::make_unique<ProjectStore>();
+    store->NewProject();
+    return store->ProjectFileBytes();
+}
+
+ImportResult ImportProject(const Json& document, layout::ConstBytes base, const TextCodec& codec)
+{
+    const auto fail = [](std::string path, std::string reason) {
+        return ImportResult{{}, ImportError{std::move(path), std::move(reason)}};
+    };
+    if (!document.is_object())
+        return fail("", "ожидается объект JSON");
+    for (const auto& [key, value] : document.items())
+        if (key != "format" && key != "version" && key != "rings")
+            return fail('/' + key, "неизвестное поле");
+    if (!document.contains("format") || document["format"] != kFormat)
+        return fail("/format", std::string("ожидается \"") + kFormat + '"');
+    if (!document.contains("version") || document["version"] != kVersion)
+        return fail("/version", "поддерживается только версия " + std::to_string(kVersion));
+    if (!document.contains("rings") || !document["rings"].is_array())
+        return fail("/rings", "ожидается массив колец");
+    const auto& rings = document["rings"];
+    if (rings.empty() || rings.size() > static_cast<std::size_t>(layout::kMaxRings))
+        return fail("/rings", "ожидается от 1 до " + std::to_string(layout::kMaxRings) + " колец");
+
+    const int baseRings = CompleteRings(base);
+    std::vector<std::uint8_t> file(layout::kRingImageSize * rings.size());
+    Importer importer(codec);
+    for (std::size_t r = 0; r < rings.size(); ++r) {
+        const auto ring =
+            layout::Bytes(file).subspan(layout::kRingImageSize * r, layout::kRingImageSize);
+        if (static_cast<int>(r) < baseRings) {
+            const auto from = base.subspan(layout::kRingImageSize * r, layout::kRingImageSize);
+            std::copy(from.begin(), from.end(), ring.begin());
+        } else {
+            const RingImage image = NewProjectRing(static_cast<int>(r));
+            std::copy(image.project.begin(), image.project.end(), ring.begin());
+            std::copy(image.programs.begin(), image.programs.end(),
+                      ring.begin() + layout::kProjectBlockSize);
+        }
+        const auto& value = rings[r];
+        if (!importer.Node(fields::RingTable(), value, ring, "/rings/" + std::to_string(r)))
+            return {{}, importer.error};
+
+        const bool projectCrcGiven = value.contains(fields::kProjectKey)
+                                     && value[fields::kProjectKey].contains(fields::kProjectCrcKey);
+        const auto project = ring.first(layout::kProjectBlockSize);
+        if (!projectCrcGiven)
+            layout::WriteU32(project, layout::project::kCrc,
+                             Crc32(project.first(layout::project::kCrc)));
+        const auto programs = ring.subspan(layout::kProjectBlockSize);
+        if (!value.contains(fields::kProgramsCrcKey))
+            layout::WriteU32(programs, layout::programs::kCrc,
+                             Crc32(programs.first(layout::programs::kCrc)));
+    }
+    return {std::move(file), std::nullopt};
+}
+
+ImportResult ImportProjectText(std::string_view text, layout::ConstBytes base,
+                               const TextCodec& codec)
+{
+    Json document;
+    try {
+        document = Json::parse(text);
+    } catch (const Json::parse_error& error) {
+        return {{}, ImportError{"", std::string("не JSON: ") + error.what()}};
+    }
+    return ImportProject(document, base, codec);
+}
+
+} // namespace projecttext

@@ -1,0 +1,68 @@
+#pragma once
+
+// lib
+#include "model/FieldTable.h"
+
+// Std
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The project as readable text: one JSON document with the named fields of every ring, and the
+// way back from such a document to the bytes of a project file.
+
+using Json = nlohmann::ordered_json;
+
+// The code page of the project description. The conversion lives where the platform offers
+// it; the text form only asks it.
+struct TextCodec {
+    // The text of the bytes, when it converts back to exactly these bytes; nothing otherwise.
+    std::function<std::optional<std::string>(layout::ConstBytes)> toUtf8;
+    // The bytes of a UTF-8 text; nothing when a character has no byte in the code page.
+    std::function<std::optional<std::string>(std::string_view)> fromUtf8;
+};
+
+namespace projecttext {
+
+inline constexpr const char* kFormat = "configvirm-project";
+inline constexpr int kVersion = 1;
+
+// The number of complete ring images in the bytes of a project file (at most four).
+[[nodiscard]] int CompleteRings(layout::ConstBytes file);
+
+// The document of the complete ring images of a project file; bytes after them are ignored.
+[[nodiscard]] Json ExportProject(layout::ConstBytes file, const TextCodec& codec);
+// One ring image (117416 bytes) as the element of "rings".
+[[nodiscard]] Json ExportRing(layout::ConstBytes ring, const TextCodec& codec);
+// One field as the text shows it. A description that is not plain text shows as hex text.
+[[nodiscard]] Json FieldValue(const fields::Node& field, layout::ConstBytes bytes,
+                              const TextCodec& codec);
+
+struct ImportError {
+    std::string path; // JSON pointer of the offending value; empty for the document itself
+    std::string reason;
+    [[nodiscard]] std::string Text() const;
+};
+
+struct ImportResult {
+    std::vector<std::uint8_t> file; // the bytes of the project file; empty on error
+    std::optional<ImportError> error;
+};
+
+// The bytes of the project file that `configvirm-cli new` writes: the default base.
+[[nodiscard]] std::vector<std::uint8_t> NewProjectFileBytes();
+
+// Builds a project file: every field present in the document is written over the ring of the
+// base at the same position (a ring the base lacks starts as that ring of a new project);
+// fields left out keep the base's value, except the two stored CRC-32 values, which are
+// computed when left out.
+[[nodiscard]] ImportResult ImportProject(const Json& document, layout::ConstBytes base,
+                                         const TextCodec& codec);
+// The same from the document's text; a text that is no JSON is an error too.
+[[nodiscard]] ImportResult ImportProjectText(std::string_view text, layout::ConstBytes base,
+                                             const TextCodec& codec);
+
+} // namespace projecttext

@@ -1,0 +1,131 @@
+#include "plans/ProjectSettings.h"
+
+// lib
+#include "params/WholeNumber.h"
+
+// Std
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+using namespace layout;
+
+// A whole number that a 32-bit integer holds; longer rows of digits are no number here.
+std::optional<std::int32_t> Int32Of(std::string_view text)
+{
+    const auto number = ParseWholeNumber(text);
+    if (!number || *number < std::numeric_limits<std::int32_t>::min()
+        || *number > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    return static_cast<std::int32_t>(*number);
+}
+
+void WriteSync(ProjectBlock& block, const RingSyncEntry& entry)
+{
+    block[project::kSyncFlag] = entry.on ? 1 : 0;
+    // The low 16 bits: 70000 is stored as 4464 and -1 as 65535.
+    if (const auto shift = Int32Of(entry.shift))
+        WriteU16(block, project::kSyncShift, static_cast<std::uint16_t>(*shift));
+}
+
+} // namespace
+
+LinkEntries LinkEntriesOf(const Communic& record)
+{
+    return {record.usesUdp(), record.comPort(), record.addressText(), std::to_string(record.port()),
+            std::to_string(record.timeout())};
+}
+
+ProjectSettingsEntries ProjectSettingsOf(const ProjectStore& store, const Communic& record)
+{
+    ProjectSettingsEntries entries;
+    entries.link = LinkEntriesOf(record);
+    const auto& block = store.current().project;
+    entries.description = DescriptionOf(block);
+    for (std::size_t i = 0; i < kJournalSources.size(); ++i)
+        entries.journal[i] = block[kJournalSources[i].offset] != 0;
+    entries.gpsOffset = static_cast<std::int8_t>(block[project::kGpsOffset]);
+    entries.ringCount = store.ringCount();
+    for (int r = 0; r < kMaxRings; ++r) {
+        const auto& ring = store.projectBlockOfRing(r);
+        entries.sync[r] = {ring[project::kSyncFlag] != 0,
+                           std::to_string(ReadU16(ring, project::kSyncShift))};
+    }
+    entries.extensionBlocks = block[project::kExtensionBlocks];
+    return entries;
+}
+
+std::optional<std::uint16_t> ControllerPortOf(std::string_view text)
+{
+    const auto number = ParseWholeNumber(text);
+    if (!number || *number < 0 || *number > std::numeric_limits<std::uint16_t>::max())
+        return std::nullopt;
+    return static_cast<std::uint16_t>(*number);
+}
+
+std::optional<Communic> LinkRecordFrom(const Communic& stored, const LinkEntries& entries)
+{
+    const auto port = ControllerPortOf(entries.port);
+    const auto timeout = Int32Of(entries.timeout);
+    if (!port || !timeout)
+        return std::nullopt;
+    Communic record = stored;
+    record.setComPort(entries.comPort);
+    record.setTimeout(*timeout);
+    record.setLinkType(entries.ethernet);
+    record.setAddressText(entries.address);
+    record.setPort(*port);
+    return record;
+}
+
+void WriteDescription(ProjectBlock& block, std::string_view text)
+{
+    auto* field = block.data() + project::kDescription;
+    std::memset(field, 0, project::kDescriptionSize);
+    std::memcpy(field, text.data(), std::min(text.size(), project::kDescriptionSize));
+}
+
+std::string DescriptionOf(const ProjectBlock& block)
+{
+    const auto* begin = block.data() + project::kDescription;
+    const auto* end = std::find(begin, begin + project::kDescriptionSize, std::uint8_t{0});
+    return {begin, end};
+}
+
+bool TakeOverProjectSettings(ProjectStore& store, const ProjectSettingsEntries& entries)
+{
+    const int ringCountBefore = store.ringCount();
+    const ProjectBlock currentBefore = store.current().project;
+    std::array<ProjectBlock, kMaxRings> slotsBefore;
+    for (int r = 0; r < kMaxRings; ++r)
+        slotsBefore[r] = store.slot(r).project;
+
+    auto& block = store.current().project;
+    WriteDescription(block, entries.description);
+    block[project::kExtensionBlocks] = static_cast<std::uint8_t>(entries.extensionBlocks);
+    for (std::size_t i = 0; i < kJournalSources.size(); ++i)
+        block[kJournalSources[i].offset] = entries.journal[i] ? 1 : 0;
+    block[project::kGpsOffset] =
+        static_cast<std::uint8_t>(static_cast<std::int8_t>(entries.gpsOffset));
+
+    store.setRingCount(entries.ringCount);
+    const auto rings = static_cast<std::uint8_t>(store.ringCount());
+    for (int r = 0; r < kMaxRings; ++r)
+        WriteSync(store.slot(r).project, entries.sync[r]);
+    WriteSync(block, entries.sync[store.currentRing()]);
+    block[project::kRingCount] = rings;
+    for (int r = 0; r < kMaxRings; ++r) {
+        auto& slot = store.slot(r).project;
+        slot[project::kRingCount] = rings;
+        std::copy_n(block.begin() + project::kJournalSources, project::kJournalSourcesSize,
+                    slot.begin() + project::kJournalSources);
+    }
+
+    bool changed = store.ringCount() != ringCountBefore || block != currentBefore;
+    for (int r = 0; r < kMaxRings; ++r)
+        changed = changed || store.slot(r).project != slotsBefore[r];
+    store.SelectRing(0, true);
+    return changed;
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+// lib
+#include "link/Communic.h"
+#include "model/ProjectStore.h"
+
+// Std
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The rules of the window "Проект": what it shows of the link settings record and of the
+// project store, and how "Сохранить" takes the entries over.
+
+inline constexpr int kMaxExtensionBlocks = 8;
+inline constexpr int kMinGpsOffset = -12;
+inline constexpr int kMaxGpsOffset = 12;
+inline constexpr int kComPorts = 9; // COM1..COM9
+
+// The journal sources, in the order the window lists them from top to bottom.
+struct JournalSource {
+    const char* control; // object name of the check box
+    const char* caption;
+    std::size_t offset; // in the project block
+};
+inline constexpr std::array<JournalSource, 5> kJournalSources{{
+    {"CheckBoxPowerOn", "Включение питания", layout::project::kJournalPowerOn},
+    {"CheckBoxInputs", "Изменение ВХОДОВ", layout::project::kJournalInputs},
+    {"CheckBoxPhases", "Изменение ФАЗ", layout::project::kJournalPhases},
+    {"CheckBoxAccidents", "Аварии", layout::project::kJournalAccidents},
+    {"CheckBoxPowerOff", "Выключение питания", layout::project::kJournalPowerOff},
+}};
+
+// The fields of the tab "Связь", as texts where the user types them.
+struct LinkEntries {
+    bool ethernet = false;
+    int comPort = 1; // the stored number; 1..9 is one of the choices
+    std::string address;
+    std::string port;
+    std::string timeout;
+};
+
+struct RingSyncEntry {
+    bool on = false;
+    std::string shift;
+};
+
+// Everything the window shows. The description is Windows-1251 text.
+struct ProjectSettingsEntries {
+    LinkEntries link;
+    std::string description;
+    int extensionBlocks = 0;
+    std::array<bool, kJournalSources.size()> journal{}; // by kJournalSources
+    int gpsOffset = 0;
+    int ringCount = 1;
+    std::array<RingSyncEntry, layout::kMaxRings> sync{};
+};
+
+[[nodiscard]] LinkEntries LinkEntriesOf(const Communic& record);
+
+// What the window shows when it opens: the link record, the current ring's description,
+// extension blocks, journal sources and GPS offset, the ring count, and every ring's
+// synchronisation.
+[[nodiscard]] ProjectSettingsEntries ProjectSettingsOf(const ProjectStore& store,
+                                                       const Communic& record);
+
+// The controller's UDP port as typed: a decimal number 0..65535, or nothing. A larger number
+// would be cut to 16 bits and send every command to another port.
+[[nodiscard]] std::optional<std::uint16_t> ControllerPortOf(std::string_view text);
+
+// The link record that saving writes: the stored record with the entries taken over, or nothing
+// when the port or the time-out is not a valid number (then nothing may be stored).
+[[nodiscard]] std::optional<Communic> LinkRecordFrom(const Communic& stored,
+                                                     const LinkEntries& entries);
+
+// The description as stored: at most 128 bytes, the rest of the field zero.
+void WriteDescription(ProjectBlock& block, std::string_view text);
+// The stored description: up to the first zero byte, at most 128 bytes.
+[[nodiscard]] std::string DescriptionOf(const ProjectBlock& block);
+
+// Takes the project entries over into the store, in the order of "Сохранить": description,
+// extension blocks, journal sources and GPS offset into the current ring; the ring count and
+// every ring's synchronisation; the project-wide bytes into all four rings; then ring 1 becomes
+// current. True when a byte of a project block or the ring count changed.
+bool TakeOverProjectSettings(ProjectStore& store, const ProjectSettingsEntries& entries);

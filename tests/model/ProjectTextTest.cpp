@@ -1,0 +1,351 @@
+// The readable project text: every byte named once, exact round trips, import onto a base,
+// the errors of a bad document, and the comparison of two projects.
+
+// lib
+#include "link/Cp1251.h"
+#include "link/ProjectTextFile.h"
+#include "model/Crc32.h"
+#include "model/ProjectDiff.h"
+#include "model/ProjectStore.h"
+
+// Std
+#include <gtest/gtest.h>
+#include <random>
+
+using namespace layout;
+using Bytes8 = std::vector<std::uint8_t>;
+
+namespace {
+
+const TextCodec& Codec()
+{
+    static const TextCodec codec = Cp1251TextCodec();
+    return codec;
+}
+
+Bytes8 RandomFile(int rings, unsigned seed)
+{
+    std::mt19937 random(seed);
+    Bytes8 file(kRingImageSize * static_cast<std::size_t>(rings));
+    for (auto& byte : file)
+        byte = static_cast<std::uint8_t>(random());
+    return file;
+}
+
+Bytes Ring(Bytes8& file, int ring)
+{
+    return Bytes(file).subspan(kRingImageSize * static_cast<std::size_t>(ring), kRingImageSize);
+}
+
+void SetDescription(Bytes8& file, int ring, const QString& text)
+{
+    const QByteArray encoded = ToCp1251(text);
+    auto field = Ring(file, ring).subspan(project::kDescription, project::kDescriptionSize);
+    std::fill(field.begin(), field.end(), 0);
+    std::copy(encoded.begin(), encoded.end(), field.begin());
+}
+
+Bytes8 NewFile()
+{
+    return projecttext::NewProjectFileBytes();
+}
+
+projecttext::ImportResult Import(const std::string& text, const Bytes8& base = NewFile())
+{
+    return projecttext::ImportProjectText(text, base, Codec());
+}
+
+Bytes8 RoundTrip(const Bytes8& file)
+{
+    auto result = Import(projecttext::ExportProject(file, Codec()).dump());
+    EXPECT_FALSE(result.error) << result.error->Text();
+    return result.file;
+}
+
+std::vector<fields::FieldPlace> AllFields()
+{
+    std::vector<fields::FieldPlace> all;
+    fields::ForEachField(fields::RingTable(), {},
+                         [&all](const fields::FieldPlace& place) { all.push_back(place); });
+    return all;
+}
+
+} // namespace
+
+// --- Every byte belongs to exactly one field ---------------------------------------------
+
+TEST(FieldTableTest, FieldsTileBothBlocksWithoutGapOrOverlap)
+{
+    std::vector<int> owners(kRingImageSize, 0);
+    for (const auto& place : AllFields())
+        for (std::size_t i = 0; i < place.node->width; ++i)
+            ++owners.at(place.offset + i);
+    for (std::size_t offset = 0; offset < kRingImageSize; ++offset)
+        ASSERT_EQ(owners[offset], 1) << "byte " << offset;
+}
+
+TEST(FieldTableTest, ChangingAnyByteChangesTheExportedText)
+{
+    auto file = RandomFile(1, 7);
+    SetDescription(file, 0, QStringLiteral("Перекрёсток"));
+    const auto ring = Ring(file, 0);
+    const Json document = projecttext::ExportRing(ring, Codec());
+
+    // Each field's value is the one the document holds at its pointer, and it changes with
+    // every single byte of the field.
+    for (const auto& place : AllFields()) {
+        const auto& field = *place.node;
+        const auto bytes = ring.subspan(place.offset, field.width);
+        const Json before = projecttext::FieldValue(field, bytes, Codec());
+        ASSERT_EQ(document.at(Json::json_pointer(place.pointer)), before) << place.pointer;
+        for (std::size_t i = 0; i < field.width; ++i) {
+            for (const std::uint8_t flip : {0x01, 0x80}) {
+                bytes[i] ^= flip;
+                const Json after = projecttext::FieldValue(field, bytes, Codec());
+                bytes[i] ^= flip;
+                ASSERT_NE(after, before) << place.pointer << " byte " << i;
+            }
+        }
+    }
+    // And the whole text, for a spread of bytes in both blocks.
+    const std::string text = document.dump();
+    for (std::size_t offset = 0; offset < kRingImageSize; offset += 3001) {
+        ring[offset] ^= 0x01;
+        EXPECT_NE(projecttext::ExportRing(ring, Codec()).dump(), text) << "byte " << offset;
+        ring[offset] ^= 0x01;
+    }
+}
+
+TEST(FieldTableTest, NamesAndNumbersAsTheWindowsShowThem)
+{
+    const auto file = NewFile();
+    const Json ring = projecttext::ExportProject(file, Codec())["rings"][0];
+    const auto& project = ring["project"];
+    EXPECT_EQ(project["block_length"], 10880);
+    EXPECT_EQ(project["directions"][1]["type"], "транспорт");
+    EXPECT_EQ(project["directions"][1]["red_1"]["group"], 2);
+    EXPECT_EQ(project["directions"][1]["yellow_1"]["colour"], "Ж");
+    EXPECT_EQ(project["day_plans"][0]["slots"][0]["program"], 1);
+    EXPECT_EQ(project["day_plans"][0]["slots"][0]["mode"], "программа");
+    EXPECT_EQ(project["day_plans"][0]["slots"][0]["start"], "00:00:00");
+    EXPECT_EQ(project["week_plans"][15]["saturday"], 1);
+    EXPECT_EQ(project["intergreen"]["max_phase"], 3600);
+    EXPECT_EQ(project["intergreen"]["intermediate_fill"], "Красный");
+    EXPECT_EQ(project["gps_offset"], 3);
+    EXPECT_EQ(project["description"], "");
+    EXPECT_EQ(project["reserved_10872"], "00000000");
+    EXPECT_EQ(ring["programs"][0]["phase_count"], 2);
+    EXPECT_EQ(ring["programs"][0]["phases"][1]["template"], 2);
+    EXPECT_EQ(ring["programs"][0]["phases"][1]["type"], "Фиксированная");
+    EXPECT_EQ(ring["programs"][0]["phases"][1]["request_1"], "НЕТ");
+    EXPECT_EQ(ring["programs_crc"], ReadU32(file, kProjectBlockSize + programs::kCrc));
+}
+
+// --- import(export F) = F --------------------------------------------------------------
+
+TEST(ProjectTextRoundTripTest, EveryFileComesBackByteForByte)
+{
+    struct Case {
+        const char* name;
+        Bytes8 file;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"new project", NewFile()});
+    auto described = NewFile();
+    SetDescription(described, 0, QStringLiteral("Ленина – Мира, «ё» №5"));
+    cases.push_back({"Cyrillic description", described});
+    auto full = NewFile();
+    SetDescription(full, 0, QString(128, QChar(0x0416))); // 128 bytes: no zero byte at the end
+    cases.push_back({"description filling its field", full});
+    for (int rings = 1; rings <= kMaxRings; ++rings)
+        cases.push_back({"random rings", RandomFile(rings, 100 + rings)});
+    auto undecodable = NewFile();
+    undecodable[project::kDescription] = 0x98; // no character in Windows-1251
+    cases.push_back({"description byte without a character", undecodable});
+
+    for (const auto& c : cases)
+        EXPECT_TRUE(RoundTrip(c.file) == c.file) << c.name;
+}
+
+TEST(ProjectTextRoundTripTest, ValuesWithoutNamesOrBeyondADayStayNumbers)
+{
+    auto file = NewFile();
+    auto ring = Ring(file, 0);
+    ring[project::kDirections + direction::kType] = 9;
+    WriteU32(ring, project::kDayPlans + dayplan::kSlots + dayplan::kStart, 90000);
+    const Json project = projecttext::ExportProject(file, Codec())["rings"][0]["project"];
+    EXPECT_EQ(project["directions"][0]["type"], 9);
+    EXPECT_EQ(project["day_plans"][0]["slots"][0]["start"], 90000);
+    EXPECT_TRUE(RoundTrip(file) == file);
+}
+
+// --- Import onto a base ------------------------------------------------------------------
+
+TEST(ProjectTextImportTest, LeftOutFieldsKeepTheBaseAndCrcsAreComputed)
+{
+    const auto base = RandomFile(2, 5);
+    const auto result = Import(R"({"format": "configvirm-project", "version": 1, "rings": [
+        {"project": {"direction_count": 3, "description": "Мира",
+                     "day_plans": [{"slots": [{"start": "07:30:00"}]}]},
+         "programs": [{}, {"phases": [{"basic_time": 25}]}]}]})",
+                               base);
+    ASSERT_FALSE(result.error) << result.error->Text();
+    ASSERT_EQ(result.file.size(), kRingImageSize); // as many rings as the document holds
+
+    Bytes8 expected(base.begin(), base.begin() + static_cast<std::ptrdiff_t>(kRingImageSize));
+    auto ring = Ring(expected, 0);
+    ring[project::kDirectionCount] = 3;
+    SetDescription(expected, 0, QStringLiteral("Мира"));
+    WriteU32(ring, project::kDayPlans + dayplan::kSlots + dayplan::kStart, 7 * 3600 + 30 * 60);
+    WriteU16(ring,
+             kProjectBlockSize + programs::kProgramSize + program::kPhases + phase::kBasicTime, 25);
+    const auto projectBlock = ring.first(kProjectBlockSize);
+    WriteU32(projectBlock, project::kCrc, Crc32(projectBlock.first(project::kCrc)));
+    const auto programsBlock = ring.subspan(kProjectBlockSize);
+    WriteU32(programsBlock, programs::kCrc, Crc32(programsBlock.first(programs::kCrc)));
+    EXPECT_TRUE(result.file == expected);
+}
+
+TEST(ProjectTextImportTest, GivenCrcIsKeptAndRingsBeyondTheBaseStartAsANewProject)
+{
+    const auto result = Import(R"({"format": "configvirm-project", "version": 1, "rings": [
+        {"project": {"crc": 1234}, "programs_crc": 5678}, {}]})");
+    ASSERT_FALSE(result.error) << result.error->Text();
+    ASSERT_EQ(result.file.size(), 2 * kRingImageSize);
+    EXPECT_EQ(ReadU32(result.file, project::kCrc), 1234u);
+    EXPECT_EQ(ReadU32(result.file, kProjectBlockSize + programs::kCrc), 5678u);
+
+    auto store = std::make_unique<ProjectStore>();
+    store->NewProject();
+    RingImage second = store->slot(1);
+    StampRingFrame(second, false);
+    const auto ring2 = Bytes8(result.file.begin() + kRingImageSize, result.file.end());
+    EXPECT_TRUE(std::equal(second.project.begin(), second.project.end(), ring2.begin()));
+    EXPECT_TRUE(std::equal(second.programs.begin(), second.programs.end(),
+                           ring2.begin() + kProjectBlockSize));
+    // Ring 2 of a new project has no outputs assigned.
+    EXPECT_EQ(ring2[project::kDirections + direction::kRed1], 0);
+}
+
+// --- A bad document names the field and the reason ---------------------------------------
+
+TEST(ProjectTextImportTest, BadDocumentsNameTheFieldAndTheReason)
+{
+    struct Case {
+        const char* ring; // the element of "rings", or a whole document when it starts with '!'
+        const char* path;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"!not json", "", "не JSON"},
+        {R"(!{"format": "other", "version": 1, "rings": [{}]})", "/format", "configvirm-project"},
+        {R"(!{"format": "configvirm-project", "version": 2, "rings": [{}]})", "/version",
+         "версия 1"},
+        {R"(!{"format": "configvirm-project", "version": 1, "rings": []})", "/rings", "от 1 до 4"},
+        {R"(!{"format": "configvirm-project", "version": 1, "rings": [{}], "x": 1})", "/x",
+         "неизвестное поле"},
+        {R"({"project": {"directons": []}})", "/rings/0/project/directons", "неизвестное поле"},
+        {R"({"project": {"direction_count": "3"}})", "/rings/0/project/direction_count",
+         "целое число"},
+        {R"({"project": {"direction_count": 1.5}})", "/rings/0/project/direction_count",
+         "целое число"},
+        {R"({"project": {"direction_count": 256}})", "/rings/0/project/direction_count", "0..255"},
+        {R"({"project": {"gps_offset": -129}})", "/rings/0/project/gps_offset", "-128..127"},
+        {R"({"programs": [{"phases": [{}, {"basic_time": 70000}]}]})",
+         "/rings/0/programs/0/phases/1/basic_time", "0..65535"},
+        {R"({"programs": [{"phases": [{"template": 0}]}]})",
+         "/rings/0/programs/0/phases/0/template", "1..256"},
+        {R"({"project": {"directions": [{"type": "трамвай"}]}})",
+         "/rings/0/project/directions/0/type", "неизвестное значение"},
+        {R"({"project": {"day_plans": [{"slots": [{"start": "24:00:00"}]}]}})",
+         "/rings/0/project/day_plans/0/slots/0/start", "ЧЧ:ММ:СС"},
+        {R"({"project": {"year_plan": [1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,
+            1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1]}})",
+         "/rings/0/project/year_plan", "больше 54"},
+        {R"({"project": {"templates": {}}})", "/rings/0/project/templates", "массив"},
+        {R"({"project": {"reserved_10872": "0000000G"}})", "/rings/0/project/reserved_10872",
+         "позиции 8"},
+        {R"({"project": {"byte_684": "2"}})", "/rings/0/project/byte_684", "2 шестнадцатеричных"},
+        {R"({"project": {"description": "Ж"}, "x": 0})", "/rings/0/x", "неизвестное поле"},
+        {R"({"project": {"description": "漢"}})", "/rings/0/project/description", "Windows-1251"},
+        {R"({"project": {"description": "a\u0000b"}})", "/rings/0/project/description", "нулевой"},
+        {R"({"project": {"description": "", "description_bytes": ""}})",
+         "/rings/0/project/description_bytes", "одно из двух"},
+    };
+    for (const auto& c : cases) {
+        std::string text = c.ring;
+        if (text.front() == '!')
+            text.erase(0, 1);
+        else
+            text = R"({"format": "configvirm-project", "version": 1, "rings": [)" + text + "]}";
+        const auto result = Import(text);
+        ASSERT_TRUE(result.error) << text;
+        EXPECT_TRUE(result.file.empty());
+        EXPECT_EQ(result.error->path, c.path) << text;
+        EXPECT_NE(result.error->reason.find(c.reason), std::string::npos)
+            << text << " -> " << result.error->reason;
+    }
+}
+
+TEST(ProjectTextImportTest, DescriptionTooLongForItsField)
+{
+    const std::string text = R"({"format": "configvirm-project", "version": 1, "rings": [
+        {"project": {"description": ")"
+                             + std::string(127, 'x') + R"(ЖЖ"}}]})";
+    const auto result = Import(text);
+    ASSERT_TRUE(result.error);
+    EXPECT_EQ(result.error->Text(),
+              "/rings/0/project/description: текст длиннее 128 байт в кодировке Windows-1251");
+}
+
+// --- Differences ---------------------------------------------------------------------------
+
+TEST(ProjectDiffTest, NamesEachDifferingFieldWithItsPlaceAndBothValues)
+{
+    const auto a = NewFile();
+    auto b = a;
+    auto ring = Ring(b, 0);
+    const std::size_t phase2 =
+        kProjectBlockSize + programs::kProgramSize * 4 + program::kPhases + phase::kRecordSize * 1;
+    WriteU16(ring, phase2 + phase::kBasicTime, 12);
+    ring[project::kDirections + direction::kRecordSize * 1 + direction::kType] = 1;
+    ring[project::kDayPlans + project::kDayPlanSize * 3 + dayplan::kSlots + dayplan::kSlotSize * 0
+         + dayplan::kMode] = 1;
+    SetDescription(b, 0, QStringLiteral("Мира"));
+
+    const auto differences = CompareProjects(a, b, Codec());
+    std::vector<std::string> lines;
+    std::vector<std::string> paths;
+    for (const auto& difference : differences) {
+        lines.push_back(DifferenceLine(difference));
+        paths.push_back(difference.pointer);
+    }
+    EXPECT_EQ(paths, (std::vector<std::string>{
+                         "/rings/0/project/directions/1/type",
+                         "/rings/0/project/day_plans/3/slots/0/mode",
+                         "/rings/0/project/description",
+                         "/rings/0/programs/4/phases/1/basic_time",
+                     }));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "кольцо 1, направление 2, тип: транспорт -> пешеход",
+                         "кольцо 1, суточный план 4, интервал 1, режим: программа -> ЖМ",
+                         "кольцо 1, описание проекта:  -> Мира",
+                         "кольцо 1, программа 5, фаза 2, Тосн: 10 -> 12",
+                     }));
+    const Json document = DifferencesDocument(differences);
+    EXPECT_EQ(document["differences"][3]["a"], 10);
+    EXPECT_EQ(document["differences"][3]["b"], 12);
+    EXPECT_TRUE(CompareProjects(a, a, Codec()).empty());
+}
+
+TEST(ProjectDiffTest, ARingOnlyOneSideHoldsIsOneDifference)
+{
+    const auto a = RandomFile(2, 3);
+    const Bytes8 b(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(kRingImageSize));
+    const auto differences = CompareProjects(a, b, Codec());
+    ASSERT_EQ(differences.size(), 1u);
+    EXPECT_EQ(differences[0].pointer, "/rings/1");
+    EXPECT_EQ(DifferenceLine(differences[0]), "кольцо 2, кольцо: есть -> нет");
+    EXPECT_TRUE(differences[0].a.is_object());
+    EXPECT_TRUE(differences[0].b.is_null());
+}

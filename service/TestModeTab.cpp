@@ -1,8 +1,8 @@
 #include "service/TestModeTab.h"
 
 // lib
-#include "link/StateView.h"
 #include "model/ProjectStore.h"
+#include "model/Structures.h"
 #include "service/TestMode.h"
 #include "ui/Widgets.h"
 
@@ -118,7 +118,7 @@ void TestModeTab::SpeedButtonTestOnClick()
         break;
     case CommandOutcome::Succeeded: {
         m_status->setText(kTestModeText);
-        const int groups = state::OutputsShown(m_store.current().project);
+        const int groups = OutputGroupCount(m_store.current().project);
         m_groups->clear();
         for (int group = 1; group <= groups; ++group)
             m_groups->addItem(QString::number(group));

@@ -73,6 +73,8 @@ TEST_F(HistoryTest, EveryKindOfEditIsOneStepUndoneAndRedoneExactly)
     };
     for (const auto& [edit, stepName, run] : cases) {
         SCOPED_TRACE(edit);
+        if (store->modified())
+            dialogs.answers = {QMessageBox::No}; // the previous case's work is not saved
         form()->N12Click();
         const auto before = state();
         run();

@@ -123,6 +123,21 @@ inline constexpr std::uint8_t kColourRed = 0;
 inline constexpr std::uint8_t kColourYellow = 1;
 inline constexpr std::uint8_t kColourGreen = 2;
 
+// --- Day, week and year plans -------------------------------------------------------------
+inline constexpr int kMaxSlots = 32; // time slots of one day plan
+inline constexpr int kDaysPerWeek = 7; // a week plan starts with Sunday
+inline constexpr int kYearWeeks = 54; // entries of the year plan, weeks 1..54
+inline constexpr std::uint32_t kSecondsPerDay = 86400;
+
+namespace dayplan {
+inline constexpr std::size_t kSlotCount = 0; // uint8, 1..32
+inline constexpr std::size_t kSlots = 1; // 32 slots
+inline constexpr std::size_t kSlotSize = 6;
+inline constexpr std::size_t kProgram = 0; // within a slot: program index 0..31
+inline constexpr std::size_t kMode = 1; // within a slot: 0 program, 1 ЖМ, 2 ОС, 3 КК
+inline constexpr std::size_t kStart = 2; // within a slot: uint32, seconds after midnight
+} // namespace dayplan
+
 // --- Programs block ---------------------------------------------------------------------
 inline constexpr int kMaxPrograms = 32;
 inline constexpr int kMaxPhases = 32;
@@ -216,6 +231,12 @@ inline void WriteU32(Bytes bytes, std::size_t offset, std::uint32_t value)
     return std::min<int>(stored, kMaxDirections);
 }
 
+// Slot count of a day plan: 0 reads as 1, above 32 as 32.
+[[nodiscard]] inline int UsableSlotCount(std::uint8_t stored)
+{
+    return std::clamp<int>(stored, 1, kMaxSlots);
+}
+
 } // namespace layout
 
 // Fixed-size images of one ring. Held by value; a ring image is 117416 bytes.
@@ -273,6 +294,42 @@ struct RingImage {
 {
     return program.subspan(layout::program::kPhases + layout::phase::kRecordSize * k,
                            layout::phase::kRecordSize);
+}
+// Day plan d (0..15): the slot count and 32 slots of six bytes.
+[[nodiscard]] inline layout::Bytes DayPlanRecord(ProjectBlock& block, int d)
+{
+    return layout::Bytes(block).subspan(layout::project::kDayPlans
+                                            + layout::project::kDayPlanSize * d,
+                                        layout::project::kDayPlanSize);
+}
+[[nodiscard]] inline layout::ConstBytes DayPlanRecord(const ProjectBlock& block, int d)
+{
+    return layout::ConstBytes(block).subspan(layout::project::kDayPlans
+                                                 + layout::project::kDayPlanSize * d,
+                                             layout::project::kDayPlanSize);
+}
+// Slot k (0..31) of a day plan record.
+[[nodiscard]] inline std::size_t SlotOffset(int k)
+{
+    return layout::dayplan::kSlots + layout::dayplan::kSlotSize * k;
+}
+// The day plan index stored for weekday `day` (0 = Sunday) of week plan w (0..15).
+[[nodiscard]] inline std::uint8_t& WeekPlanDay(ProjectBlock& block, int w, int day)
+{
+    return block[layout::project::kWeekPlans + layout::project::kWeekPlanSize * w + day];
+}
+[[nodiscard]] inline std::uint8_t WeekPlanDay(const ProjectBlock& block, int w, int day)
+{
+    return block[layout::project::kWeekPlans + layout::project::kWeekPlanSize * w + day];
+}
+// The week plan index stored for week number `week` (1..54) of the year plan.
+[[nodiscard]] inline std::uint8_t& YearPlanWeek(ProjectBlock& block, int week)
+{
+    return block[layout::project::kYearPlan + week - 1];
+}
+[[nodiscard]] inline std::uint8_t YearPlanWeek(const ProjectBlock& block, int week)
+{
+    return block[layout::project::kYearPlan + week - 1];
 }
 // Template t's state byte of direction d.
 [[nodiscard]] inline std::uint8_t TemplateState(const ProjectBlock& block, int t, int d)

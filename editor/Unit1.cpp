@@ -24,6 +24,7 @@
 #include "service/Unit12.h"
 #include "ui/AppWindows.h"
 #include "ui/Dialogs.h"
+#include "ui/ReportActions.h"
 
 // Qt
 #include <QCloseEvent>
@@ -196,6 +197,11 @@ void TForm1::BuildMenus()
     addAction(file, "N12", QStringLiteral("Новый"), [this] { N12Click(); });
     addAction(file, "N16", QStringLiteral("Открыть проект"), [this] { N16Click(); });
     addAction(file, "N17", QStringLiteral("Сохранить проект"), [this] { N17Click(); });
+    file->addSeparator();
+    auto* report = new ReportActions(m_context, this);
+    addAction(file, "PrintReport", QStringLiteral("Печать…"), [report] { report->Print(); });
+    addAction(file, "ExportReportPdf", QStringLiteral("Экспорт в PDF…"),
+              [report] { report->ExportPdf(); });
 
     auto* params = menuBar()->addMenu(QStringLiteral("Параметры"));
     const auto& w = m_windows;

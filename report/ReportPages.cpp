@@ -42,6 +42,11 @@ QFont Font(double points, bool bold = false)
     return font;
 }
 
+QFont HeadingFont(const ReportHeading& heading)
+{
+    return Font(heading.level == 1 ? 15 : 11.5, true);
+}
+
 // Places the blocks on pages top to bottom; the steps of each page are painted afterwards,
 // when the page count for "Страница N из M" is known.
 class PageLayout {
@@ -60,14 +65,14 @@ public:
     [[nodiscard]] double width() const { return m_width; }
     [[nodiscard]] double mm(double millimetres) const { return millimetres * m_dotsPerMm; }
 
-    void Add(const ReportHeading& heading)
+    // A heading stays on one page with the start of what it heads, `following` high.
+    void Add(const ReportHeading& heading, double following = 0.0)
     {
-        const QFont font = Font(heading.level == 1 ? 15 : 11.5, true);
+        const QFont font = HeadingFont(heading);
         const double height = TextHeight(font, heading.text, m_width) + mm(2);
         if (heading.newPage && !m_pageEmpty)
             NewPage();
-        // A heading stays with at least a few lines of what it heads.
-        EnsureSpace(height + mm(20));
+        EnsureSpace(height + mm(1) + following);
         const QRectF box(0, m_y + mm(1), m_width, height);
         Push(
             [=](QPainter& p) {
@@ -98,11 +103,7 @@ public:
         const std::vector<double> widths = ColumnWidths(table);
         const double headerHeight = RowHeight(headerFont, table.header, widths);
         auto addHeader = [&] { AddRow(headerFont, table.header, {}, widths, headerHeight, true); };
-        // A table that fits on one page is not split.
-        double total = headerHeight;
-        for (const QStringList& row : table.rows)
-            total += RowHeight(font, row, widths);
-        EnsureSpace(total <= m_bottom - m_top ? total : headerHeight * 2);
+        EnsureSpace(LeadHeight(table));
         addHeader();
         for (std::size_t r = 0; r < table.rows.size(); ++r) {
             const double height = RowHeight(font, table.rows[r], widths);
@@ -115,6 +116,27 @@ public:
                    false);
         }
         m_y += mm(3);
+    }
+
+    // The height that must fit below a heading: a table that fits on a page whole (it is not
+    // split), the header and first rows of a longer one, the first part of anything else.
+    [[nodiscard]] double LeadHeight(const ReportBlock& block) const
+    {
+        if (const auto* table = std::get_if<ReportTable>(&block)) {
+            const std::vector<double> widths = ColumnWidths(*table);
+            const QFont font = Font(table->compact ? 6.5 : 8.5);
+            const double header =
+                RowHeight(Font(table->compact ? 6.5 : 8.5, true), table->header, widths);
+            double total = header;
+            for (const QStringList& row : table->rows)
+                total += RowHeight(font, row, widths);
+            return total <= m_bottom - m_top ? total : std::min(total, header * 3);
+        }
+        if (const auto* paragraph = std::get_if<ReportParagraph>(&block))
+            return TextHeight(Font(9), paragraph->text, m_width) + mm(1.5);
+        if (const auto* heading = std::get_if<ReportHeading>(&block))
+            return TextHeight(HeadingFont(*heading), heading->text, m_width) + mm(25);
+        return mm(std::holds_alternative<ReportCalendar>(block) ? 200 : 30);
     }
 
     void Add(const ReportDiagram& diagram)
@@ -150,7 +172,7 @@ public:
     void Add(const ReportCalendar& calendar)
     {
         // The calendar fills what is left of the page its heading starts.
-        EnsureSpace(mm(200));
+        EnsureSpace(LeadHeight(calendar));
         const double height = m_bottom - m_y;
         const QRectF area(0, m_y, m_width, height);
         Push([=, this](QPainter& p) { PaintCalendar(p, calendar, area); }, height);
@@ -345,8 +367,13 @@ void PaintDiagramPart(QPainter& painter, const DiagramLayout& layout, const QRec
 int PaintReport(QPagedPaintDevice& device, const ReportDocument& document)
 {
     PageLayout layout(device);
-    for (const ReportBlock& block : document.blocks)
-        std::visit([&](const auto& item) { layout.Add(item); }, block);
+    const auto& blocks = document.blocks;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        if (const auto* heading = std::get_if<ReportHeading>(&blocks[i]))
+            layout.Add(*heading, i + 1 < blocks.size() ? layout.LeadHeight(blocks[i + 1]) : 0.0);
+        else
+            std::visit([&](const auto& item) { layout.Add(item); }, blocks[i]);
+    }
     const std::vector<Page> pages = layout.Take();
 
     QPainter painter;

@@ -1,7 +1,9 @@
 #include "app/ConfigApplication.h"
 
 // lib
+#include "Version.h"
 #include "ui/Dialogs.h"
+#include "ui/QtTranslations.h"
 
 // Std
 #include <exception>
@@ -10,6 +12,18 @@ ConfigApplication::ConfigApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("ConfigVIRM"));
+    setApplicationVersion(QString::fromLatin1(configvirm::kVersionText));
+    setDesktopFileName(QStringLiteral("org.configvirm.ConfigVIRM"));
+    setWindowIcon(ApplicationIcon());
+    InstallRussianQtTexts(*this);
+}
+
+QIcon ConfigApplication::ApplicationIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/configvirm-%1.png").arg(size), QSize(size, size));
+    return icon;
 }
 
 bool ConfigApplication::notify(QObject* receiver, QEvent* event)

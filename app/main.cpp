@@ -2,18 +2,44 @@
 
 // lib
 #include "app/ConfigApplication.h"
+#include "app/StartupOptions.h"
 #include "editor/Unit1.h"
 #include "link/CommandTransport.h"
 #include "model/ProjectDocument.h"
 #include "ui/AppWindows.h"
 #include "ui/Dialogs.h"
 
+// Qt
+#include <QCoreApplication>
+
 // Std
+#include <cstdio>
 #include <memory>
+
+namespace {
+
+int PrintAndExit(const StartupOptions& options)
+{
+    const bool failed = options.action == StartupOptions::Action::Fail;
+    std::fputs(options.text.toLocal8Bit().constData(), failed ? stderr : stdout);
+    return failed ? 2 : 0;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    if (AsksForInformationOnly(argc, argv)) {
+        QCoreApplication core(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("configvirm"));
+        return PrintAndExit(ReadStartupOptions(QCoreApplication::arguments()));
+    }
+
     ConfigApplication app(argc, argv);
+    const StartupOptions options = ReadStartupOptions(QCoreApplication::arguments());
+    if (options.action != StartupOptions::Action::Run)
+        return PrintAndExit(options);
+
     QtDialogs dialogs;
     app.setDialogs(&dialogs);
 
@@ -23,5 +49,7 @@ int main(int argc, char** argv)
     AppContext context{document, dialogs, transport};
     AppWindows windows(context);
     windows.main()->show();
+    if (!options.projectFile.isEmpty())
+        windows.main()->OpenProjectPath(options.projectFile);
     return app.exec();
 }

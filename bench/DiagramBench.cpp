@@ -29,11 +29,10 @@ void MakeLargeProgram(ProjectStore& store)
     for (int d = 0; d < kMaxDirections; ++d) {
         DirectionRecord(block, d)[direction::kType] = static_cast<std::uint8_t>(d % 7 == 6 ? 1 : 0);
         for (int t = 0; t < 4; ++t)
-            block[project::kTemplates + kMaxDirections * t + d] = d % 4 == t ? 1 : 0;
+            TemplateState(block, t, d) = d % 4 == t ? 1 : 0;
         for (int k = 0; k < kMaxDirections; ++k) {
-            block[project::kConflictFlags + kMaxDirections * d + k] = d % 4 != k % 4 ? 1 : 0;
-            block[project::kConflictTimes + kMaxDirections * d + k] =
-                static_cast<std::uint8_t>(1 + (d + k) % 3);
+            ConflictFlag(block, d, k) = d % 4 != k % 4 ? 1 : 0;
+            ConflictTime(block, d, k) = static_cast<std::uint8_t>(1 + (d + k) % 3);
         }
     }
     auto program = store.selectedProgramBytes();

@@ -28,11 +28,13 @@ std::unique_ptr<ProjectStore> LargestProgram()
     block[project::kDirectionCount] = kMaxDirections;
     for (int t = 0; t < kMaxTemplates; ++t)
         for (int d = 0; d < kMaxDirections; ++d)
-            block[project::kTemplates + kMaxDirections * t + d] = (d % 4 == t % 4) ? 1 : 0;
-    for (int i = 0; i < kMaxDirections * kMaxDirections; ++i) {
-        block[project::kConflictFlags + i] = 1;
-        block[project::kConflictTimes + i] = static_cast<std::uint8_t>(i % 7);
-    }
+            TemplateState(block, t, d) = (d % 4 == t % 4) ? 1 : 0;
+    for (int from = 0; from < kMaxDirections; ++from)
+        for (int to = 0; to < kMaxDirections; ++to) {
+            ConflictFlag(block, from, to) = 1;
+            ConflictTime(block, from, to) =
+                static_cast<std::uint8_t>((kMaxDirections * from + to) % 7);
+        }
     auto program = ProgramBytes(store->current().programs, 0);
     program[program::kPhaseCount] = kMaxPhases;
     for (int k = 0; k < kMaxPhases; ++k) {
@@ -48,9 +50,9 @@ void AllTransitions(benchmark::State& state, const ProjectStore& store)
     const auto& ring = store.current();
     const auto program = ProgramBytes(ring.programs, 0);
     for (auto _ : state) {
-        for (int i = 0; i < PhaseCount(program); ++i)
-            benchmark::DoNotOptimize(
-                ComputeTransition(ring.project, program, i, NextPhase(program, i)));
+        ForEachTransition(ring.project, program, [](int, int, const Transition& transition) {
+            benchmark::DoNotOptimize(transition);
+        });
         benchmark::DoNotOptimize(CycleLength(ring.project, program));
     }
 }

@@ -10,6 +10,7 @@
 #include "link/PinnedPortLink.h"
 #include "link/ProjectTransfer.h"
 #include "model/ProjectStore.h"
+#include "tests/support/TestProjects.h"
 
 // Qt
 #include <QCoreApplication>
@@ -29,30 +30,10 @@ using transfer::FlashProtocol;
 constexpr int kSerialBaud = 115200;
 constexpr double kBitsPerSerialByte = 10; // start bit, 8 data bits, stop bit
 
-// A transfer with nobody watching.
-class SilentFeedback final : public TransferFeedback {
-public:
-    void AddStatusLine(const QString&) override {}
-    void ClearStatusLog() override {}
-    void AddPacketLine(const QString&) override {}
-    void SetProgress(int) override {}
-    void SetStatusText(const QString&) override {}
-    void RunningChanged() override {}
-    void StopMonitor() override {}
-    void Notify(TransferNotice, const QString&, const QString&) override {}
-    bool AskLoadOneRing(const QString&, const QString&) override { return false; }
-};
-
 std::unique_ptr<ProjectStore> MakeProject(int rings)
 {
     auto store = std::make_unique<ProjectStore>();
-    store->NewProject();
-    for (int r = 0; r < rings; ++r) {
-        store->SelectRing(r, true);
-        store->current().programs[1000 + r] = static_cast<std::uint8_t>(r + 1);
-    }
-    store->SelectRing(0, true);
-    store->setRingCount(rings);
+    MakeRings(*store, rings, 2);
     return store;
 }
 
@@ -104,7 +85,7 @@ struct UdpSetup {
     CommandTransport transport{0, QStringLiteral("bench-config.str")};
     std::unique_ptr<ControllerThread> controller;
     std::unique_ptr<ProjectStore> store = MakeProject(layout::kMaxRings);
-    SilentFeedback feedback;
+    SilentTransferFeedback feedback;
     ProjectTransfer engine{transport, *store, feedback};
 };
 
@@ -178,7 +159,7 @@ void BM_Upload1RingSerial115200(benchmark::State& state)
     transport.setActiveLinkUdp(false);
     PinnedPortLink serial(transport, link);
     auto store = MakeProject(1);
-    SilentFeedback feedback;
+    SilentTransferFeedback feedback;
     ProjectTransfer engine(serial, *store, feedback);
     for (auto _ : state)
         if (engine.UploadProject() != ProjectTransfer::UploadResult::Loaded)

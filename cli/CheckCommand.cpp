@@ -2,9 +2,8 @@
 
 // lib
 #include "cli/CommandLine.h"
+#include "link/LoadChecks.h"
 #include "model/ProjectStore.h"
-#include "params/DirectionRules.h"
-#include "params/TemplateCheck.h"
 
 namespace {
 
@@ -29,14 +28,10 @@ int RunCheck(const CommandLine& line, QTextStream& out, QTextStream& err)
 
     // Each failing check prints the text the configurator shows for it, in the order a load
     // runs them.
-    QStringList failures;
-    if (TramDirectionsInvalid(*store))
-        failures << QString::fromUtf8(kTramDirectionsErrorText);
-    if (TemplatesConflict(store->current().project))
-        failures << QString::fromUtf8(kTemplatesConflictText);
-    for (const auto& failure : failures)
-        out << failure << Qt::endl;
-    return failures.isEmpty() ? kExitOk : kExitCheckFailed;
+    const auto failed = FailedLoadChecks(*store);
+    for (const char* text : failed)
+        out << QString::fromUtf8(text) << Qt::endl;
+    return failed.empty() ? kExitOk : kExitCheckFailed;
 }
 
 } // namespace

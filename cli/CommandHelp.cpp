@@ -104,7 +104,9 @@ QString ToolHelp()
         + QStringLiteral(" - traffic-light controller projects without a window\n\n"
                          "usage: configvirm-cli COMMAND ARGUMENTS...\n"
                          "       configvirm-cli COMMAND --help   (the command's options and exit "
-                         "statuses)\n\n");
+                         "statuses)\n"
+                         "       configvirm-cli --help-all       (every command's help)\n"
+                         "       configvirm-cli --version\n\n");
     for (const auto& command : RegisteredCommands())
         help += QStringLiteral("  ") + CommandUsage(command) + QStringLiteral("\n      ")
                 + QString::fromUtf8(command.summary) + QLatin1Char('\n');
@@ -112,5 +114,13 @@ QString ToolHelp()
         "\nexit status: 0 success; 1 a file could not be read or written, or holds no complete "
         "ring image;\n"
         "2 usage error; other values as each command documents.\n");
+    return help;
+}
+
+QString FullHelp()
+{
+    QString help = ToolHelp();
+    for (const auto& command : RegisteredCommands())
+        help += QStringLiteral("\n") + CommandHelp(command);
     return help;
 }

@@ -17,3 +17,6 @@ inline constexpr CliOption kHelpOption{"help", nullptr, "print this help and exi
 [[nodiscard]] QString CommandHelp(const CliCommand& command);
 // What configvirm-cli --help prints: every command with its usage line and summary.
 [[nodiscard]] QString ToolHelp();
+// What configvirm-cli --help-all prints: the tool's help followed by every command's help (the
+// manual page is made from it).
+[[nodiscard]] QString FullHelp();

@@ -5,8 +5,10 @@
 #include "cli/ProgramOptions.h"
 #include "editor/DiagramPainter.h"
 #include "model/ProjectStore.h"
+#include "model/SafeFileWriter.h"
 
 // Qt
+#include <QBuffer>
 #include <QImageWriter>
 
 // Std
@@ -82,10 +84,18 @@ int RunDiagram(const CommandLine& line, QTextStream& out, QTextStream& err)
             << " pixels; choose a smaller --scale" << Qt::endl;
         return kExitUsage;
     }
-    QImageWriter writer(options.output, "png");
-    if (!writer.write(RenderDiagram(layout))) {
-        err << "configvirm-cli: cannot write " << options.output << ": " << writer.errorString()
-            << Qt::endl;
+    // Encoded whole in memory first: the PNG writer does not notice a write that fails.
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    QImageWriter writer(&png, "png");
+    QString reason;
+    bool written = writer.write(RenderDiagram(layout));
+    if (!written)
+        reason = writer.errorString();
+    else
+        written = WriteFileSafely(options.output, png.data(), &reason);
+    if (!written) {
+        err << "configvirm-cli: cannot write " << options.output << ": " << reason << Qt::endl;
         return kExitFileError;
     }
     out << options.output << ": " << layout.width() << " x " << layout.height() << Qt::endl;

@@ -15,7 +15,8 @@ int RunSend(const CommandLine& line, QTextStream& out, QTextStream& err);
 const CliCommand kSend{
     .name = "send",
     .summary = "sends one command (link from config.str unless an option names it) and prints the "
-               "answer text; exit 4 without \"SUCCESS:\", 1 when the link cannot be opened",
+               "answer text; exit 4 without \"SUCCESS:\", 1 when the link cannot be opened or the "
+               "command cannot be sent",
     .arguments = {{"COMMAND", "the words of the controller command", true}},
     .options = WithLinkOptions(
         {{.name = "attempts",
@@ -24,7 +25,9 @@ const CliCommand kSend{
                   "above 100, N - 100 attempts with the long wait",
           .range = CliRange{1, std::numeric_limits<int>::max()}}}),
     .exitStatuses = {{kExitOk, "the answer carried \"SUCCESS:\""},
-                     {kExitFileError, "the link cannot be opened or port P is taken"},
+                     {kExitFileError,
+                      "the link cannot be opened, port P is taken or the command cannot be sent "
+                      "at all (the reason is printed)"},
                      kUsageExitStatus,
                      {kExitNoSuccess, "no answer carried \"SUCCESS:\""}},
     .run = &RunSend,
@@ -47,6 +50,11 @@ int RunSend(const CommandLine& line, QTextStream& out, QTextStream& err)
     const QByteArray command = ToCp1251(line.arguments().join(QLatin1Char(' ')));
     const bool success = transport.SendCommandRetry(command, line.number("attempts", 1));
     transport.CloseSerialPort();
+    if (!success && !transport.sendError().isEmpty()) {
+        err << "configvirm-cli: the command could not be sent: " << transport.sendError()
+            << Qt::endl;
+        return kExitFileError;
+    }
     out << FromCp1251(transport.answerText()) << Qt::endl;
     if (!success)
         err << "configvirm-cli: no answer with \"SUCCESS:\"" << Qt::endl;

@@ -66,9 +66,7 @@ void PrintJsonReport(QTextStream& out, const TaktsRequest& request, const RingIm
 {
     const auto program = ProgramBytes(ring.programs, request.program - 1);
     Json phases = Json::array();
-    for (int i = 0; i < PhaseCount(program); ++i) {
-        const int next = NextPhase(program, i);
-        const auto t = ComputeTransition(ring.project, program, i, next);
+    ForEachTransition(ring.project, program, [&](int i, int next, const Transition& t) {
         Json directionList = Json::array();
         for (int d = 0; d < directions; ++d) {
             Json steps = Json::array();
@@ -83,7 +81,7 @@ void PrintJsonReport(QTextStream& out, const TaktsRequest& request, const RingIm
                           {"basic_seconds", t.basicDuration},
                           {"transition", t.duration},
                           {"directions", directionList}});
-    }
+    });
     PrintJson(out, {{"ring", request.ring},
                     {"program", request.program},
                     {"cycle", CycleLength(ring.project, program)},
@@ -96,9 +94,7 @@ void PrintTable(QTextStream& out, const TaktsRequest& request, const RingImage& 
     const auto program = ProgramBytes(ring.programs, request.program - 1);
     out << "ring " << request.ring << ", program " << request.program << ": " << PhaseCount(program)
         << " phases, cycle " << CycleLength(ring.project, program) << " s" << Qt::endl;
-    for (int i = 0; i < PhaseCount(program); ++i) {
-        const int next = NextPhase(program, i);
-        const auto t = ComputeTransition(ring.project, program, i, next);
+    ForEachTransition(ring.project, program, [&](int i, int next, const Transition& t) {
         out << "phase " << i + 1 << " -> " << next + 1 << ": basic " << t.basicDuration
             << " s, transition " << t.duration << " s" << Qt::endl;
         for (int d = 0; d < directions; ++d) {
@@ -111,7 +107,7 @@ void PrintTable(QTextStream& out, const TaktsRequest& request, const RingImage& 
             });
             out << Qt::endl;
         }
-    }
+    });
 }
 
 int RunTakts(const CommandLine& line, QTextStream& out, QTextStream& err)

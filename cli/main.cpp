@@ -1,6 +1,7 @@
 // configvirm-cli: the configurator's model, checks and controller link without a window.
 
 // lib
+#include "Version.h"
 #include "cli/CommandHelp.h"
 #include "cli/CommandLine.h"
 
@@ -42,6 +43,14 @@ int main(int argc, char** argv)
     if (name == QLatin1String("--help") || name == QLatin1String("-h")
         || name == QLatin1String("help")) {
         out << ToolHelp();
+        return kExitOk;
+    }
+    if (name == QLatin1String("--help-all")) {
+        out << FullHelp();
+        return kExitOk;
+    }
+    if (name == QLatin1String("--version") || name == QLatin1String("-v")) {
+        out << "configvirm-cli " << configvirm::kVersionText << Qt::endl;
         return kExitOk;
     }
     if (const CliCommand* command = FindCommand(name))

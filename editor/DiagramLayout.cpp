@@ -67,8 +67,7 @@ DiagramLayout DiagramLayout::Build(const ProjectBlock& block, ConstBytes program
 
 void DiagramLayout::FillSegments(const ProjectBlock& block, ConstBytes program)
 {
-    for (int i = 0; i < m_phaseCount; ++i) {
-        const Transition transition = ComputeTransition(block, program, i, NextPhase(program, i));
+    ForEachTransition(block, program, [&](int i, int, const Transition& transition) {
         for (int d = 0; d < m_directionCount; ++d) {
             auto& segments = m_segments[d][i];
             segments[0] = {transition.basicState[d],
@@ -76,7 +75,7 @@ void DiagramLayout::FillSegments(const ProjectBlock& block, ConstBytes program)
             for (int s = 0; s < kStepsPerTransition; ++s)
                 segments[s + 1] = {transition.steps[d][s].state, transition.steps[d][s].seconds};
         }
-    }
+    });
 }
 
 void DiagramLayout::PlaceLabels(const ProjectBlock& block)
@@ -132,6 +131,12 @@ void DiagramLayout::PlaceBars(float scale, ConstBytes program)
             }
         }
     }
+}
+
+void DiagramLayout::MarkCurrentPhase(int phase)
+{
+    for (auto& column : m_columns)
+        column.current = column.phase == phase;
 }
 
 DiagramHit DiagramLayout::HitTest(int x, int y) const

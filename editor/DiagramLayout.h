@@ -98,6 +98,8 @@ public:
     [[nodiscard]] int height() const { return m_height; }
 
     [[nodiscard]] DiagramHit HitTest(int x, int y) const;
+    // Moves the grey highlight to another phase without laying anything out again.
+    void MarkCurrentPhase(int phase);
 
 private:
     void FillSegments(const ProjectBlock& block, layout::ConstBytes program);

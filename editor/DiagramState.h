@@ -12,8 +12,11 @@ struct DiagramState {
     int clickedSegment = 0;
     DiagramRect clickedBar; // client-area rectangle; the phase edit panel opens at its corner
 
-    void ZoomIn() { scale *= 1.2f; }
-    void ZoomOut() { scale *= 0.8f; }
+    // The product is formed in double precision and rounded to the 32-bit scale once, so that
+    // two zoom-outs give the float nearest to 0.64, not a hair above it (which would widen a
+    // 10-second bar by a pixel).
+    void ZoomIn() { scale = static_cast<float>(static_cast<double>(scale) * 1.2); }
+    void ZoomOut() { scale = static_cast<float>(static_cast<double>(scale) * 0.8); }
     // A redraw makes phase 1 current when the current phase is no longer in the program.
     void KeepCurrentPhaseWithin(int phaseCount)
     {

@@ -36,7 +36,7 @@ void StorePhaseEdit(Bytes record, int direction, const PhaseEditFields& fields)
     if (const int value = PanelFieldValue(fields.basicTime); value > 0)
         WriteU16(record, phase::kBasicTime, static_cast<std::uint16_t>(value % 65536));
 
-    const std::size_t triple = phase::kExtras + phase::kExtraSize * direction;
+    const auto extraTimes = ExtraTimes(record, direction);
     const std::pair<const std::string&, std::size_t> extras[] = {
         {fields.greenExtra1, phase::kGreenExtra1},
         {fields.greenExtra2, phase::kGreenExtra2},
@@ -44,7 +44,7 @@ void StorePhaseEdit(Bytes record, int direction, const PhaseEditFields& fields)
     };
     for (const auto& [text, which] : extras)
         if (const int value = PanelFieldValue(text); value >= 0)
-            record[triple + which] = static_cast<std::uint8_t>(value % 256);
+            extraTimes[which] = static_cast<std::uint8_t>(value % 256);
 
     if (const int value = PanelFieldValue(fields.minTime); value > 0)
         WriteU16(record, phase::kMinTime, static_cast<std::uint16_t>(value % 65536));

@@ -144,14 +144,14 @@ void PhaseEditPanel::OpenPanel()
 
     const int d = m_state.currentDirection;
     const auto record = PhaseRecord(m_store.selectedProgramBytes(), m_state.currentPhase);
-    const std::size_t triple = phase::kExtras + phase::kExtraSize * d;
+    const auto extraTimes = ExtraTimes(record, d);
     m_directionNumber->setText(QString::number(d + 1));
     m_phaseNumber->setText(QString::number(m_state.currentPhase + 1));
     m_basicTime->setText(QString::number(ReadU16(record, phase::kBasicTime)));
     m_minTime->setText(QString::number(ReadU16(record, phase::kMinTime)));
-    m_greenExtra1->setText(QString::number(record[triple + phase::kGreenExtra1]));
-    m_greenExtra2->setText(QString::number(record[triple + phase::kGreenExtra2]));
-    m_redExtra->setText(QString::number(record[triple + phase::kRedExtra]));
+    m_greenExtra1->setText(QString::number(extraTimes[phase::kGreenExtra1]));
+    m_greenExtra2->setText(QString::number(extraTimes[phase::kGreenExtra2]));
+    m_redExtra->setText(QString::number(extraTimes[phase::kRedExtra]));
     // A byte beyond a list's items (read from a file) shows no item and is kept by "OK".
     const auto showIndex = [](QComboBox* list, std::uint8_t index) {
         list->setCurrentIndex(index < list->count() ? index : -1);

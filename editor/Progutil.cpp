@@ -25,6 +25,7 @@ void TPhaseDiagram::Redraw()
     setGeometry(0, 0, std::min(m_layout.width(), QWIDGETSIZE_MAX),
                 std::min(m_layout.height(), QWIDGETSIZE_MAX));
     update();
+    emit redrawn();
 }
 
 bool TPhaseDiagram::event(QEvent* event)
@@ -88,6 +89,9 @@ void TPhaseDiagram::Click(const DiagramHit& hit)
         m_state.currentDirection = hit.direction;
         m_state.clickedSegment = hit.segment;
         m_state.clickedBar = m_layout.bars()[hit.bar].rect;
+        // The grey column goes with the current phase at once, as the panels do.
+        m_layout.MarkCurrentPhase(hit.phase);
+        update();
         emit barClicked();
         break;
     case DiagramHit::Kind::Phase:

@@ -22,6 +22,7 @@ public:
     [[nodiscard]] const DiagramLayout& layout() const { return m_layout; }
 
 signals:
+    void redrawn(); // the current phase may have changed with the program
     void phaseClicked(); // current phase set
     void directionClicked(); // current direction set
     void barClicked(); // current phase, direction, clicked segment and bar set

@@ -65,7 +65,7 @@ private:
     }
     [[nodiscard]] static int extra(ConstBytes record, int d, std::size_t which)
     {
-        return record[phase::kExtras + phase::kExtraSize * d + which];
+        return ExtraTimes(record, d)[which];
     }
 
     const ProjectBlock& m_block;
@@ -153,11 +153,6 @@ void OpeningSteps(const TransitionInputs& in, int d, int h, DirectionSteps& step
 
 } // namespace
 
-int TransitionDuration(const ProjectBlock& block, ConstBytes program, int from, int to)
-{
-    return Duration(TransitionInputs(block, program, from, to));
-}
-
 Transition ComputeTransition(const ProjectBlock& block, ConstBytes program, int from, int to)
 {
     const TransitionInputs in(block, program, from, to);
@@ -183,8 +178,8 @@ Transition ComputeTransition(const ProjectBlock& block, ConstBytes program, int 
 int CycleLength(const ProjectBlock& block, ConstBytes program)
 {
     int total = 0;
-    for (int i = 0; i < PhaseCount(program); ++i)
-        total += ReadU16(PhaseRecord(program, i), phase::kBasicTime)
-                 + TransitionDuration(block, program, i, NextPhase(program, i));
+    ForEachTransition(block, program, [&](int, int, const Transition& transition) {
+        total += transition.basicDuration + transition.duration;
+    });
     return total;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 // lib
+#include "model/Programs.h"
 #include "model/Structures.h"
 
 // Std
@@ -37,9 +38,18 @@ struct Transition {
 
 // The phases are indices of the program (3329 bytes); the block is the project block of the
 // same ring. A template index beyond the 32 templates (foreign data) opens no direction.
-[[nodiscard]] int TransitionDuration(const ProjectBlock& block, layout::ConstBytes program,
-                                     int from, int to);
 [[nodiscard]] Transition ComputeTransition(const ProjectBlock& block, layout::ConstBytes program,
                                            int from, int to);
+// Visits the phases of the program in order: visit(phase, next phase, transition between them).
+template <typename Visit>
+void ForEachTransition(const ProjectBlock& block, layout::ConstBytes program, Visit&& visit)
+{
+    const int phases = PhaseCount(program);
+    for (int i = 0; i < phases; ++i) {
+        const int next = NextPhase(program, i);
+        visit(i, next, ComputeTransition(block, program, i, next));
+    }
+}
+
 // Sum over the phases of Тосн and the full (not 8-bit) transition duration to the next phase.
 [[nodiscard]] int CycleLength(const ProjectBlock& block, layout::ConstBytes program);

@@ -2,28 +2,18 @@
 
 // lib
 #include "Version.h"
-#include "app/Help_form.h"
 #include "editor/DirectionPanel.h"
 #include "editor/PhaseEdit.h"
 #include "editor/PhaseEditPanel.h"
 #include "editor/Progutil.h"
 #include "editor/Takts.h"
 #include "link/CommandTransport.h"
-#include "link/Unit10.h"
 #include "model/Programs.h"
 #include "model/ProjectDocument.h"
 #include "model/ProjectFile.h"
-#include "params/Fazas.h"
-#include "params/Guard.h"
-#include "params/Napr.h"
 #include "params/TemplateCheckPrompt.h"
-#include "plans/Dayplans.h"
-#include "plans/Project.h"
-#include "plans/Weeksplans.h"
-#include "plans/Year.h"
-#include "service/Unit12.h"
-#include "ui/AppWindows.h"
 #include "ui/Dialogs.h"
+#include "ui/EditorWindow.h"
 #include "ui/ReportActions.h"
 
 // Qt
@@ -35,9 +25,6 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
-
-// Std
-#include <functional>
 
 namespace {
 
@@ -63,7 +50,7 @@ QLabel* AddValuePanel(QToolBar* bar, const char* objectName, int width)
 
 } // namespace
 
-TForm1::TForm1(AppContext& context, AppWindows& windows)
+TForm1::TForm1(AppContext& context, WindowList& windows)
     : m_context(context),
       m_windows(windows)
 {
@@ -94,12 +81,14 @@ TForm1::TForm1(AppContext& context, AppWindows& windows)
     SetTitle();
     store.NewProject();
     m_diagram = DiagramState{};
+    // The phase panels follow every redraw: a program, ring or project change can leave the
+    // current phase beyond the program, and the redraw then makes phase 1 current.
+    connect(m_phaseDiagram, &TPhaseDiagram::redrawn, this, &TForm1::RefreshPhaseInfo);
     connect(m_phaseDiagram, &TPhaseDiagram::phaseClicked, this, &TForm1::DiagramPhaseClick);
     connect(m_phaseDiagram, &TPhaseDiagram::barClicked, this, &TForm1::DiagramBarClick);
     connect(m_phaseDiagram, &TPhaseDiagram::directionClicked, this, &TForm1::DiagramDirectionClick);
     store.setModified(false);
     RefreshMainWindow();
-    RefreshPhaseInfo();
 
     connect(&m_context.document, &ProjectDocument::refreshRequested, this,
             &TForm1::RefreshMainWindow);
@@ -139,10 +128,7 @@ void TForm1::BuildClientArea()
     m_phaseDiagram = new TPhaseDiagram(store, m_diagram, area);
     m_panelEdit = new PhaseEditPanel(store, m_diagram, area);
     m_panelNapr = new DirectionPanel(store, m_diagram, area);
-    connect(m_panelEdit, &PhaseEditPanel::stored, this, [this] {
-        RefreshPhaseInfo();
-        RefreshMainWindow();
-    });
+    connect(m_panelEdit, &PhaseEditPanel::stored, this, &TForm1::RefreshMainWindow);
     connect(m_panelNapr, &DirectionPanel::stored, m_phaseDiagram, &TPhaseDiagram::Redraw);
     for (QWidget* child : {static_cast<QWidget*>(m_phaseDiagram),
                            static_cast<QWidget*>(m_panelEdit), static_cast<QWidget*>(m_panelNapr)})
@@ -204,21 +190,23 @@ void TForm1::BuildMenus()
               [report] { report->ExportPdf(); });
 
     auto* params = menuBar()->addMenu(QStringLiteral("Параметры"));
-    const auto& w = m_windows;
     // The other windows are created after this one; the handlers look them up when triggered.
-    addAction(params, "N3", QStringLiteral("Настройки"), [&w] { w.settings()->OpenWindow(); });
-    addAction(params, "N18", QStringLiteral("Направления"), [&w] { w.directions()->OpenWindow(); });
-    addAction(params, "N9", QStringLiteral("Безопасность"), [&w] { w.safety()->OpenWindow(); });
-    addAction(params, "N4", QStringLiteral("Фазы"), [&w] { w.templates()->OpenWindow(); });
-    addAction(params, "N5", QStringLiteral("Cуточные планы"), [&w] { w.dayPlans()->OpenWindow(); });
-    addAction(params, "N6", QStringLiteral("Недельные планы"),
-              [&w] { w.weekPlans()->OpenWindow(); });
-    addAction(params, "N7", QStringLiteral("Годовой план"), [&w] { w.yearPlan()->OpenWindow(); });
-    addAction(params, "N21", QStringLiteral("ДК"), [&w] { w.controller()->OpenWindow(); });
+    const auto opens = [this](WindowList::Window which) {
+        return [this, which] { m_windows.window(which)->OpenWindow(); };
+    };
+    using Window = WindowList::Window;
+    addAction(params, "N3", QStringLiteral("Настройки"), opens(Window::Settings));
+    addAction(params, "N18", QStringLiteral("Направления"), opens(Window::Directions));
+    addAction(params, "N9", QStringLiteral("Безопасность"), opens(Window::Safety));
+    addAction(params, "N4", QStringLiteral("Фазы"), opens(Window::Templates));
+    addAction(params, "N5", QStringLiteral("Cуточные планы"), opens(Window::DayPlans));
+    addAction(params, "N6", QStringLiteral("Недельные планы"), opens(Window::WeekPlans));
+    addAction(params, "N7", QStringLiteral("Годовой план"), opens(Window::YearPlan));
+    addAction(params, "N21", QStringLiteral("ДК"), opens(Window::Controller));
 
     auto* help = menuBar()->addMenu(QStringLiteral("Помощь"));
-    addAction(help, "N11", QStringLiteral("О программе"), [&w] { w.about()->OpenWindow(); });
-    addAction(help, "N22", QStringLiteral("Консоль"), [&w] { w.console()->OpenWindow(); });
+    addAction(help, "N11", QStringLiteral("О программе"), opens(Window::About));
+    addAction(help, "N22", QStringLiteral("Консоль"), opens(Window::Console));
 }
 
 QToolButton* TForm1::AddToolButton(QToolBar* bar, const char* objectName, const QString& text,
@@ -245,27 +233,26 @@ void TForm1::BuildToolBars()
     };
 
     auto* editors = makeBar("ToolBar3");
-    const auto& w = m_windows;
-    const std::pair<const char*, QString> editorButtons[] = {
-        {"BitBtn5", QStringLiteral("Настройки")},    {"BitBtn6", QStringLiteral("Направления")},
-        {"BitBtn7", QStringLiteral("Безопасность")}, {"BitBtn12", QStringLiteral("Шаблоны фаз")},
-        {"BitBtn8", QStringLiteral("Сут. планы")},   {"BitBtn9", QStringLiteral("Нед. планы")},
-        {"BitBtn10", QStringLiteral("Год. план")},   {"BitBtn11", QStringLiteral("ДК")},
+    using Window = WindowList::Window;
+    struct EditorButton {
+        const char* objectName;
+        QString text;
+        Window window;
     };
-    const std::function<EditorWindow*()> targets[] = {
-        [&w] { return static_cast<EditorWindow*>(w.settings()); },
-        [&w] { return static_cast<EditorWindow*>(w.directions()); },
-        [&w] { return static_cast<EditorWindow*>(w.safety()); },
-        [&w] { return static_cast<EditorWindow*>(w.templates()); },
-        [&w] { return static_cast<EditorWindow*>(w.dayPlans()); },
-        [&w] { return static_cast<EditorWindow*>(w.weekPlans()); },
-        [&w] { return static_cast<EditorWindow*>(w.yearPlan()); },
-        [&w] { return static_cast<EditorWindow*>(w.controller()); },
+    const EditorButton editorButtons[] = {
+        {"BitBtn5", QStringLiteral("Настройки"), Window::Settings},
+        {"BitBtn6", QStringLiteral("Направления"), Window::Directions},
+        {"BitBtn7", QStringLiteral("Безопасность"), Window::Safety},
+        {"BitBtn12", QStringLiteral("Шаблоны фаз"), Window::Templates},
+        {"BitBtn8", QStringLiteral("Сут. планы"), Window::DayPlans},
+        {"BitBtn9", QStringLiteral("Нед. планы"), Window::WeekPlans},
+        {"BitBtn10", QStringLiteral("Год. план"), Window::YearPlan},
+        {"BitBtn11", QStringLiteral("ДК"), Window::Controller},
     };
-    for (std::size_t i = 0; i < std::size(editorButtons); ++i) {
-        auto* button = AddToolButton(editors, editorButtons[i].first, editorButtons[i].second);
+    for (const auto& [objectName, text, window] : editorButtons) {
+        auto* button = AddToolButton(editors, objectName, text);
         connect(button, &QToolButton::clicked, this,
-                [this, target = targets[i]] { OpenEditorExclusively(target()); });
+                [this, window] { OpenEditorExclusively(m_windows.window(window)); });
     }
 
     addToolBarBreak();
@@ -363,8 +350,12 @@ void TForm1::N12Click()
 
 void TForm1::N16Click()
 {
+    OpenProjectPath(m_context.dialogs.openFileName(this, kFileFilter));
+}
+
+void TForm1::OpenProjectPath(const QString& path)
+{
     auto& store = m_context.document.store();
-    const QString path = m_context.dialogs.openFileName(this, kFileFilter);
     if (!path.isEmpty()) {
         QString error;
         const auto rings = OpenProjectFile(store, path, &error);
@@ -458,8 +449,6 @@ void TForm1::BitBtn1Click()
 void TForm1::BitBtn2Click()
 {
     RemovePhase(m_context.document.store().selectedProgramBytes(), m_diagram.currentPhase);
-    m_phaseDiagram->Redraw();
-    RefreshPhaseInfo();
     RefreshMainWindow();
 }
 
@@ -478,7 +467,6 @@ void TForm1::BitBtn4Click()
 void TForm1::DiagramPhaseClick()
 {
     RefreshMainWindow();
-    RefreshPhaseInfo();
 }
 
 void TForm1::DiagramBarClick()
@@ -523,6 +511,6 @@ void TForm1::closeEvent(QCloseEvent* event)
     event->accept();
     for (auto* editor : m_windows.editors())
         editor->close();
-    m_windows.about()->close();
-    m_windows.console()->close();
+    m_windows.window(WindowList::Window::About)->close();
+    m_windows.window(WindowList::Window::Console)->close();
 }

@@ -3,11 +3,11 @@
 // lib
 #include "editor/DiagramState.h"
 #include "ui/AppContext.h"
+#include "ui/WindowList.h"
 
 // Qt
 #include <QMainWindow>
 
-class AppWindows;
 class DirectionPanel;
 class EditorWindow;
 class PhaseEditPanel;
@@ -23,7 +23,7 @@ class QScrollArea;
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    TForm1(AppContext& context, AppWindows& windows);
+    TForm1(AppContext& context, WindowList& windows);
 
     [[nodiscard]] DiagramState& diagram() { return m_diagram; }
     [[nodiscard]] TPhaseDiagram* phaseDiagram() const { return m_phaseDiagram; }
@@ -37,6 +37,8 @@ public slots:
 public: // commands
     void N12Click(); // "Новый"
     void N16Click(); // "Открыть проект"
+    // Opens the file as "Открыть проект" does after its dialog (also a file named at start-up).
+    void OpenProjectPath(const QString& path);
     enum class SaveOutcome { Saved, Cancelled, Failed };
     SaveOutcome N17Click(); // "Сохранить проект"
     void ComboBox2Change(int index);
@@ -73,7 +75,7 @@ private:
                                const QString& hint = {});
 
     AppContext& m_context;
-    AppWindows& m_windows;
+    WindowList& m_windows;
     DiagramState m_diagram;
 
     QComboBox* m_programList = nullptr;

@@ -15,7 +15,6 @@ using Region = EmulatorFlash::Region;
 
 const QByteArray kSuccess = QByteArrayLiteral("SUCCESS:");
 const QString kClockFormat = QStringLiteral("dd.MM.yyyy-HH:mm:ss");
-constexpr qsizetype kMaxPacketBytes = 1024;
 constexpr int kPhaseSeconds = 10;
 
 QByteArray Error(const char* reason)
@@ -43,25 +42,27 @@ std::optional<int> ParseDecimal(const QByteArray& text, int low, int high)
     return value;
 }
 
-// An absolute address of the older command set: the region of ring 1 it falls in and the offset.
-std::optional<std::pair<Region, qsizetype>> OlderAddress(qsizetype address)
+// An absolute range of the older command set: the block of ring 1 that holds all of it and the
+// offset there. A range that starts in a block and runs past its end would reach ring 2's area.
+std::optional<std::pair<Region, qsizetype>> OlderAddress(qsizetype address, qsizetype count)
 {
     using namespace layout;
-    if (address >= flash::kOlderProjectAddress
-        && address < qsizetype(flash::kOlderProjectAddress + kProjectBlockSize))
+    const auto inside = [&](std::uint32_t base, std::size_t size) {
+        return address >= qsizetype(base) && address + count <= qsizetype(base + size);
+    };
+    if (inside(flash::kOlderProjectAddress, kProjectBlockSize))
         return std::pair{Region::Project, address - qsizetype(flash::kOlderProjectAddress)};
-    if (address >= flash::kOlderProgramsAddress
-        && address < qsizetype(flash::kOlderProgramsAddress + kProgramsBlockSize))
+    if (inside(flash::kOlderProgramsAddress, kProgramsBlockSize))
         return std::pair{Region::Programs, address - qsizetype(flash::kOlderProgramsAddress)};
     return std::nullopt;
 }
 
-// Where a flash command's address lands: in the given region as it is, or for the older
-// command set wherever its absolute address falls.
-std::optional<std::pair<Region, qsizetype>> FlashTarget(qsizetype address, bool older,
-                                                        Region region)
+// Where a flash command's range lands: in the given region as it is, or for the older command
+// set wherever its absolute address falls.
+std::optional<std::pair<Region, qsizetype>> FlashTarget(qsizetype address, qsizetype count,
+                                                        bool older, Region region)
 {
-    return older ? OlderAddress(address) : std::optional{std::pair{region, address}};
+    return older ? OlderAddress(address, count) : std::optional{std::pair{region, address}};
 }
 
 std::vector<QByteArray> MakeJournal(int records)
@@ -111,8 +112,8 @@ int ControllerModel::groupCount() const
     // An erased or foreign flash has no layout marker: the base block alone.
     if (std::uint8_t(marker[0]) != (project::kLayoutMarkerValue & 0xFF)
         || std::uint8_t(marker[1]) != project::kLayoutMarkerValue >> 8)
-        return 8;
-    return 8 + 8 * std::min<int>(extension, 8);
+        return OutputGroupCount(0);
+    return OutputGroupCount(extension);
 }
 
 QByteArray ControllerModel::Execute(const QByteArray& command)
@@ -188,7 +189,7 @@ QByteArray ControllerModel::FlashWrite(const QList<QByteArray>& words, bool olde
             text, {reinterpret_cast<std::uint8_t*>(bytes.data()), static_cast<std::size_t>(*count)})
         != static_cast<std::size_t>(*count))
         return Error("bad hex data");
-    const auto target = FlashTarget(*address, older, region);
+    const auto target = FlashTarget(*address, *count, older, region);
     if (!target)
         return Error("bad address");
     return m_flash.Write(target->first, target->second, bytes) ? kSuccess : Error("bad address");
@@ -202,7 +203,7 @@ QByteArray ControllerModel::FlashRead(const QList<QByteArray>& words, bool older
     const auto count = ParseDecimal(words[2], 0, kMaxPacketBytes);
     if (!address || !count)
         return Error("bad arguments");
-    const auto target = FlashTarget(*address, older, region);
+    const auto target = FlashTarget(*address, *count, older, region);
     if (!target)
         return Error("bad address");
     const auto bytes = m_flash.Read(target->first, target->second, *count);

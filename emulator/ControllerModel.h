@@ -28,7 +28,11 @@ public:
         int journalRecords = 10; // records in the journal at start
     };
 
-    static constexpr int kMaxGroups = 72;
+    static constexpr int kMaxPacketBytes = 1024;
+    // The longest command line: a flash write of the largest packet as hex text, with room for
+    // the command's name, address and count.
+    static constexpr qsizetype kMaxCommandLength = 2 * kMaxPacketBytes + 64;
+    static constexpr const char* kLineTooLongAnswer = "ERROR: line too long";
 
     explicit ControllerModel(const Settings& settings);
 
@@ -36,6 +40,7 @@ public:
     [[nodiscard]] QByteArray Execute(const QByteArray& command);
 
     [[nodiscard]] EmulatorFlash& flash() { return m_flash; }
+    [[nodiscard]] const EmulatorFlash& flash() const { return m_flash; }
     // Every command received is written to the file, one per line.
     bool AttachLog(const QString& path, QString* error);
     // Output groups: 8 per block, the extension blocks read from ring 1 in the flash.
@@ -65,7 +70,7 @@ private:
     std::vector<QByteArray> m_journal; // Windows-1251 text
     std::size_t m_journalCursor = 0;
     bool m_testMode = false;
-    std::array<std::array<bool, 3>, kMaxGroups> m_testOutputs{};
+    std::array<std::array<bool, 3>, layout::kMaxOutputGroups> m_testOutputs{};
     Light m_light = Light::None;
     qint64 m_clockOffsetSecs = 0;
     QElapsedTimer m_running;

@@ -15,6 +15,7 @@
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -95,8 +96,14 @@ void PtyFrontEnd::ReadCommands()
         for (auto end = m_line.indexOf('\n'); end >= 0; end = m_line.indexOf('\n')) {
             QByteArray line = m_line.left(end);
             m_line.remove(0, end + 1);
+            if (std::exchange(m_droppingLine, false))
+                continue; // the end of a line already answered as too long
             if (line.endsWith('\r'))
                 line.chop(1);
+            if (line.size() > ControllerModel::kMaxCommandLength) {
+                Reply(ControllerModel::kLineTooLongAnswer);
+                continue;
+            }
             const qint64 wait = m_wireFreeAtMs - now;
             if (wait <= 0)
                 TakeLine(line);
@@ -104,12 +111,24 @@ void PtyFrontEnd::ReadCommands()
                 QTimer::singleShot(int(wait), Qt::PreciseTimer, this,
                                    [this, line] { TakeLine(line); });
         }
+        // A sender that never ends its line must not make the emulator's memory grow: the line
+        // is answered as too long at once and dropped up to its end.
+        if (m_line.size() > ControllerModel::kMaxCommandLength) {
+            m_line.clear();
+            if (!std::exchange(m_droppingLine, true))
+                Reply(ControllerModel::kLineTooLongAnswer);
+        }
     }
 }
 
 void PtyFrontEnd::TakeLine(const QByteArray& line)
 {
-    const auto answer = m_faults.Apply(m_model.Execute(line));
+    Reply(m_model.Execute(line));
+}
+
+void PtyFrontEnd::Reply(const QByteArray& text)
+{
+    const auto answer = m_faults.Apply(text);
     if (!answer)
         return;
     if (m_faults.delayMs() == 0)

@@ -28,6 +28,7 @@ public:
 private:
     void ReadCommands();
     void TakeLine(const QByteArray& line);
+    void Reply(const QByteArray& text);
     void Send(const QByteArray& bytes);
     void Flush();
     [[nodiscard]] qint64 WireTimeMs(qsizetype bytes) const;
@@ -41,6 +42,7 @@ private:
     QString m_linkPath;
     QSocketNotifier* m_notifier = nullptr;
     QByteArray m_line;
+    bool m_droppingLine = false; // the line being received was answered as too long
     qint64 m_lineStartMs = -1;
     qint64 m_wireFreeAtMs = 0; // when the incoming wire has carried everything received so far
     QElapsedTimer m_clock;

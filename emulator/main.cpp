@@ -1,10 +1,12 @@
 // dk-emulator: a stand-in for the traffic-light controller on UDP and a pseudo-terminal.
 
 // lib
+#include "Version.h"
 #include "emulator/ControllerModel.h"
 #include "emulator/FaultInjector.h"
 #include "emulator/PtyFrontEnd.h"
 #include "emulator/UdpFrontEnd.h"
+#include "link/DecimalHostAddress.h"
 
 // Qt
 #include <QCommandLineParser>
@@ -39,10 +41,12 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("dk-emulator"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(configvirm::kVersionText));
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("A stand-in for the traffic-light controller (ДК)."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const auto option = [&parser](const char* name, const char* description,
                                   const char* value = nullptr, const char* fallback = nullptr) {
         QCommandLineOption o(QString::fromLatin1(name), QString::fromUtf8(description));
@@ -54,7 +58,8 @@ int main(int argc, char** argv)
         parser.addOption(o);
         return o;
     };
-    const auto bind = option("bind", "UDP address to listen on", "ADDRESS", "127.0.0.1");
+    const auto bind =
+        option("bind", "UDP address to listen on, every group decimal", "ADDRESS", "127.0.0.1");
     const auto udpPort = option("udp-port", "UDP port to listen on", "PORT", "11991");
     const auto replyPort =
         option("reply-port", "UDP port the answers go to (0: the sender's port)", "PORT", "11990");
@@ -113,7 +118,7 @@ int main(int argc, char** argv)
     const int port = number(udpPort, 0, 65535);
     const int reply = number(replyPort, 0, 65535);
     const int rate = number(baud, 0, 4000000);
-    const QHostAddress bindAddress(parser.value(bind));
+    const QHostAddress bindAddress = DecimalHostAddress(parser.value(bind));
     if (bindAddress.isNull())
         return Fail(QStringLiteral("--bind %1 is not an address").arg(parser.value(bind)));
     if (!ok)

@@ -1,5 +1,8 @@
 #include "link/AnswerText.h"
 
+// Std
+#include <algorithm>
+
 namespace {
 
 int HexDigitValue(char c)
@@ -57,6 +60,11 @@ std::string ToHexText(std::span<const std::uint8_t> bytes)
         text[2 * i + 1] = kDigits[bytes[i] & 0x0F];
     }
     return text;
+}
+
+bool IsHexText(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return HexDigitValue(c) >= 0; });
 }
 
 std::size_t FromHexText(std::string_view text, std::span<std::uint8_t> destination)

@@ -1,6 +1,8 @@
 #include "link/CommandTransport.h"
 
 // lib
+#include "link/ByteView.h"
+#include "link/DecimalHostAddress.h"
 #include "link/SerialDevice.h"
 
 // Qt
@@ -18,11 +20,6 @@ const QString kSerialFailureCaption = QStringLiteral("ConfigVIRM");
 const QByteArray kSuccessMarker = QByteArrayLiteral("SUCCESS:");
 constexpr int kWriteTimeoutBaseMs = 500;
 constexpr int kWriteTimeoutPerCharMs = 50;
-
-std::string_view View(const QByteArray& bytes)
-{
-    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
-}
 
 } // namespace
 
@@ -89,12 +86,9 @@ quint16 CommandTransport::receivePort() const
 bool CommandTransport::SetUdpDestination(const QString& addressText, quint16 port)
 {
     m_udpPort = port;
-    const auto address = ParseDecimalAddress(addressText.toStdString());
-    m_udpHost = address
-                    ? QHostAddress((quint32((*address)[0]) << 24) | (quint32((*address)[1]) << 16)
-                                   | (quint32((*address)[2]) << 8) | quint32((*address)[3]))
-                    : QHostAddress();
-    return address.has_value();
+    m_udpAddressText = addressText;
+    m_udpHost = DecimalHostAddress(addressText);
+    return !m_udpHost.isNull();
 }
 
 void CommandTransport::RestoreUdpDestination()
@@ -107,8 +101,15 @@ void CommandTransport::RestoreUdpDestination()
 
 bool CommandTransport::OpenLink(const QString& portName)
 {
-    if (m_udpActive)
+    m_failureReported = false;
+    if (m_udpActive) {
+        // Nothing could be sent: say so now instead of letting every attempt wait in vain.
+        if (m_udpHost.isNull()) {
+            ReportInvalidAddress();
+            return false;
+        }
         return true;
+    }
     CloseSerialPort();
     m_serial.setPortName(SerialDevice(portName.isEmpty() ? m_serialPortName : portName));
     if (!m_serial.open(QIODevice::ReadWrite)) {
@@ -119,7 +120,6 @@ bool CommandTransport::OpenLink(const QString& portName)
     m_serial.setDataTerminalReady(false);
     m_serial.setRequestToSend(false);
     m_serial.clearError();
-    m_serialFailureReported = false;
     return true;
 }
 
@@ -131,6 +131,7 @@ void CommandTransport::CloseSerialPort()
 
 bool CommandTransport::SendCommand(const QByteArray& text)
 {
+    m_sendError.clear();
     return m_udpActive ? SendUdpCommand(text) : SendSerialCommand(text);
 }
 
@@ -142,9 +143,7 @@ bool CommandTransport::SendSerialCommand(const QByteArray& text)
         return false;
     }
     m_serial.clear(QSerialPort::Input);
-    m_answer.clear();
-    m_answerComplete = false;
-    m_receiving = true;
+    StartSerialAnswer();
     const bool written = WriteSerial(text + "\r\n");
     const bool complete = written && WaitForAnswer(m_waitOverride ? m_waitOverride : kSerialSteps);
     m_receiving = false;
@@ -155,8 +154,16 @@ bool CommandTransport::SendUdpCommand(const QByteArray& text)
 {
     m_answerComplete = false;
     m_answer.clear();
-    if (!m_udpHost.isNull())
-        (m_udpBound ? m_receiveSocket : m_sendOnlySocket).writeDatagram(text, m_udpHost, m_udpPort);
+    if (m_udpHost.isNull()) {
+        ReportInvalidAddress();
+        return false;
+    }
+    QUdpSocket& socket = m_udpBound ? m_receiveSocket : m_sendOnlySocket;
+    if (socket.writeDatagram(text, m_udpHost, m_udpPort) != text.size()) {
+        // Nothing went out, so waiting could only pass a stale answer off as this one's.
+        m_sendError = socket.errorString();
+        return false;
+    }
     return WaitForAnswer(m_waitOverride ? m_waitOverride : kUdpSteps);
 }
 
@@ -181,7 +188,9 @@ bool CommandTransport::SendCommandRetry(const QByteArray& text, int attempts)
 void CommandTransport::SendWithoutWaiting(const QByteArray& text)
 {
     if (m_udpActive) {
-        if (!m_udpHost.isNull())
+        if (m_udpHost.isNull())
+            ReportInvalidAddress();
+        else
             (m_udpBound ? m_receiveSocket : m_sendOnlySocket)
                 .writeDatagram(text, m_udpHost, m_udpPort);
     } else if (!m_serial.isOpen()) {
@@ -194,7 +203,7 @@ void CommandTransport::SendWithoutWaiting(const QByteArray& text)
 bool CommandTransport::WriteSerial(const QByteArray& bytes)
 {
     if (m_serial.write(bytes) != bytes.size()) {
-        ReportSerialFailure(m_serial.errorString());
+        FailSend(kSerialFailureCaption, m_serial.errorString());
         return false;
     }
     // Wait for the write to complete without blocking the receive notifications.
@@ -211,7 +220,16 @@ bool CommandTransport::WriteSerial(const QByteArray& bytes)
                       + kWriteTimeoutPerCharMs * static_cast<int>(bytes.size()));
         loop.exec();
     }
-    return true;
+    if (m_serial.bytesToWrite() == 0)
+        return true;
+    // The command did not go out: no answer can come, and its rest must not go out in front of
+    // the next command.
+    m_serial.clear(QSerialPort::Output);
+    FailSend(
+        kSerialFailureCaption,
+        QStringLiteral("Команда не отправлена: запись в последовательный порт %1 не завершилась.")
+            .arg(m_serial.portName()));
+    return false;
 }
 
 bool CommandTransport::WaitForAnswer(int steps)
@@ -230,22 +248,44 @@ bool CommandTransport::WaitForAnswer(int steps)
     return m_answerComplete;
 }
 
-void CommandTransport::ReportSerialFailure(const QString& text)
+void CommandTransport::ReportOnce(const QString& caption, const QString& text)
 {
-    // Once per opening: the attempts of one action would otherwise repeat the message.
-    if (m_serialFailureReported)
+    // Once per action: its attempts would otherwise repeat the message.
+    if (m_failureReported)
         return;
-    m_serialFailureReported = true;
-    emit linkError(kSerialFailureCaption, text);
+    m_failureReported = true;
+    emit linkError(caption, text);
+}
+
+void CommandTransport::FailSend(const QString& caption, const QString& reason)
+{
+    m_sendError = reason;
+    ReportOnce(caption, reason);
 }
 
 void CommandTransport::ReportClosedPort()
 {
-    ReportSerialFailure(QStringLiteral("Последовательный порт %1 не открыт; команда не отправлена.")
-                            .arg(m_serialPortName));
+    FailSend(kSerialFailureCaption,
+             QStringLiteral("Последовательный порт %1 не открыт; команда не отправлена.")
+                 .arg(m_serialPortName));
+}
+
+void CommandTransport::ReportInvalidAddress()
+{
+    FailSend(kOpenErrorCaption,
+             QStringLiteral("Адрес ДК в настройках связи недействителен: «%1».\n\nНужны четыре "
+                            "десятичные группы через точку, например 169.254.016.001.")
+                 .arg(m_udpAddressText));
 }
 
 // --- Receive handlers ----------------------------------------------------------------------
+
+void CommandTransport::StartSerialAnswer()
+{
+    m_answer.clear();
+    m_answerComplete = false;
+    m_receiving = true;
+}
 
 void CommandTransport::OnSerialReceived(QByteArray characters)
 {
@@ -298,11 +338,11 @@ void CommandTransport::OnDatagramReceived(const QByteArray& datagram, const QHos
 
 void CommandTransport::SplitAnswerFields(const QByteArray& text)
 {
-    m_fields = ::SplitAnswerFields(View(text));
+    m_fields = ::SplitAnswerFields(AsStringView(text));
 }
 
 void CommandTransport::ParseAnswerMap(const QByteArray& text)
 {
     SplitAnswerFields(text);
-    ::ParseAnswerMap(View(text), m_answerMap);
+    ::ParseAnswerMap(AsStringView(text), m_answerMap);
 }

@@ -71,10 +71,15 @@ public:
     // Sends a line without waiting (the console): its answer arrives through received().
     void SendWithoutWaiting(const QByteArray& text);
     [[nodiscard]] QByteArray answerText() const override { return m_answer; }
+    // Why the last command could not be sent at all (a datagram too large, port 0, a closed or
+    // failing serial port); empty when it went out. No answer can come to such a command.
+    [[nodiscard]] QString sendError() const { return m_sendError; }
     [[nodiscard]] bool answerComplete() const { return m_answerComplete; }
     [[nodiscard]] int waitOverride() const { return m_waitOverride; }
 
     // --- Receive handlers (called by the sockets; public so that they can be driven directly) ---
+    // A serial command has gone out: what arrives from now on is collected as its answer.
+    void StartSerialAnswer();
     void OnSerialReceived(QByteArray characters);
     void OnDatagramReceived(const QByteArray& datagram, const QHostAddress& sender);
 
@@ -87,8 +92,9 @@ public:
 signals:
     // Every piece of text received from the controller, answer or not (the console listens).
     void received(const QByteArray& piece);
-    // A failure the user must see: the serial port cannot be opened, or a command went to a closed
-    // port. The windows show it as a message box; the command-line tool prints it.
+    // A failure the user must see: the serial port cannot be opened, a command went to a closed
+    // port or could not be written, or the controller's address is not valid. The windows show it
+    // as a message box; the command-line tool prints it.
     void linkError(const QString& caption, const QString& text);
     void answerCompleted();
 
@@ -98,8 +104,12 @@ private:
     bool WriteSerial(const QByteArray& bytes);
     bool WaitForAnswer(int steps);
     void ReadDatagrams();
+    // Reports a failure once per action (one OpenLink), however many attempts meet it.
+    void ReportOnce(const QString& caption, const QString& text);
+    // The command could not go out: the reason is kept for sendError() and reported once.
+    void FailSend(const QString& caption, const QString& reason);
     void ReportClosedPort();
-    void ReportSerialFailure(const QString& text);
+    void ReportInvalidAddress();
 
     Communic m_settings;
     QString m_settingsPath;
@@ -107,14 +117,16 @@ private:
 
     bool m_udpActive = true;
     QString m_serialPortName = QStringLiteral("COM1");
-    QHostAddress m_udpHost;
+    QHostAddress m_udpHost; // null when the address text is not four decimal groups
+    QString m_udpAddressText;
     quint16 m_udpPort = kDefaultControllerPort;
 
     QByteArray m_answer;
+    QString m_sendError;
     bool m_answerComplete = false;
     bool m_receiving = false;
     int m_waitOverride = 0;
-    bool m_serialFailureReported = false;
+    bool m_failureReported = false;
     AnswerMap m_answerMap;
     std::vector<std::string> m_fields;
 

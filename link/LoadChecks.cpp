@@ -5,11 +5,18 @@
 #include "params/DirectionRules.h"
 #include "params/TemplateCheck.h"
 
+std::vector<const char*> FailedLoadChecks(const ProjectStore& store)
+{
+    std::vector<const char*> failed;
+    if (TramDirectionsInvalid(store))
+        failed.push_back(kTramDirectionsErrorText);
+    if (TemplatesConflict(store.current().project))
+        failed.push_back(kTemplatesConflictText);
+    return failed;
+}
+
 const char* LoadRefusalText(const ProjectStore& store)
 {
-    if (TramDirectionsInvalid(store))
-        return kTramDirectionsErrorText;
-    if (TemplatesConflict(store.current().project))
-        return kTemplatesConflictText;
-    return nullptr;
+    const auto failed = FailedLoadChecks(store);
+    return failed.empty() ? nullptr : failed.front();
 }

@@ -2,10 +2,10 @@
 
 // lib
 #include "link/AnswerText.h"
+#include "link/ByteView.h"
 #include "link/CommandLink.h"
 #include "link/Cp1251.h"
 #include "link/LoadChecks.h"
-#include "model/Crc32.h"
 #include "model/ProjectStore.h"
 
 // Qt
@@ -141,19 +141,20 @@ void ProjectTransfer::EraseRing(int ring)
 {
     m_projectPart = false;
     m_programsPart = false;
-    // The older command set cannot address another ring's project block: its attempts fail
-    // without sending anything.
-    m_projectPart = m_protocol == FlashProtocol::RingAware
-                    && WriteZeroPacket(Block::Project, ring, transfer::kProjectAttempts);
+    // The older command set addresses a single ring: any zero packet it could send would land
+    // on the ring just loaded. Nothing is sent, and the erase fails.
+    if (m_protocol == FlashProtocol::RingAware) {
+        m_projectPart = WriteZeroPacket(Block::Project, ring, transfer::kProjectAttempts);
+        WriteZeroPacket(Block::Programs, ring, transfer::kProgramsAttempts);
+    }
     // The erase is judged by the project block alone: its zero packet already makes the ring
     // fail the controller's checksum.
-    WriteZeroPacket(Block::Programs, ring, transfer::kProgramsAttempts);
     m_programsPart = true;
 }
 
 bool ProjectTransfer::ReadBlock(Block block, int ring, layout::Bytes destination)
 {
-    const int firstPacket = block == Block::Project ? 0 : transfer::kProjectPackets;
+    const int firstPacket = block == Block::Project ? 0 : layout::flash::kProjectPackets;
     for (int i = 0; i < transfer::PacketCount(block); ++i) {
         if (block == Block::Programs && !m_downloadRunning)
             return false;
@@ -161,19 +162,19 @@ bool ProjectTransfer::ReadBlock(Block block, int ring, layout::Bytes destination
         m_feedback.AddPacketLine(Numbered("Пакет №=", i + 1));
         const std::string command = transfer::ReadCommand(m_protocol, block, ring, packet);
         bool accepted = false;
+        QByteArray answer;
         for (int attempt = 0; attempt < transfer::Attempts(block) && !accepted; ++attempt) {
             if (!m_downloadRunning)
                 return false;
-            accepted = Send(command)
-                       && transfer::ReadAnswerFits(
-                           static_cast<std::size_t>(m_link.answerText().size()), packet.count);
+            if (Send(command)) {
+                answer = m_link.answerText();
+                accepted = transfer::ReadAnswerFits(AsStringView(answer), packet.count);
+            }
         }
         if (!accepted)
             return false;
         LogAccepted();
-        const QByteArray answer = m_link.answerText();
-        FromHexText(std::string_view(answer.constData(), static_cast<std::size_t>(answer.size())),
-                    destination.subspan(packet.offset, packet.count));
+        FromHexText(AsStringView(answer), destination.subspan(packet.offset, packet.count));
         ProgressSteps(transfer::ReadProgressSteps(ring, firstPacket + i));
     }
     return true;
@@ -183,6 +184,8 @@ void ProjectTransfer::ReadRing(int ring)
 {
     m_projectPart = false;
     m_programsPart = false;
+    // No byte of the ring read before may pass for a byte of this one.
+    m_received = RingImage{};
     if (!ReadBlock(Block::Project, ring, m_received.project))
         return;
     m_projectPart = true;
@@ -240,7 +243,7 @@ ProjectTransfer::UploadResult ProjectTransfer::RunUpload()
     m_feedback.SetStatusText(QStringLiteral("Загрузка..."));
 
     const int ringCount = m_store.ringCount();
-    m_progress.Reset(transfer::kRingPackets * ringCount
+    m_progress.Reset(layout::flash::kRingPackets * ringCount
                      + 2 * std::max(ringsToProcess - ringCount, 0));
     int done = 0;
     for (int j = 0; j < ringsToProcess; ++j) {
@@ -307,7 +310,7 @@ int ProjectTransfer::RunDownload()
         return 0;
     }
     m_feedback.SetStatusText(QStringLiteral("Выгрузка..."));
-    m_progress.Reset(transfer::kRingPackets * ringsToRead);
+    m_progress.Reset(layout::flash::kRingPackets * ringsToRead);
     int ringsRead = 0;
     for (int j = 0; j < ringsToRead; ++j) {
         m_feedback.AddStatusLine(Numbered("Выгружаем конфигурацию: ", j + 1)
@@ -315,12 +318,12 @@ int ProjectTransfer::RunDownload()
         ReadRing(j);
         if (m_projectPart && m_programsPart) {
             // An erased ring fails here too, which is how the number of rings is found.
-            if (!transfer::ProjectCrcMatches(m_received.project)) {
+            if (!ProjectCrcMatches(m_received.project)) {
                 m_feedback.AddStatusLine(
                     QStringLiteral("Контрольная сумма в проекте не совпадает!"));
                 break;
             }
-            if (!transfer::ProgramsCrcMatches(m_received.programs)) {
+            if (!ProgramsCrcMatches(m_received.programs)) {
                 m_feedback.AddStatusLine(
                     QStringLiteral("Контрольная сумма в программах не совпадает!"));
                 break;

@@ -39,6 +39,27 @@ public:
     virtual bool AskLoadOneRing(const QString& caption, const QString& text) = 0;
 };
 
+// A transfer with nobody watching: nothing is shown, and the one question has its answer ready.
+class SilentTransferFeedback final : public TransferFeedback {
+public:
+    explicit SilentTransferFeedback(bool loadOneRing = false)
+        : m_loadOneRing(loadOneRing)
+    {
+    }
+    void AddStatusLine(const QString&) override {}
+    void ClearStatusLog() override {}
+    void AddPacketLine(const QString&) override {}
+    void SetProgress(int) override {}
+    void SetStatusText(const QString&) override {}
+    void RunningChanged() override {}
+    void StopMonitor() override {}
+    void Notify(TransferNotice, const QString&, const QString&) override {}
+    bool AskLoadOneRing(const QString&, const QString&) override { return m_loadOneRing; }
+
+private:
+    bool m_loadOneRing;
+};
+
 // Loads the project into the controller ring by ring and reads a project back from it. A
 // second press of the running transfer's button arrives as a nested call while a command
 // waits; it clears the running flag, which the ring operations test before each attempt.

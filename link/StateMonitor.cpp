@@ -1,6 +1,7 @@
 #include "link/StateMonitor.h"
 
 // lib
+#include "link/ByteView.h"
 #include "link/CommandLink.h"
 
 StateMonitor::StateMonitor(CommandLink& link, QObject* parent)
@@ -36,8 +37,7 @@ bool StateMonitor::SendInto(const QByteArray& command)
     if (!m_link.SendCommandRetry(command, 1))
         return false;
     const QByteArray answer = m_link.answerText();
-    ParseAnswerMap(std::string_view(answer.constData(), static_cast<std::size_t>(answer.size())),
-                   m_answerMap);
+    ParseAnswerMap(AsStringView(answer), m_answerMap);
     return true;
 }
 

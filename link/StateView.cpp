@@ -7,9 +7,6 @@ namespace state {
 
 namespace {
 
-constexpr int kOutputsPerBlock = 8;
-constexpr int kMaxExtensionBlocks = 8;
-
 std::string Translated(const std::string& value,
                        std::initializer_list<std::pair<const char*, const char*>> table,
                        bool keepOthers)
@@ -61,13 +58,6 @@ std::optional<std::vector<std::string>> OutputColumnLines(const std::string& val
     for (std::size_t i = 0; i < n; ++i)
         lines.push_back(std::to_string(i + 1) + ". " + (value[i] == '1' ? "ВКЛ" : "----"));
     return lines;
-}
-
-int OutputsShown(const ProjectBlock& block)
-{
-    const int extensionBlocks =
-        std::min<int>(block[layout::project::kExtensionBlocks], kMaxExtensionBlocks);
-    return kOutputsPerBlock * (1 + extensionBlocks);
 }
 
 } // namespace state

@@ -33,7 +33,4 @@ inline constexpr const char* kChannelKeys[3] = {"RED_CHANNEL", "YEL_CHANNEL", "G
 [[nodiscard]] std::optional<std::vector<std::string>> OutputColumnLines(const std::string& value,
                                                                         int outputsShown);
 
-// 8 outputs per block: the base block and the extension blocks of the ring (at most 8).
-[[nodiscard]] int OutputsShown(const ProjectBlock& block);
-
 } // namespace state

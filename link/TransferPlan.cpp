@@ -2,7 +2,6 @@
 
 // lib
 #include "link/AnswerText.h"
-#include "model/Crc32.h"
 
 // Std
 #include <cstdio>
@@ -39,7 +38,7 @@ std::size_t BlockSize(Block block)
 
 int PacketCount(Block block)
 {
-    return block == Block::Project ? kProjectPackets : kProgramsPackets;
+    return layout::flash::PacketCount(BlockSize(block));
 }
 
 int Attempts(Block block)
@@ -49,6 +48,7 @@ int Attempts(Block block)
 
 Packet PacketAt(Block block, int i)
 {
+    using layout::flash::kPacketSize;
     const std::size_t offset = kPacketSize * static_cast<std::size_t>(i);
     return {offset, std::min(kPacketSize, BlockSize(block) - offset)};
 }
@@ -56,8 +56,10 @@ Packet PacketAt(Block block, int i)
 std::uint32_t PacketAddress(FlashProtocol protocol, Block block, int ring, std::size_t offset)
 {
     if (protocol == FlashProtocol::Older)
-        return static_cast<std::uint32_t>(
-            (block == Block::Project ? kOlderProjectBase : kOlderProgramsBase) + offset);
+        return static_cast<std::uint32_t>((block == Block::Project
+                                               ? layout::flash::kOlderProjectAddress
+                                               : layout::flash::kOlderProgramsAddress)
+                                          + offset);
     return static_cast<std::uint32_t>(BlockSize(block) * static_cast<std::size_t>(ring) + offset);
 }
 
@@ -86,25 +88,13 @@ std::string ReadCommand(FlashProtocol protocol, Block block, int ring, const Pac
 
 std::string EraseCommand(Block block, int ring)
 {
-    const std::array<std::uint8_t, kPacketSize> zeros{};
+    const std::array<std::uint8_t, layout::flash::kPacketSize> zeros{};
     return WriteCommand(FlashProtocol::RingAware, block, ring, 0, zeros);
 }
 
-bool ReadAnswerFits(std::size_t answerLength, std::size_t count)
+bool ReadAnswerFits(std::string_view answer, std::size_t count)
 {
-    return (answerLength & ~std::size_t{1}) == 2 * count;
-}
-
-bool ProjectCrcMatches(const ProjectBlock& block)
-{
-    return Crc32(layout::ConstBytes(block).first(layout::project::kCrc))
-           == layout::ReadU32(block, layout::project::kCrc);
-}
-
-bool ProgramsCrcMatches(const ProgramsBlock& block)
-{
-    return Crc32(layout::ConstBytes(block).first(layout::programs::kCrc))
-           == layout::ReadU32(block, layout::programs::kCrc);
+    return (answer.size() & ~std::size_t{1}) == 2 * count && IsHexText(answer.substr(0, 2 * count));
 }
 
 void Progress::Reset(int maximum)

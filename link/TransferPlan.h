@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // How a ring image travels to and from the controller's flash: packets of at most 512 bytes,
 // their addresses in the two flash command sets, and the command texts that carry them.
@@ -21,20 +22,11 @@ enum class FlashProtocol : int {
 
 enum class Block { Project, Programs };
 
-inline constexpr std::size_t kPacketSize = 512;
-inline constexpr int kProjectPackets = 22; // the last one 128 bytes at 10752
-inline constexpr int kProgramsPackets = 209; // the last one 40 bytes at 106496
-inline constexpr int kRingPackets = kProjectPackets + kProgramsPackets;
-
 // Attempts per packet: a project block packet gets more, it is the one the controller checks
 // first when it starts.
 inline constexpr int kProjectAttempts = 7;
 inline constexpr int kProgramsAttempts = 5;
 inline constexpr int kProbeAttempts = 7;
-
-// The older command set writes the single ring at these absolute flash addresses.
-inline constexpr std::uint32_t kOlderProjectBase = 0x1000;
-inline constexpr std::uint32_t kOlderProgramsBase = 0x33000;
 
 inline constexpr const char* kProbeRingAware = "proj_flashrd 0 0";
 inline constexpr const char* kProbeOlder = "pflashwr 0x1000 0 00";
@@ -63,17 +55,14 @@ struct Packet {
 // "proj_flashrd ADDR COUNT" and its siblings.
 [[nodiscard]] std::string ReadCommand(FlashProtocol protocol, Block block, int ring,
                                       const Packet& packet);
-// Erasing writes 512 zero bytes at the start of a block; the project block is erased only with
-// the ring-aware set, the programs block always with "progs_flashwr".
+// Erasing writes 512 zero bytes at the start of a block with the ring-aware set; the older set
+// reaches a single ring and cannot erase another one.
 [[nodiscard]] std::string EraseCommand(Block block, int ring);
 
 // A read answer carries the packet as hex text, possibly followed by one more character (the
-// carriage return a serial answer keeps).
-[[nodiscard]] bool ReadAnswerFits(std::size_t answerLength, std::size_t count);
-
-// Both CRC-32 values of a ring image as read from the controller.
-[[nodiscard]] bool ProjectCrcMatches(const ProjectBlock& block);
-[[nodiscard]] bool ProgramsCrcMatches(const ProgramsBlock& block);
+// carriage return a serial answer keeps). An answer of the right length whose packet is not all
+// hexadecimal digits does not fit: decoding it would leave bytes of the packet unwritten.
+[[nodiscard]] bool ReadAnswerFits(std::string_view answer, std::size_t count);
 
 // Counter and maximum of a transfer's progress bar; a step stops at the maximum.
 class Progress {

@@ -5,6 +5,7 @@
 #include "link/StateMonitor.h"
 #include "model/ProjectDocument.h"
 #include "ui/Dialogs.h"
+#include "ui/HideEvents.h"
 
 // Qt
 #include <QCloseEvent>
@@ -19,12 +20,15 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+// Std
+#include <algorithm>
+
 namespace {
 
-constexpr int kOutputsPerPage = 8;
 // The packet log of a four-ring load is about 2000 lines; keep the latest ones.
 constexpr int kPacketLogLines = 4000;
 
@@ -174,9 +178,15 @@ QWidget* TForm10::BuildStateTab()
         columns->addWidget(title, 0, c);
         columns->addWidget(m_columns[c], 1, c);
     }
+    // One scroll bar moves the three columns together, line by line, until the last output
+    // shown is the last line; the columns' own scroll bars are hidden and follow it, and their
+    // range changes (new text, a resize) fit it again.
     m_outputsScroll = Named(new QScrollBar(Qt::Vertical), "ScrollBarOutputs");
-    m_outputsScroll->setRange(0, 15);
-    m_outputsScroll->setPageStep(kOutputsPerPage);
+    m_outputsScroll->setRange(0, 0);
+    connect(m_outputsScroll, &QScrollBar::valueChanged, this, &TForm10::ScrollOutputs);
+    for (auto* column : m_columns)
+        connect(column->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+                &TForm10::FitOutputsScroll);
     columns->addWidget(m_outputsScroll, 1, 3);
 
     auto* body = new QHBoxLayout;
@@ -305,8 +315,11 @@ void TForm10::showEvent(QShowEvent* event)
 void TForm10::hideEvent(QHideEvent* event)
 {
     // The port closes, so polling ends too; "Следить" keeps its state until it is pressed again.
-    CloseSerialPort();
-    m_monitor->Stop();
+    // A minimized window keeps both: its transfer and its polling go on.
+    if (IsRealHide(event)) {
+        CloseSerialPort();
+        m_monitor->Stop();
+    }
     EditorWindow::hideEvent(event);
 }
 
@@ -346,7 +359,7 @@ void TForm10::ShowState()
 
 void TForm10::ShowOutputs()
 {
-    const int outputs = state::OutputsShown(m_context.document.store().current().project);
+    const int outputs = OutputGroupCount(m_context.document.store().current().project);
     for (int c = 0; c < 3; ++c) {
         const auto value = m_monitor->answerMap().value(state::kChannelKeys[c]);
         const auto lines = state::OutputColumnLines(value, outputs);
@@ -355,11 +368,29 @@ void TForm10::ShowOutputs()
         QStringList text;
         for (const auto& line : *lines)
             text << QString::fromStdString(line);
-        auto* column = m_columns[c];
-        column->setPlainText(text.join(QLatin1Char('\n')));
-        column->moveCursor(QTextCursor::Start);
-        column->verticalScrollBar()->setValue(kOutputsPerPage * m_outputsScroll->value());
+        m_columns[c]->setPlainText(text.join(QLatin1Char('\n')));
     }
+    FitOutputsScroll();
+}
+
+void TForm10::FitOutputsScroll()
+{
+    // The three columns share font and size: a page is the whole lines one of them shows.
+    const auto* column = m_columns[0];
+    const int lineHeight = column->fontMetrics().lineSpacing();
+    const int pageLines =
+        std::max(1, (column->viewport()->height() - 2 * int(column->document()->documentMargin()))
+                        / std::max(lineHeight, 1));
+    const int outputs = OutputGroupCount(m_context.document.store().current().project);
+    m_outputsScroll->setPageStep(pageLines);
+    m_outputsScroll->setRange(0, std::max(0, outputs - pageLines));
+    ScrollOutputs(m_outputsScroll->value());
+}
+
+void TForm10::ScrollOutputs(int line)
+{
+    for (auto* column : m_columns)
+        column->verticalScrollBar()->setValue(line);
 }
 
 // --- Tab "Загрузка/Выгрузка" -----------------------------------------------------------

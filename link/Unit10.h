@@ -46,6 +46,10 @@ public: // handlers
     void TrackBarRingChange(int position);
     void ShowState();
     void ShowOutputs();
+    // The outputs' scroll bar: its range ends where the last output fills the last line of a
+    // column, its value is the columns' first line.
+    void FitOutputsScroll();
+    void ScrollOutputs(int line);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -2,10 +2,10 @@
 
 // lib
 #include "model/ProjectStore.h"
+#include "model/SafeFileWriter.h"
 
 // Qt
 #include <QFile>
-#include <QSaveFile>
 
 // Std
 #include <memory>
@@ -27,17 +27,11 @@ bool SaveProjectFile(ProjectStore& store, const QString& path, QString* error)
     staged->StoreCurrentRing();
     const auto bytes = staged->ProjectFileBytes();
 
-    QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly)
-                         && file.write(reinterpret_cast<const char*>(bytes.data()),
-                                       static_cast<qint64>(bytes.size()))
-                                == static_cast<qint64>(bytes.size())
-                         && file.commit();
-    if (!written) {
+    QString reason;
+    if (!WriteFileSafely(path, QByteArrayView(bytes), &reason)) {
         if (error)
-            *error =
-                DescribeFailure(QStringLiteral("Не удалось сохранить проект в файл \"%1\":\n%2"),
-                                path, file.errorString());
+            *error = DescribeFailure(
+                QStringLiteral("Не удалось сохранить проект в файл \"%1\":\n%2"), path, reason);
         return false;
     }
     store = *staged;

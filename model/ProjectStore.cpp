@@ -24,8 +24,8 @@ void WriteNewProjectDefaults(RingImage& ring)
     auto& block = ring.project;
     block[project::kDirectionCount] = 2;
     block[project::kByte684] = 2;
-    block[project::kTemplates + 0] = 1; // template 1, direction 1 open
-    block[project::kTemplates + kMaxDirections + 1] = 1; // template 2, direction 2 open
+    TemplateState(block, 0, 0) = 1; // template 1, direction 1 open
+    TemplateState(block, 1, 1) = 1; // template 2, direction 2 open
     for (int d = 0; d < kMaxDirections; ++d)
         WriteBlankDirectionRecord(DirectionRecord(block, d));
     for (int k = 0; k < kMaxTramSignals; ++k)
@@ -178,6 +178,16 @@ void StampRingFrame(RingImage& ring, bool forController)
     WriteU32(ring.programs, programs::kCrc, Crc32(ConstBytes(ring.programs).first(programs::kCrc)));
 }
 
+bool ProjectCrcMatches(ConstBytes projectBlock)
+{
+    return ReadU32(projectBlock, project::kCrc) == Crc32(projectBlock.first(project::kCrc));
+}
+
+bool ProgramsCrcMatches(ConstBytes programsBlock)
+{
+    return ReadU32(programsBlock, programs::kCrc) == Crc32(programsBlock.first(programs::kCrc));
+}
+
 std::vector<std::uint8_t> ProjectStore::ProjectFileBytes() const
 {
     std::vector<std::uint8_t> bytes;
@@ -219,10 +229,8 @@ std::vector<StoredRingReport> InspectProjectFile(ConstBytes bytes)
         report.extensionBlocks = projectBlock[project::kExtensionBlocks];
         report.markerOk =
             ReadU16(projectBlock, project::kLayoutMarker) == project::kLayoutMarkerValue;
-        report.projectCrcOk =
-            ReadU32(projectBlock, project::kCrc) == Crc32(projectBlock.first(project::kCrc));
-        report.programsCrcOk =
-            ReadU32(programsBlock, programs::kCrc) == Crc32(programsBlock.first(programs::kCrc));
+        report.projectCrcOk = ProjectCrcMatches(projectBlock);
+        report.programsCrcOk = ProgramsCrcMatches(programsBlock);
         for (int p = 0; p < kMaxPrograms; ++p)
             report.phaseCounts[p] =
                 programsBlock[programs::kProgramSize * p + program::kPhaseCount];

@@ -82,5 +82,9 @@ private:
 // forController the programs block length is stamped too, before its CRC.
 void StampRingFrame(RingImage& ring, bool forController);
 
+// Whether the CRC-32 stored at the end of a block matches the bytes before it.
+[[nodiscard]] bool ProjectCrcMatches(layout::ConstBytes projectBlock);
+[[nodiscard]] bool ProgramsCrcMatches(layout::ConstBytes programsBlock);
+
 // Describes the complete ring images of a project file as they are, without clean-up.
 [[nodiscard]] std::vector<StoredRingReport> InspectProjectFile(layout::ConstBytes bytes);

@@ -175,7 +175,28 @@ namespace flash {
 inline constexpr std::size_t kPacketSize = 512; // bytes per transfer command
 inline constexpr std::uint32_t kOlderProjectAddress = 0x1000; // older command set: ring 1 only
 inline constexpr std::uint32_t kOlderProgramsAddress = 0x33000;
+
+// Packets that carry a block of `size` bytes; the last one carries the rest.
+[[nodiscard]] constexpr int PacketCount(std::size_t size)
+{
+    return static_cast<int>((size + kPacketSize - 1) / kPacketSize);
+}
+inline constexpr int kProjectPackets = PacketCount(kProjectBlockSize); // 22
+inline constexpr int kProgramsPackets = PacketCount(kProgramsBlockSize); // 209
+inline constexpr int kRingPackets = kProjectPackets + kProgramsPackets;
 } // namespace flash
+
+// --- Output groups --------------------------------------------------------------------------
+// The controller drives 8 output groups per block: its base block and up to 8 extension blocks.
+inline constexpr int kGroupsPerBlock = 8;
+inline constexpr int kMaxExtensionBlocks = 8;
+inline constexpr int kMaxOutputGroups = kGroupsPerBlock * (1 + kMaxExtensionBlocks); // 72
+
+// Output groups for the stored number of extension blocks; above 8 reads as 8.
+[[nodiscard]] constexpr int OutputGroupCount(std::uint8_t storedExtensionBlocks)
+{
+    return kGroupsPerBlock * (1 + std::min<int>(storedExtensionBlocks, kMaxExtensionBlocks));
+}
 
 // --- Link settings record ("config.str") -------------------------------------------------
 namespace linksettings {
@@ -356,6 +377,23 @@ struct RingImage {
 [[nodiscard]] inline std::uint8_t& ConflictTime(ProjectBlock& block, int from, int to)
 {
     return block[layout::project::kConflictTimes + layout::kMaxDirections * from + to];
+}
+
+// The extra-time triple of direction d in a phase record (green extras 1 and 2, red extra).
+[[nodiscard]] inline layout::Bytes ExtraTimes(layout::Bytes phaseRecord, int d)
+{
+    return phaseRecord.subspan(layout::phase::kExtras + layout::phase::kExtraSize * d,
+                               layout::phase::kExtraSize);
+}
+[[nodiscard]] inline layout::ConstBytes ExtraTimes(layout::ConstBytes phaseRecord, int d)
+{
+    return phaseRecord.subspan(layout::phase::kExtras + layout::phase::kExtraSize * d,
+                               layout::phase::kExtraSize);
+}
+// Output groups of the controller the project block describes.
+[[nodiscard]] inline int OutputGroupCount(const ProjectBlock& block)
+{
+    return layout::OutputGroupCount(block[layout::project::kExtensionBlocks]);
 }
 
 // A blank direction record: type "транспорт", no group, colours K, Ж, З and З for the outputs 2.

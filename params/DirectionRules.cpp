@@ -12,8 +12,6 @@ namespace type = direction_type;
 
 namespace {
 
-constexpr int kMaxExtensionBlocks = 8;
-
 struct OutputBytes {
     bool lowerSignal;
     std::size_t group; // the colour byte follows it
@@ -117,11 +115,6 @@ std::size_t TramFirstOutput(std::uint8_t directionType)
 int DirectionCount(const ProjectBlock& block)
 {
     return UsableDirectionCount(block[project::kDirectionCount]);
-}
-
-int OutputGroupCount(const ProjectBlock& block)
-{
-    return 8 + 8 * std::min<int>(block[project::kExtensionBlocks], kMaxExtensionBlocks);
 }
 
 int TramSignalCount(const ProjectBlock& block)

@@ -19,9 +19,6 @@ inline constexpr const char* kTramDirectionsErrorCaption = "Отменено!";
 // The number of directions as loops may use it (the stored byte, at most 32).
 [[nodiscard]] int DirectionCount(const ProjectBlock& block);
 
-// The number of output groups offered: 8 per controller plus 8 per extension block (at most 8).
-[[nodiscard]] int OutputGroupCount(const ProjectBlock& block);
-
 // The largest number of directions of one tram type, at most 4.
 [[nodiscard]] int TramSignalCount(const ProjectBlock& block);
 

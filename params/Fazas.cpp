@@ -74,6 +74,7 @@ TForm8::TForm8(AppContext& context, QWidget* parent)
         m_grid->SetFixedText(n, 0, QString::number(n));
     }
     m_grid->SetFixedText(0, 0, QStringLiteral(" Напр / Фазы"));
+    m_grid->SetEveryClickSelects(true);
     connect(m_grid, &ParameterGrid::CellSelected, this, &TForm8::StringGrid1SelectCell);
 
     auto* save = new QPushButton(QStringLiteral("Сохранить"), this);

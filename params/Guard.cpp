@@ -98,6 +98,7 @@ TForm7::TForm7(AppContext& context, QWidget* parent)
     m_pages->setObjectName(QStringLiteral("PageControl1"));
 
     m_flags = MakeMatrixGrid("StringGrid1", m_pages);
+    m_flags->SetEveryClickSelects(true);
     connect(m_flags, &ParameterGrid::CellSelected, this, &TForm7::StringGrid1SelectCell);
     m_times = MakeMatrixGrid("StringGrid2", m_pages);
     m_times->setItemDelegate(new TimeCellDelegate(m_times));

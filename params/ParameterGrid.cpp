@@ -2,6 +2,7 @@
 
 // Qt
 #include <QHeaderView>
+#include <QMouseEvent>
 
 ParameterGrid::ParameterGrid(const QString& objectName, QWidget* parent)
     : QTableWidget(parent)
@@ -63,4 +64,24 @@ void ParameterGrid::ResetCurrentCell()
 QRect ParameterGrid::CellRect(int column, int row) const
 {
     return visualItemRect(Cell(column, row));
+}
+
+void ParameterGrid::mousePressEvent(QMouseEvent* event)
+{
+    const QModelIndex before = currentIndex();
+    QTableWidget::mousePressEvent(event);
+    if (!m_everyClickSelects || event->button() != Qt::LeftButton)
+        return;
+    // A click on another cell has already been announced as a new current cell.
+    const QModelIndex clicked = indexAt(event->position().toPoint());
+    if (clicked.isValid() && clicked == before && clicked == currentIndex() && clicked.row() > 0
+        && clicked.column() > 0)
+        emit CellSelected(clicked.column(), clicked.row());
+}
+
+void ParameterGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (!m_everyClickSelects)
+        return QTableWidget::mouseDoubleClickEvent(event);
+    mousePressEvent(event);
 }

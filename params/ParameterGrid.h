@@ -23,8 +23,20 @@ public:
     void ResetCurrentCell();
     // The rectangle of a cell in the viewport, for clicks and tips.
     [[nodiscard]] QRect CellRect(int column, int row) const;
+    // For a grid whose cells toggle when selected: every mouse click selects its cell anew, also
+    // on the cell that is already current and as the second click of a double click, so that
+    // clicking a cell again undoes a mis-click.
+    void SetEveryClickSelects(bool on) { m_everyClickSelects = on; }
 
 signals:
-    // A cell with column and row from 1 became the current cell, by mouse or cursor keys.
+    // A cell with column and row from 1 became the current cell, by mouse or cursor keys (or was
+    // clicked again, see SetEveryClickSelects).
     void CellSelected(int column, int row);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    bool m_everyClickSelects = false;
 };

@@ -1,13 +1,14 @@
 #include "report/ReportPdf.h"
 
 // lib
+#include "model/SafeFileWriter.h"
 #include "report/ReportPages.h"
 
 // Qt
+#include <QBuffer>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 void SetReportPageLayout(QPagedPaintDevice& device)
 {
@@ -17,14 +18,14 @@ void SetReportPageLayout(QPagedPaintDevice& device)
 
 int WriteReportPdf(const ReportDocument& document, const QString& path, QString* error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return 0;
-    }
+    // The document is made whole in memory first, so a file is only ever replaced by a
+    // complete one.
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
     int pages = 0;
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&buffer);
         writer.setTitle(document.description);
         writer.setCreator(QStringLiteral("configvirm"));
         writer.setResolution(600);
@@ -32,13 +33,8 @@ int WriteReportPdf(const ReportDocument& document, const QString& path, QString*
         pages = PaintReport(writer, document);
     }
     if (pages == 0) {
-        file.cancelWriting();
         *error = QStringLiteral("the report could not be drawn");
         return 0;
     }
-    if (!file.commit()) {
-        *error = file.errorString();
-        return 0;
-    }
-    return pages;
+    return WriteFileSafely(path, pdf, error) ? pages : 0;
 }

@@ -1,7 +1,6 @@
 #include "ui/AppWindows.h"
 
 // lib
-#include "app/Help_form.h"
 #include "editor/Unit1.h"
 #include "link/Unit10.h"
 #include "params/Fazas.h"
@@ -12,6 +11,7 @@
 #include "plans/Weeksplans.h"
 #include "plans/Year.h"
 #include "service/Unit12.h"
+#include "ui/Help_form.h"
 
 AppWindows::AppWindows(AppContext& context)
     : m_context(context),
@@ -30,6 +30,33 @@ AppWindows::AppWindows(AppContext& context)
 }
 
 AppWindows::~AppWindows() = default;
+
+EditorWindow* AppWindows::window(Window which) const
+{
+    switch (which) {
+    case Window::Settings:
+        return m_settings.get();
+    case Window::Directions:
+        return m_directions.get();
+    case Window::Safety:
+        return m_safety.get();
+    case Window::Templates:
+        return m_templates.get();
+    case Window::DayPlans:
+        return m_dayPlans.get();
+    case Window::WeekPlans:
+        return m_weekPlans.get();
+    case Window::YearPlan:
+        return m_yearPlan.get();
+    case Window::Controller:
+        return m_controller.get();
+    case Window::About:
+        return m_about.get();
+    case Window::Console:
+        return m_console.get();
+    }
+    return nullptr;
+}
 
 std::vector<EditorWindow*> AppWindows::editors() const
 {

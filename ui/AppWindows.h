@@ -2,6 +2,7 @@
 
 // lib
 #include "ui/AppContext.h"
+#include "ui/WindowList.h"
 
 // Std
 #include <memory>
@@ -22,10 +23,10 @@ class TForm13;
 
 // The windows of the configurator, created once at start-up in a fixed order and only shown
 // and hidden afterwards.
-class AppWindows {
+class AppWindows final : public WindowList {
 public:
     explicit AppWindows(AppContext& context);
-    ~AppWindows();
+    ~AppWindows() override;
     AppWindows(const AppWindows&) = delete;
     AppWindows& operator=(const AppWindows&) = delete;
 
@@ -43,8 +44,8 @@ public:
     [[nodiscard]] TForm10* controller() const { return m_controller.get(); }
     [[nodiscard]] TForm13* directions() const { return m_directions.get(); }
 
-    // The windows that a tool-bar button of the main window hides when it opens another one.
-    [[nodiscard]] std::vector<EditorWindow*> editors() const;
+    [[nodiscard]] EditorWindow* window(Window which) const override;
+    [[nodiscard]] std::vector<EditorWindow*> editors() const override;
 
 private:
     AppContext& m_context;

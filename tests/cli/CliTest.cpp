@@ -2,15 +2,20 @@
 #include "cli/CliRunner.h"
 #include "cli/JsonKeys.h"
 #include "model/ProjectStore.h"
+#include "support/SpecialFiles.h"
+#include "support/TestProjects.h"
 
 // Qt
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
 // Std
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -29,6 +34,13 @@ protected:
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
+    }
+    // The project file of the store's rings, written as they are.
+    void write(const char* name, const ProjectStore& store)
+    {
+        const auto bytes = store.ProjectFileBytes();
+        write(path(name), QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                     static_cast<qsizetype>(bytes.size())));
     }
     QTemporaryDir dir;
 };
@@ -130,6 +142,53 @@ TEST_F(CliTest, ExitStatusNamesTheKindOfFailure)
     EXPECT_FALSE(QFile::exists(path("o.virm")));
 }
 
+TEST_F(CliTest, SavingThroughALinkOrIntoAFifoOrADeviceKeepsItWhatItIs)
+{
+    ASSERT_EQ(RunCli({QStringLiteral("new"), path("n.virm")}).exitCode, 0);
+    const QByteArray project = read(path("n.virm"));
+
+    // A link stays a link; the file it points to takes the project.
+    write(path("target.virm"), "old");
+    ASSERT_TRUE(QFile::link(path("target.virm"), path("link.virm")));
+    ASSERT_EQ(RunCli({QStringLiteral("resave"), path("n.virm"), path("link.virm")}).exitCode, 0);
+    EXPECT_TRUE(QFileInfo(path("link.virm")).isSymLink());
+    EXPECT_EQ(read(path("target.virm")), project);
+
+    // A FIFO gets the bytes, larger than its buffer, while it is read.
+    FifoReader fifo(path("pipe"));
+    ASSERT_TRUE(fifo.isOpen());
+    QProcess writer;
+    writer.start(QStringLiteral(CONFIGVIRM_CLI_PATH),
+                 {QStringLiteral("resave"), path("n.virm"), path("pipe")});
+    const QByteArray piped = fifo.Drain([&writer] {
+        writer.waitForFinished(1);
+        return writer.state() == QProcess::NotRunning;
+    });
+    EXPECT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+    EXPECT_EQ(piped, project);
+    EXPECT_TRUE(IsFifo(path("pipe")));
+
+    // A full device: the system's reason, and the device is still there.
+    const QString full = MakeFullDevice(path("full"));
+    if (full.isEmpty())
+        GTEST_SKIP() << "this process may not make device nodes";
+    const auto failed = RunCli({QStringLiteral("new"), full});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_TRUE(failed.err.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+        << failed.err.toStdString();
+    EXPECT_TRUE(IsCharacterDevice(full));
+}
+
+TEST_F(CliTest, ResaveToDevStdoutPrintsTheProject)
+{
+    // The standard output is a pipe here, which cannot be replaced by a file.
+    ASSERT_EQ(RunCli({QStringLiteral("new"), path("n.virm")}).exitCode, 0);
+    const auto out =
+        RunCli({QStringLiteral("resave"), path("n.virm"), QStringLiteral("/dev/stdout")});
+    EXPECT_EQ(out.exitCode, 0) << out.err.toStdString();
+    EXPECT_EQ(out.outBytes, read(path("n.virm")));
+}
+
 TEST_F(CliTest, CheckReportsTemplatesThatOpenConflictingDirections)
 {
     ASSERT_EQ(RunCli({QStringLiteral("new"), path("ok.virm")}).exitCode, 0);
@@ -137,10 +196,10 @@ TEST_F(CliTest, CheckReportsTemplatesThatOpenConflictingDirections)
     EXPECT_EQ(passing.exitCode, 0) << passing.out.toStdString();
     EXPECT_TRUE(passing.out.isEmpty());
 
-    auto bytes = read(path("ok.virm"));
-    bytes[static_cast<int>(layout::project::kConflictFlags + 1)] = 1; // direction 1 -> 2
-    bytes[static_cast<int>(layout::project::kTemplates + 1)] = 1; // template 1 opens direction 2
-    write(path("bad.virm"), bytes);
+    auto store = std::make_unique<ProjectStore>();
+    store->NewProject();
+    MakeTemplatesConflict(store->slot(0).project);
+    write("bad.virm", *store);
     const auto failing = RunCli({QStringLiteral("check"), path("bad.virm")});
     EXPECT_EQ(failing.exitCode, 3);
     EXPECT_EQ(failing.out,
@@ -157,28 +216,24 @@ TEST_F(CliTest, CheckReportsATramDirectionWithoutItsOutputInAnyRingBeforeTheTemp
     auto& ring2 = store->slot(1).project;
     DirectionRecord(ring2, 0)[layout::direction::kType] =
         5; // "трам-право" without its green output
-    auto writeBytes = [this](const char* name, const std::vector<std::uint8_t>& bytes) {
-        write(path(name), QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                                     static_cast<int>(bytes.size())));
-    };
-    auto bytes = store->ProjectFileBytes();
-    writeBytes("tram.virm", bytes);
+    write("tram.virm", *store);
     const auto tram = RunCli({QStringLiteral("check"), path("tram.virm")});
     EXPECT_EQ(tram.exitCode, 3);
     EXPECT_EQ(tram.out,
               QStringLiteral("Ошибка проекта: некорректное задание ТРАМВАЙНЫХ направлений\n"));
 
     // Both checks fail: each prints its line, the tram check first.
-    bytes[layout::project::kConflictFlags + 1] = 1;
-    bytes[layout::project::kTemplates + 1] = 1;
-    writeBytes("both.virm", bytes);
+    const ProjectBlock ring1 = store->slot(0).project;
+    MakeTemplatesConflict(store->slot(0).project);
+    write("both.virm", *store);
     const auto both = RunCli({QStringLiteral("check"), path("both.virm")});
     EXPECT_EQ(both.exitCode, 3);
     EXPECT_EQ(both.out,
               QStringLiteral("Ошибка проекта: некорректное задание ТРАМВАЙНЫХ направлений\n"
                              "Ошибка проекта: матрица конфликтов не соответствует шаблонам фаз\n"));
 
+    store->slot(0).project = ring1;
     DirectionRecord(ring2, 0)[layout::direction::kGreen1] = 3;
-    writeBytes("fixed.virm", store->ProjectFileBytes());
+    write("fixed.virm", *store);
     EXPECT_EQ(RunCli({QStringLiteral("check"), path("fixed.virm")}).exitCode, 0);
 }

@@ -63,6 +63,29 @@ TEST_F(SendCliTest, AnAnswerWithoutTheMarkerExits4)
     EXPECT_EQ(result.out, QStringLiteral("ERROR: unknown command\n"));
 }
 
+TEST_F(SendCliTest, ACommandThatCannotBeSentIsReportedAndExits1)
+{
+    struct Case {
+        const char* name;
+        QString destination;
+        QString command;
+    };
+    const QString emulatorAddress = QStringLiteral("127.000.000.001:%1").arg(emulator->port());
+    const Case cases[] = {
+        {"larger than a datagram", emulatorAddress, QString(70000, QLatin1Char('x'))},
+        {"port 0", QStringLiteral("127.000.000.001:0"), QStringLiteral("get ver")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result =
+            RunCli({QStringLiteral("send"), QStringLiteral("--udp"), c.destination,
+                    QStringLiteral("--local-port"), QStringLiteral("0"), c.command});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(result.err.contains(QStringLiteral("could not be sent: ")))
+            << result.err.toStdString();
+    }
+}
+
 TEST_F(SendCliTest, SerialLinkByOptionAndAPortThatCannotBeOpened)
 {
     auto result = RunCli({QStringLiteral("send"), QStringLiteral("--serial"), Path("ttyDK"),

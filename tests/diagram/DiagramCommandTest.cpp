@@ -3,12 +3,17 @@
 #include "model/Programs.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectStore.h"
+#include "support/SpecialFiles.h"
 
 // Qt
+#include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
 
 // Std
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -121,4 +126,47 @@ TEST_F(DiagramCommandTest, BadArgumentsAndFiles)
                + Options("1", "1", picture()));
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(missing.err.contains(QStringLiteral("none.virm")));
+}
+
+TEST_F(DiagramCommandTest, APictureThatCannotBeWrittenWholeExitsOneAndLeavesNothingHalfWritten)
+{
+    QFile previous(picture());
+    ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
+    previous.write("previous picture");
+    previous.close();
+    const QString full = MakeFullDevice(dir.filePath(QStringLiteral("full")));
+    struct Case {
+        const char* name;
+        QString out;
+        int code; // the system's reason expected on stderr
+        rlim_t sizeLimit; // 0: none
+    };
+    const Case cases[] = {
+        {"disk full", full, ENOSPC, 0},
+        {"file size limit", picture(), EFBIG, 1024},
+    };
+    for (const auto& c : cases) {
+        if (c.out.isEmpty()) {
+            std::printf("skipped \"%s\": this process may not make device nodes\n", c.name);
+            continue;
+        }
+        SCOPED_TRACE(c.name);
+        const auto result =
+            RunCli(QStringList{QStringLiteral("diagram"), project()} + Options("1", "1", c.out), {},
+                   60000, [limit = c.sizeLimit] {
+                       if (limit)
+                           FileSizeLimit::ApplyInChild(limit);
+                   });
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_TRUE(result.err.contains(QString::fromLocal8Bit(std::strerror(c.code))))
+            << result.err.toStdString();
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System).size(), full.isEmpty() ? 2 : 3)
+        << "no partial picture beside the previous one";
+    QFile kept(picture());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "previous picture");
+    if (!full.isEmpty()) {
+        EXPECT_TRUE(IsCharacterDevice(full));
+    }
 }

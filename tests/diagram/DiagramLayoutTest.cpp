@@ -115,6 +115,32 @@ TEST_F(DiagramLayoutTest, ThreeZoomInsGive86PixelsForTenSeconds)
     EXPECT_EQ(build().columns()[1].rect.left, 180 + 110); // 16 s x 5 x 1.3824 = 110.59
 }
 
+TEST_F(DiagramLayoutTest, ZoomRoundsEachProductOnceToTheSinglePrecisionScale)
+{
+    // Each expected scale is the float nearest to the exact product; factors rounded to floats
+    // first gave 0.640000045 and 2.48832035.
+    const struct {
+        int zoomIns;
+        int zoomOuts;
+        float scale;
+        int tenSecondBar;
+    } cases[] = {
+        {0, 1, 0.8f, 40},
+        {0, 2, 0.64f, 31}, // a hair below 0.64: 31.99999 pixels
+        {5, 0, 2.48832f, 124},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.zoomIns << " in, " << c.zoomOuts << " out");
+        state = DiagramState{};
+        for (int i = 0; i < c.zoomIns; ++i)
+            state.ZoomIn();
+        for (int i = 0; i < c.zoomOuts; ++i)
+            state.ZoomOut();
+        EXPECT_EQ(state.scale, c.scale);
+        EXPECT_EQ(row(build(), 0, 0).front().rect.width, c.tenSecondBar);
+    }
+}
+
 TEST_F(DiagramLayoutTest, CurrentPhaseIsGreyAndFallsBackToPhaseOne)
 {
     state.currentPhase = 1;
@@ -185,8 +211,8 @@ TEST_F(DiagramLayoutTest, AColumnClipsTheBarsThatOverhangIt)
     // Direction 1 is open in both phases; direction 2 opens in phase 2 with 254 seconds of
     // green extra 1. The transition lasts 256 seconds, which direction 1's single 8-bit step
     // holds as 0: its row, and so the column, is only the basic takt wide.
-    block()[project::kTemplates + kMaxDirections] = 1;
-    phase(1)[phase::kExtras + phase::kExtraSize * 1 + phase::kGreenExtra1] = 254;
+    TemplateState(block(), 1, 0) = 1;
+    ExtraTimes(phase(1), 1)[phase::kGreenExtra1] = 254;
     const DiagramLayout layout = build();
     EXPECT_EQ(layout.columns()[0].rect.width, 50);
     const auto overhang = row(layout, 0, 1);

@@ -92,7 +92,7 @@ TEST_F(PhaseDiagramTest, LettersInATimeFieldKeepItAndEverythingElseIsStored)
     click(form(), "Button2");
     EXPECT_EQ(ReadU16(phase(0), phase::kBasicTime), 10);
     EXPECT_EQ(ReadU16(phase(0), phase::kMinTime), 7);
-    EXPECT_EQ(phase(0)[phase::kExtras + phase::kGreenExtra2], 44);
+    EXPECT_EQ(ExtraTimes(phase(0), 0)[phase::kGreenExtra2], 44);
     EXPECT_EQ(phase(0)[phase::kTemplate], 2);
 }
 
@@ -105,7 +105,7 @@ TEST_F(PhaseDiagramTest, ExtraTimesOfAClosedDirectionAreDisabledYetStored)
         EXPECT_FALSE(edit(name)->isEnabled()) << name;
     edit("Edit6")->setText(QStringLiteral("5"));
     click(form(), "Button2");
-    EXPECT_EQ(phase(0)[phase::kExtras + phase::kExtraSize + phase::kRedExtra], 5);
+    EXPECT_EQ(ExtraTimes(phase(0), 1)[phase::kRedExtra], 5);
 }
 
 TEST_F(PhaseDiagramTest, SynchronisedRingLocksTheTypeOfFixedPhasesOnly)
@@ -155,15 +155,23 @@ TEST_F(PhaseDiagramTest, CancelStoresNothingAndOkGoesToThePhaseClickedMeanwhile)
     EXPECT_EQ(ReadU16(phase(1), phase::kBasicTime), 33);
 }
 
-TEST_F(PhaseDiagramTest, PhaseClickMovesTheGreyColumnAndABarClickWaitsForTheNextRedraw)
+TEST_F(PhaseDiagramTest, PhaseAndBarClicksMoveTheGreyColumnAtOnce)
 {
+    const auto grey = [this](int x) {
+        return diagram()->grab().toImage().pixelColor(x, 80) == QColor(128, 128, 128);
+    };
     clickAt(300, 80);
     EXPECT_EQ(form()->diagram().currentPhase, 1);
     EXPECT_EQ(currentColumn(), 1);
     EXPECT_EQ(text("Panel5"), QStringLiteral("2"));
-    clickAt(185, 50);
+    EXPECT_TRUE(grey(300));
+    clickAt(185, 50); // a bar of phase 1
     EXPECT_EQ(form()->diagram().currentPhase, 0);
-    EXPECT_EQ(currentColumn(), 1) << "a bar click does not redraw";
+    EXPECT_EQ(text("Panel5"), QStringLiteral("1"));
+    EXPECT_EQ(currentColumn(), 0) << "the column goes with the panels";
+    EXPECT_TRUE(grey(200));
+    EXPECT_FALSE(grey(300));
+    EXPECT_EQ(panelEdit()->pos(), QPoint(230, 70)) << "the panel still opens beside the bar";
     click(form(), "Button3");
     click(form(), "BitBtn3");
     EXPECT_EQ(currentColumn(), 0);

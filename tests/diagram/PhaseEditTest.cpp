@@ -22,17 +22,17 @@ TEST(PhaseEditTest, StoresTimesAboveTheirBoundsWrappedAndKeepsTheRest)
     std::array<std::uint8_t, phase::kRecordSize> bytes{};
     const Bytes record(bytes);
     WriteNewPhaseRecord(record);
-    const std::size_t triple = phase::kExtras + phase::kExtraSize * 3;
-    record[triple + phase::kGreenExtra2] = 9;
-    record[triple + phase::kRedExtra] = 8;
+    const auto extras = ExtraTimes(record, 3);
+    extras[phase::kGreenExtra2] = 9;
+    extras[phase::kRedExtra] = 8;
     record[phase::kRequest2] = 1;
 
     StorePhaseEdit(record, 3, {"70000", "0", "300", "-2", "x", 2, 4, 1, -1});
     EXPECT_EQ(ReadU16(record, phase::kBasicTime), 4464);
     EXPECT_EQ(ReadU16(record, phase::kMinTime), 3) << "0 is below the bound";
-    EXPECT_EQ(record[triple + phase::kGreenExtra1], 44);
-    EXPECT_EQ(record[triple + phase::kGreenExtra2], 9) << "negative";
-    EXPECT_EQ(record[triple + phase::kRedExtra], 8) << "not a number";
+    EXPECT_EQ(extras[phase::kGreenExtra1], 44);
+    EXPECT_EQ(extras[phase::kGreenExtra2], 9) << "negative";
+    EXPECT_EQ(extras[phase::kRedExtra], 8) << "not a number";
     EXPECT_EQ(record[phase::kType], 2);
     EXPECT_EQ(record[phase::kTemplate], 4);
     EXPECT_EQ(record[phase::kRequest1], 1);
@@ -41,12 +41,10 @@ TEST(PhaseEditTest, StoresTimesAboveTheirBoundsWrappedAndKeepsTheRest)
     StorePhaseEdit(record, 3, {"abc", "65536", "0", "255", "256", 0, 0, 0, 0});
     EXPECT_EQ(ReadU16(record, phase::kBasicTime), 4464);
     EXPECT_EQ(ReadU16(record, phase::kMinTime), 0) << "65536 wraps to 0";
-    EXPECT_EQ(record[triple + phase::kGreenExtra1], 0);
-    EXPECT_EQ(record[triple + phase::kGreenExtra2], 255);
-    EXPECT_EQ(record[triple + phase::kRedExtra], 0);
-    for (std::size_t i = phase::kExtras; i < phase::kRequest1; ++i) {
-        if (i >= triple && i < triple + phase::kExtraSize)
-            continue;
-        EXPECT_EQ(record[i], 0) << "other directions' extras, byte " << i;
-    }
+    EXPECT_EQ(extras[phase::kGreenExtra1], 0);
+    EXPECT_EQ(extras[phase::kGreenExtra2], 255);
+    EXPECT_EQ(extras[phase::kRedExtra], 0);
+    for (int d = 0; d < kMaxDirections; ++d)
+        for (const std::uint8_t extra : ExtraTimes(record, d))
+            EXPECT_TRUE(d == 3 || extra == 0) << "other directions' extras, direction " << d;
 }

@@ -5,11 +5,15 @@
 #include "params/TemplateCheck.h"
 #include "plans/Project.h"
 #include "support/AppFixture.h"
+#include "support/TestProjects.h"
 
 // Qt
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+
+// Std
+#include <functional>
 
 using namespace layout;
 
@@ -24,8 +28,7 @@ protected:
     int phaseCount() { return PhaseCount(store->selectedProgramBytes()); }
     void makeTemplatesConflict()
     {
-        store->current().project[project::kConflictFlags + 1] = 1; // direction 1 -> 2
-        store->current().project[project::kTemplates + 1] = 1; // template 1 opens direction 2 too
+        MakeTemplatesConflict(store->current().project);
         ASSERT_TRUE(TemplatesConflict(store->current().project));
     }
 };
@@ -90,6 +93,47 @@ TEST_F(MainWindowTest, PlusAndMinusChangeThePhasesOfTheSelectedProgram)
     click(form(), "BitBtn2");
     EXPECT_EQ(phaseCount(), 1);
     EXPECT_FALSE(store->modified());
+}
+
+TEST_F(MainWindowTest, PhaseNumberAndTypeFollowEveryRedraw)
+{
+    dialogs.savePaths = {tempPath("new.virm")};
+    ASSERT_EQ(form()->N17Click(), TForm1::SaveOutcome::Saved);
+    // Each action shows a two-phase program while phase 3 ("ТВП") of a three-phase program was
+    // current: the redraw makes phase 1 current, and the panels must say so.
+    const struct {
+        const char* action;
+        int startProgram;
+        std::function<void()> run;
+    } cases[] = {
+        {">", 0, [&] { click(form(), "Button6"); }},
+        {"<", 1, [&] { click(form(), "Button7"); }},
+        {"program list", 0, [&] { programs()->activated(4); }},
+        {"ring list", 0, [&] { rings()->activated(1); }},
+        {"Новый", 0, [&] { form()->N12Click(); }},
+        {"Открыть проект", 0,
+         [&] {
+             dialogs.openPaths = {tempPath("new.virm")};
+             form()->N16Click();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        store->NewProject();
+        store->setRingCount(2);
+        store->SelectProgram(c.startProgram);
+        click(form(), "BitBtn1");
+        PhaseRecord(store->selectedProgramBytes(), 2)[phase::kType] = 2;
+        form()->diagram().currentPhase = 2;
+        form()->RefreshPhaseInfo();
+        ASSERT_EQ(panel("Panel5"), QStringLiteral("3"));
+        ASSERT_EQ(panel("Panel6"), QStringLiteral("ТВП"));
+
+        c.run();
+        EXPECT_EQ(phaseCount(), 2);
+        EXPECT_EQ(panel("Panel5"), QStringLiteral("1"));
+        EXPECT_EQ(panel("Panel6"), QStringLiteral("Фиксированная"));
+    }
 }
 
 TEST_F(MainWindowTest, ZoomMultipliesTheScale)

@@ -39,14 +39,12 @@ protected:
     Bytes phaseRecord(int k) { return PhaseRecord(program(), k); }
     void setExtra(int k, int d, std::size_t which, int seconds)
     {
-        phaseRecord(k)[phase::kExtras + phase::kExtraSize * d + which] =
-            static_cast<std::uint8_t>(seconds);
+        ExtraTimes(phaseRecord(k), d)[which] = static_cast<std::uint8_t>(seconds);
     }
     void setConflict(int from, int to, int seconds)
     {
-        block()[project::kConflictFlags + kMaxDirections * from + to] = 1;
-        block()[project::kConflictTimes + kMaxDirections * from + to] =
-            static_cast<std::uint8_t>(seconds);
+        ConflictFlag(block(), from, to) = 1;
+        ConflictTime(block(), from, to) = static_cast<std::uint8_t>(seconds);
     }
     Transition transition(int from, int to)
     {
@@ -137,7 +135,7 @@ TEST_F(TaktsTest, OnePhaseProgramFollowsItself)
 
 TEST_F(TaktsTest, TemplateBytesAboveOneOpenButTakePartInNoConflict)
 {
-    block()[project::kTemplates + 0] = 2; // template 1 opens direction 1 with a byte of 2
+    TemplateState(block(), 0, 0) = 2; // template 1 opens direction 1 with a byte of 2
     setConflict(0, 1, 4);
     const auto t = transition(0, 1);
     EXPECT_EQ(t.duration, 6) << "no conflict term";

@@ -72,6 +72,15 @@ TEST(ControllerModel, OlderFlashHasTheAbsoluteAddressesOfOneRing)
     for (const char* command :
          {"flashrd 0FFF 1", "flashrd 3A80 1", "pflashwr 4D028 1 00", "proj_flashrd 0 0", "get ver"})
         EXPECT_FALSE(model.Execute(command).contains("SUCCESS:")) << command;
+
+    // A range must lie within its block as a whole, or it would reach ring 2's area.
+    const QByteArray ringTwoBefore = model.flash().bytes().mid(10880, 4);
+    for (const char* command : {"pflashwr 0x3A7F 2 ABCD", "flashrd 3A7F 2", "pflashwr 4D027 2 ABCD",
+                                "flashrd 4D027 2", "pflashwr 0xFFF 2 ABCD"})
+        EXPECT_FALSE(model.Execute(command).contains("SUCCESS:")) << command;
+    EXPECT_EQ(model.flash().bytes().mid(10880, 4), ringTwoBefore);
+    EXPECT_EQ(model.Execute("pflashwr 0x3A7F 1 AB"), "SUCCESS:") << "the last byte of the block";
+    EXPECT_EQ(model.Execute("pflashwr 4D027 1 CD"), "SUCCESS:");
 }
 
 TEST(ControllerModel, StateAndLinesFollowTheModes)

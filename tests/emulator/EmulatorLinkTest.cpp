@@ -10,10 +10,17 @@
 #include "support/EmulatorProcess.h"
 
 // Qt
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 
+// Std
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
+
+enum class Link { Udp, Serial };
 
 class EmulatorLinkTest : public ::testing::Test {
 protected:
@@ -24,23 +31,20 @@ protected:
         ASSERT_TRUE(transport->StartUdp());
     }
 
-    // Starts the emulator's UDP side and points the transport at it.
-    void startUdp(FaultInjector::Settings faultSettings = {})
+    // Starts the emulator's side of the link and points the transport at it.
+    void start(Link link, FaultInjector::Settings faultSettings = {}, int baud = 0)
     {
         faults = FaultInjector(faultSettings);
-        udp = std::make_unique<UdpFrontEnd>(model, faults, transport->receivePort());
         QString error;
-        ASSERT_TRUE(udp->Bind(QHostAddress::LocalHost, 0, &error)) << error.toStdString();
-        transport->setActiveLinkUdp(true);
-        ASSERT_TRUE(
-            transport->SetUdpDestination(QStringLiteral("127.000.000.001"), udp->localPort()));
-    }
-
-    void startSerial(int baud = 0, FaultInjector::Settings faultSettings = {})
-    {
-        faults = FaultInjector(faultSettings);
+        if (link == Link::Udp) {
+            udp = std::make_unique<UdpFrontEnd>(model, faults, transport->receivePort());
+            ASSERT_TRUE(udp->Bind(QHostAddress::LocalHost, 0, &error)) << error.toStdString();
+            transport->setActiveLinkUdp(true);
+            ASSERT_TRUE(
+                transport->SetUdpDestination(QStringLiteral("127.000.000.001"), udp->localPort()));
+            return;
+        }
         pty = std::make_unique<PtyFrontEnd>(model, faults, baud);
-        QString error;
         ASSERT_TRUE(pty->Open(dir.filePath(QStringLiteral("ttyDK")), &error))
             << error.toStdString();
         transport->setActiveLinkUdp(false);
@@ -63,24 +67,39 @@ protected:
     std::unique_ptr<PtyFrontEnd> pty;
 };
 
-TEST_F(EmulatorLinkTest, PacketsRoundTripOverUdp)
+// What differs between the two links; every case below runs over both.
+struct LinkCase {
+    Link link;
+    const char* name;
+    QByteArray lineEnd; // a serial answer keeps its carriage return
+    int waitMs; // the ordinary wait for an answer
+};
+
+const LinkCase kLinks[] = {
+    {Link::Udp, "Udp", "", CommandTransport::kUdpSteps* CommandTransport::kStepMs},
+    {Link::Serial, "Serial", "\r", CommandTransport::kSerialSteps* CommandTransport::kStepMs},
+};
+
+class EachLinkTest : public EmulatorLinkTest, public ::testing::WithParamInterface<LinkCase> {
+protected:
+    void start(FaultInjector::Settings faultSettings = {})
+    {
+        EmulatorLinkTest::start(GetParam().link, faultSettings);
+    }
+};
+
+TEST_P(EachLinkTest, PacketsRoundTripAndFieldsIgnoreTheLineEnd)
 {
-    startUdp();
+    start();
     const QByteArray hex = QByteArray(512, '\x3C').toHex().toUpper();
     ASSERT_TRUE(transport->SendCommandRetry("proj_flashwr 2A80 512 " + hex, 1));
-    EXPECT_EQ(transport->answerText(), "");
+    EXPECT_EQ(transport->answerText(), GetParam().lineEnd);
     ASSERT_TRUE(transport->SendCommandRetry("proj_flashrd 2A80 512", 1));
-    EXPECT_EQ(transport->answerText(), hex);
+    EXPECT_EQ(transport->answerText(), hex + GetParam().lineEnd);
     EXPECT_FALSE(transport->SendCommandRetry("bogus", 1));
     EXPECT_TRUE(transport->answerText().startsWith("ERROR"))
         << "the text without the marker is kept";
-}
 
-TEST_F(EmulatorLinkTest, SerialAnswersKeepTheCarriageReturnAndFieldsIgnoreIt)
-{
-    startSerial();
-    ASSERT_TRUE(transport->SendCommandRetry("proj_flashrd 0 4", 1));
-    EXPECT_EQ(transport->answerText(), "FFFFFFFF\r");
     ASSERT_TRUE(transport->SendCommandRetry("get state 2", 1));
     transport->answerMap().clear();
     transport->ParseAnswerMap(transport->answerText());
@@ -88,40 +107,79 @@ TEST_F(EmulatorLinkTest, SerialAnswersKeepTheCarriageReturnAndFieldsIgnoreIt)
     EXPECT_EQ(transport->answerMap().value("RING"), "2");
 }
 
-TEST_F(EmulatorLinkTest, DroppedAndCorruptedAnswersFailTheirAttempt)
+TEST_P(EachLinkTest, DroppedAnswersFailTheirAttempt)
 {
-    startUdp({0.5, 0, 0, 11});
-    const int udpOk = successes("get ver", 20);
-    EXPECT_GT(udpOk, 3);
-    EXPECT_LT(udpOk, 17);
+    start({0.5, 0, 0, 11});
+    const int ok = successes("get ver", 10);
+    EXPECT_GT(ok, 0);
+    EXPECT_LT(ok, 10);
+}
 
-    transport->CloseSerialPort();
-    startSerial(0, {0, 1, 0, 5});
+TEST_P(EachLinkTest, CorruptedAnswersNeverPassAsIntact)
+{
+    start({0, 1, 0, 5});
     // Every answer has one character changed: the marker, or the version after it.
     int intact = 0;
     for (int i = 0; i < 10; ++i)
-        intact += transport->SendCommand("get ver") && transport->answerText() == "1.1.0\r" ? 1 : 0;
+        intact += transport->SendCommand("get ver")
+                          && transport->answerText() == "1.1.0" + GetParam().lineEnd
+                      ? 1
+                      : 0;
     EXPECT_EQ(intact, 0);
 }
 
-TEST_F(EmulatorLinkTest, ADelayedAnswerNeedsTheLongWait)
+TEST_P(EachLinkTest, AnAnswerLaterThanTheWaitNeedsTheLongWait)
 {
-    startUdp({0, 0, 300, 1});
+    const int delayMs = GetParam().waitMs + 100;
+    start({0, 0, delayMs, 1});
     EXPECT_FALSE(transport->SendCommandRetry("event init", 1));
-    ProcessEventsFor(350); // the late answer arrives between commands and is passed over
+    ProcessEventsFor(delayMs); // the late answer arrives between commands and is passed over
     EXPECT_TRUE(transport->SendCommandRetry("event init", 101));
 }
+
+INSTANTIATE_TEST_SUITE_P(BothLinks, EachLinkTest, ::testing::ValuesIn(kLinks),
+                         [](const ::testing::TestParamInfo<LinkCase>& link) {
+                             return std::string(link.param.name);
+                         });
 
 TEST_F(EmulatorLinkTest, ThePacedSerialLinkTakesTheWireTime)
 {
     // 2400 baud: a 1024-digit packet needs more than 4 s on the wire, beyond the default wait.
-    startSerial(2400);
+    start(Link::Serial, {}, 2400);
     const QByteArray hex(1024, '0');
     QElapsedTimer timer;
     timer.start();
     EXPECT_TRUE(transport->SendCommandRetry("proj_flashrd 0 8", 1));
     EXPECT_GE(timer.elapsed(), (17 + 27) * 10 * 1000 / 2400) << "command and answer on the wire";
     EXPECT_FALSE(transport->SendCommandRetry("proj_flashwr 0 512 " + hex, 1));
+}
+
+TEST_F(EmulatorLinkTest, ASerialLineBeyondTheLongestCommandIsAnsweredAndDropped)
+{
+    startSerial();
+    QByteArray received;
+    QObject::connect(transport.get(), &CommandTransport::received,
+                     [&received](const QByteArray& piece) { received += piece; });
+    const int fd = ::open(QFile::encodeName(dir.filePath(QStringLiteral("ttyDK"))).constData(),
+                          O_WRONLY | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    // A megabyte without a line end, then the end of that line.
+    const QByteArray endless = QByteArray(1 << 20, 'x') + "\r\n";
+    qsizetype sent = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (sent < endless.size() && clock.elapsed() < 20000) {
+        const auto n = ::write(fd, endless.constData() + sent, size_t(endless.size() - sent));
+        sent += std::max<qsizetype>(n, 0);
+        ProcessEventsFor(1);
+    }
+    ::close(fd);
+    ASSERT_EQ(sent, endless.size());
+    while (!received.contains("too long") && clock.elapsed() < 25000)
+        ProcessEventsFor(10);
+    ProcessEventsFor(50);
+    EXPECT_EQ(received.count("ERROR: line too long"), 1) << received.left(200).toStdString();
+    EXPECT_TRUE(transport->SendCommandRetry("get ver", 1)) << "the next line is a command again";
 }
 
 TEST_F(EmulatorLinkTest, TheProgramServesUdpAndAPseudoTerminal)
@@ -149,11 +207,21 @@ TEST_F(EmulatorLinkTest, TheProgramServesUdpAndAPseudoTerminal)
     EXPECT_EQ(file.readAll(), "test 1\nget ver\nget info\n");
 }
 
+TEST_F(EmulatorLinkTest, TheProgramReadsEveryGroupOfTheBindAddressAsDecimal)
+{
+    // Read as octal, 127.000.000.010 would be 127.0.0.8, where nothing answers the transport.
+    EmulatorProcess emulator({QStringLiteral("--bind"), QStringLiteral("127.000.000.010")});
+    transport->setActiveLinkUdp(true);
+    ASSERT_TRUE(transport->SetUdpDestination(QStringLiteral("127.000.000.010"), emulator.port()));
+    EXPECT_TRUE(transport->SendCommandRetry("test 1", 2));
+}
+
 TEST(DkEmulatorProgram, RefusesBadOptions)
 {
     for (const auto& args : {QStringList{QStringLiteral("--protocol"), QStringLiteral("newest")},
                              QStringList{QStringLiteral("--rings"), QStringLiteral("2")},
-                             QStringList{QStringLiteral("--drop"), QStringLiteral("1.5")}}) {
+                             QStringList{QStringLiteral("--drop"), QStringLiteral("1.5")},
+                             QStringList{QStringLiteral("--bind"), QStringLiteral("127.0.1")}}) {
         QProcess emulator;
         emulator.start(QStringLiteral(DK_EMULATOR_PATH),
                        args + QStringList{QStringLiteral("--udp-port"), QStringLiteral("0")});

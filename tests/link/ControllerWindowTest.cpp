@@ -12,8 +12,10 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTextBlock>
 #include <QToolButton>
 
 using namespace layout;
@@ -165,9 +167,13 @@ TEST_F(ControllerWindowTest, TheMonitorShowsTheChosenRingAndTheOutputs)
     find<QSlider>(form(), "TrackBarRing")->setValue(3);
     EXPECT_EQ(text("PanelRing"), QStringLiteral("3"));
     store->current().project[project::kExtensionBlocks] = 1; // 16 outputs
-    controller.stateAnswer = "WORK=PROGRAM PROGRAM=5 PROG_FAZA=3 LEVEL=PLAN";
-    controller.linesAnswer =
-        "RED_CHANNEL=10 YEL_CHANNEL=" + QByteArray(20, '1') + " GREEN_CHANNEL=0";
+    QByteArray lines = "RED_CHANNEL=10 YEL_CHANNEL=" + QByteArray(20, '1') + " GREEN_CHANNEL=0";
+    controller.tamper = [&](const std::string& command, QByteArray& answer) {
+        if (command == "get state 3")
+            answer = "WORK=PROGRAM PROGRAM=5 PROG_FAZA=3 LEVEL=PLAN";
+        else if (command == "get lines")
+            answer = lines;
+    };
     watch()->click();
     form()->monitor()->PollState();
     EXPECT_EQ(controller.sent, (std::vector<std::string>{"get state 3", "get lines"}));
@@ -182,10 +188,41 @@ TEST_F(ControllerWindowTest, TheMonitorShowsTheChosenRingAndTheOutputs)
     EXPECT_EQ(column("MemoGreen"), QString());
 
     // "0" keeps a column; a missing key empties it.
-    controller.linesAnswer = "RED_CHANNEL=0";
+    lines = "RED_CHANNEL=0";
     form()->monitor()->PollState();
     EXPECT_EQ(column("MemoRed"), QStringLiteral("1. ВКЛ\n2. ----"));
     EXPECT_EQ(column("MemoYellow"), QString());
+}
+
+TEST_F(ControllerWindowTest, TheOutputsScrollAtOnceByLinesWithinTheOutputsShown)
+{
+    store->current().project[project::kExtensionBlocks] = 8; // 72 outputs
+    controller.tamper = [](const std::string& command, QByteArray& answer) {
+        if (command == "get lines")
+            answer = "RED_CHANNEL=" + QByteArray(80, '1') + " GREEN_CHANNEL=" + QByteArray(8, '1');
+    };
+    watch()->click();
+    form()->monitor()->PollState();
+    auto* scroll = find<QScrollBar>(form(), "ScrollBarOutputs");
+    auto* red = find<QPlainTextEdit>(form(), "MemoRed");
+    const auto firstLineShown = [](QPlainTextEdit* column) {
+        return column->cursorForPosition(QPoint(1, 1)).block().text();
+    };
+    ASSERT_GT(scroll->maximum(), 0) << "72 lines do not fit";
+    EXPECT_EQ(scroll->singleStep(), 1);
+
+    scroll->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(firstLineShown(red), QStringLiteral("2. ВКЛ")) << "one line, without a poll";
+    scroll->setValue(scroll->maximum());
+    const int lastFirstLine = scroll->maximum() + 1;
+    EXPECT_EQ(firstLineShown(red), QStringLiteral("%1. ВКЛ").arg(lastFirstLine));
+    EXPECT_LT(lastFirstLine, 72) << "the end is the last output, not beyond";
+    EXPECT_EQ(lastFirstLine + scroll->pageStep() - 1, 72) << "the last page ends at output 72";
+
+    // A poll keeps the position.
+    form()->monitor()->PollState();
+    EXPECT_EQ(scroll->value(), lastFirstLine - 1);
+    EXPECT_EQ(firstLineShown(red), QStringLiteral("%1. ВКЛ").arg(lastFirstLine));
 }
 
 TEST_F(ControllerWindowTest, HidingStopsPollingButKeepsWatchPressed)
@@ -199,6 +236,34 @@ TEST_F(ControllerWindowTest, HidingStopsPollingButKeepsWatchPressed)
     EXPECT_EQ(controller.closes, closes + 1);
     form()->monitor()->PollState();
     EXPECT_TRUE(controller.sent.empty());
+}
+
+TEST_F(ControllerWindowTest, MinimizingIsNotHiding)
+{
+    // Counts the hide events the window system sends when the window is minimized.
+    struct SpontaneousHides : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            count += event->type() == QEvent::Hide && event->spontaneous();
+            return false;
+        }
+    } hides;
+    form()->installEventFilter(&hides);
+    watch()->click();
+    const int closes = controller.closes;
+
+    form()->showMinimized();
+    ASSERT_GT(hides.count, 0);
+    EXPECT_TRUE(form()->monitor()->timerActive());
+    EXPECT_EQ(controller.closes, closes) << "the serial port stays open";
+    form()->showNormal();
+    EXPECT_TRUE(form()->monitor()->timerActive());
+    EXPECT_TRUE(watch()->isChecked());
+
+    form()->hide();
+    EXPECT_FALSE(form()->monitor()->running());
+    EXPECT_EQ(controller.closes, closes + 1);
 }
 
 TEST_F(ControllerWindowTest, HidingDuringAPollSendsNothingMore)

@@ -11,6 +11,7 @@
 #include "link/RecordingFeedback.h"
 #include "link/StateMonitor.h"
 #include "model/ProjectStore.h"
+#include "support/TestProjects.h"
 
 // Qt
 #include <QFile>
@@ -57,18 +58,6 @@ protected:
         transport->setActiveLinkUdp(false);
         serialLink = std::make_unique<PinnedPortLink>(*transport, link);
         engine = std::make_unique<ProjectTransfer>(*serialLink, *store, feedback);
-    }
-
-    // A project of `rings` rings whose images differ from each other.
-    void MakeProject(int rings)
-    {
-        for (int r = 0; r < rings; ++r) {
-            store->SelectRing(r, true);
-            store->current().project[project::kDescription] = static_cast<std::uint8_t>('A' + r);
-            store->current().programs[7000 + r] = static_cast<std::uint8_t>(0x20 + r);
-        }
-        store->SelectRing(0, true);
-        store->setRingCount(rings);
     }
 
     std::vector<RingImage> StampedSlots(int rings) const
@@ -120,7 +109,7 @@ const QByteArray kZeroHex(1024, '0');
 TEST_F(EmulatorTransferTest, TwoRingUploadWritesTwoRingsAndErasesTheOthers)
 {
     StartUdp();
-    MakeProject(2);
+    MakeRings(*store, 2, 2);
     ASSERT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Loaded);
     const auto expected = StampedSlots(2);
     for (int r = 0; r < 2; ++r) {
@@ -157,7 +146,7 @@ TEST_F(EmulatorTransferTest, FourRingsSurviveTenPercentOfAnswersLost)
             || line == QStringLiteral("Выгружаем конфигурацию: 1 кольцо."))
             faults = FaultInjector(FaultInjector::Settings{0.1, 0, 0, 7});
     };
-    MakeProject(4);
+    MakeRings(*store, 4, 5);
     ASSERT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Loaded);
     const auto expected = StampedSlots(4);
     const auto commands = Commands();
@@ -177,7 +166,7 @@ TEST_F(EmulatorTransferTest, FourRingsSurviveTenPercentOfAnswersLost)
 TEST_F(EmulatorTransferTest, CorruptedAnswersStoreNothingCorrupt)
 {
     StartUdp();
-    MakeProject(2);
+    MakeRings(*store, 2, 2);
     ASSERT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Loaded);
     const auto expected = StampedSlots(2);
     faults = FaultInjector(FaultInjector::Settings{0, 0.02, 0, 3});
@@ -198,7 +187,7 @@ TEST_F(EmulatorTransferTest, CorruptedAnswersStoreNothingCorrupt)
 TEST_F(EmulatorTransferTest, OlderControllerTakesRingOneAtItsAbsoluteAddresses)
 {
     StartUdp({ControllerModel::Protocol::Older, 1, 0});
-    MakeProject(2);
+    MakeRings(*store, 2, 2);
     feedback.answerYes = true;
     ASSERT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Loaded);
     EXPECT_EQ(feedback.questions.size(), 1);
@@ -218,7 +207,7 @@ TEST_F(EmulatorTransferTest, OlderControllerTakesRingOneAtItsAbsoluteAddresses)
 TEST_F(EmulatorTransferTest, SerialAnswersWithTheirCarriageReturnReadBack)
 {
     StartSerial();
-    MakeProject(1);
+    MakeRings(*store, 1, 2);
     ASSERT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Loaded);
     const auto expected = StampedSlots(1);
     store->NewProject();
@@ -230,7 +219,7 @@ TEST_F(EmulatorTransferTest, SerialAnswersWithTheirCarriageReturnReadBack)
 TEST_F(EmulatorTransferTest, ReadBackOfThreeRingsMakesRingOneCurrent)
 {
     StartUdp();
-    MakeProject(3);
+    MakeRings(*store, 3, 2);
     ASSERT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Loaded);
     const auto expected = StampedSlots(3);
     store->SelectRing(2, true);
@@ -245,7 +234,7 @@ TEST_F(EmulatorTransferTest, ReadBackOfThreeRingsMakesRingOneCurrent)
 TEST_F(EmulatorTransferTest, ACancelWhileRingThreeIsReadKeepsTwoRings)
 {
     StartUdp();
-    MakeProject(4);
+    MakeRings(*store, 4, 5);
     ASSERT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Loaded);
     feedback.onStatusLine = [&](const QString& line) {
         if (line == QStringLiteral("Выгружаем конфигурацию: 3 кольцо."))

@@ -33,8 +33,13 @@ TEST_F(StateMonitorTest, APollAsksForTheRingAndTheOutputsIntoOneMap)
 {
     ASSERT_TRUE(monitor.Start());
     monitor.setRing(3);
-    controller.stateAnswer = "WORK=PROGRAM PROGRAM=5 RED_CHANNEL=1";
-    controller.linesAnswer = "RED_CHANNEL=0110 GREEN_CHANNEL=1";
+    // The second answer's key wins over the first's.
+    controller.tamper = [](const std::string& command, QByteArray& answer) {
+        if (command == "get state 3")
+            answer = "WORK=PROGRAM PROGRAM=5 RED_CHANNEL=1";
+        else if (command == "get lines")
+            answer = "RED_CHANNEL=0110 GREEN_CHANNEL=1";
+    };
     monitor.PollState();
     EXPECT_EQ(controller.sent, (std::vector<std::string>{"get state 3", "get lines"}));
     EXPECT_EQ(received.count(), 1);

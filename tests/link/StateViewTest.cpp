@@ -3,7 +3,6 @@
 
 // Std
 #include <gtest/gtest.h>
-#include <memory>
 
 using namespace state;
 
@@ -44,14 +43,4 @@ TEST(StateView, OutputColumns)
     EXPECT_EQ(OutputColumnLines("", 8), std::vector<std::string>{});
     EXPECT_EQ(OutputColumnLines(std::string(16, '1'), 8)->size(), 8u);
     EXPECT_EQ(OutputColumnLines(std::string(80, '1'), 72)->back(), "72. ВКЛ");
-}
-
-TEST(StateView, OutputsShownFollowTheExtensionBlocks)
-{
-    auto block = std::make_unique<ProjectBlock>();
-    for (const auto& [blocks, outputs] :
-         {std::pair{0, 8}, std::pair{3, 32}, std::pair{8, 72}, std::pair{200, 72}}) {
-        (*block)[layout::project::kExtensionBlocks] = static_cast<std::uint8_t>(blocks);
-        EXPECT_EQ(OutputsShown(*block), outputs) << blocks;
-    }
 }

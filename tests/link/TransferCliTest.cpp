@@ -1,12 +1,16 @@
 // lib
 #include "cli/CliRunner.h"
-#include "model/Structures.h"
+#include "model/ProjectFile.h"
 #include "support/EmulatorProcess.h"
+#include "support/TestProjects.h"
 
 // Qt
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+// Std
+#include <memory>
 
 namespace {
 
@@ -19,16 +23,17 @@ protected:
     }
     QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
 
-    // A new project's file with `rings` copies of ring 1.
-    QString NewProject(const char* name, int rings)
+    // The file of a new project of `rings` rings; with `conflict` a load refuses it.
+    QString NewProject(const char* name, int rings, bool conflict = false)
     {
         const QString path = Path(name);
-        EXPECT_EQ(RunCli({QStringLiteral("new"), path}).exitCode, 0);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::ReadWrite));
-        const QByteArray ring = file.readAll();
-        for (int r = 1; r < rings; ++r)
-            file.write(ring);
+        auto store = std::make_unique<ProjectStore>();
+        MakeRings(*store, rings, 2);
+        if (conflict)
+            MakeTemplatesConflict(store->current().project);
+        store->StoreCurrentRing();
+        QString error;
+        EXPECT_TRUE(SaveProjectFile(*store, path, &error)) << error.toStdString();
         return path;
     }
 
@@ -73,15 +78,7 @@ TEST_F(TransferCliTest, AnOlderControllerTakesRingOneOnlyWithYes)
 TEST_F(TransferCliTest, ARefusedLoadExitsThreeAndASilentControllerFive)
 {
     EmulatorProcess emulator;
-    const QString project = NewProject("conflict.virm", 1);
-    {
-        QFile file(project);
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        file.seek(layout::project::kConflictFlags + 1); // direction 1 -> 2 in conflict
-        file.write("\x01", 1);
-        file.seek(layout::project::kTemplates + 1); // template 1 opens direction 2 too
-        file.write("\x01", 1);
-    }
+    const QString project = NewProject("conflict.virm", 1, true);
     auto result = RunCli(QStringList{QStringLiteral("upload"), project} + Link(emulator));
     EXPECT_EQ(result.exitCode, 3);
     EXPECT_TRUE(

@@ -5,8 +5,10 @@
 #include "model/ProjectStore.h"
 #include "params/DirectionRules.h"
 #include "params/TemplateCheck.h"
+#include "support/TestProjects.h"
 
 // Std
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -19,33 +21,11 @@ class TransferTest : public ::testing::Test {
 protected:
     void SetUp() override { store->NewProject(); }
 
-    // A project of `rings` rings whose images differ from each other.
-    void MakeProject(int rings)
-    {
-        for (int r = 0; r < rings; ++r) {
-            store->SelectRing(r, true);
-            store->current().project[project::kDescription] = static_cast<std::uint8_t>('A' + r);
-            store->current().programs[5000 + r] = static_cast<std::uint8_t>(0x10 + r);
-        }
-        store->SelectRing(0, true);
-        store->setRingCount(rings);
-    }
-
     // What the controller must hold for stored ring r after a load.
     RingImage ExpectedInController(int r) const
     {
         RingImage ring = store->slot(r);
         StampRingFrame(ring, true);
-        return ring;
-    }
-
-    RingImage ControllerRing(int r) const
-    {
-        RingImage ring;
-        std::copy_n(controller.projectFlash.begin() + kProjectBlockSize * r, kProjectBlockSize,
-                    ring.project.begin());
-        std::copy_n(controller.programsFlash.begin() + kProgramsBlockSize * r, kProgramsBlockSize,
-                    ring.programs.begin());
         return ring;
     }
 
@@ -55,6 +35,18 @@ protected:
         RingImage ring = source;
         StampRingFrame(ring, true);
         controller.storeRing(at, ring);
+    }
+
+    // Three rings that differ in their description into the controller's rings 1 to 3; each
+    // element becomes the ring as the controller holds it.
+    void PutDistinctRingsIntoController(RingImage (&rings)[3])
+    {
+        for (int r = 0; r < 3; ++r) {
+            rings[r] = store->current();
+            rings[r].project[project::kDescription] = static_cast<std::uint8_t>('a' + r);
+            PutIntoController(rings[r], r);
+            StampRingFrame(rings[r], true);
+        }
     }
 
     static bool Contains(const std::vector<std::string>& commands, const std::string& command)
@@ -75,7 +67,7 @@ const std::string kZeros(1024, '0');
 
 TEST_F(TransferTest, TwoRingUploadWritesBothRingsAndErasesTheOthers)
 {
-    MakeProject(2);
+    MakeRings(*store, 2, 2);
     EXPECT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Loaded);
 
     EXPECT_EQ(controller.sentStartingWith("proj_flashwr").size(), 2 * 22 + 2);
@@ -88,7 +80,7 @@ TEST_F(TransferTest, TwoRingUploadWritesBothRingsAndErasesTheOthers)
     EXPECT_EQ(ring2[0].size(), std::string("proj_flashwr 2A80 512 ").size() + 1024);
 
     for (int r = 0; r < 2; ++r)
-        EXPECT_TRUE(ControllerRing(r) == ExpectedInController(r)) << "ring " << r + 1;
+        EXPECT_TRUE(controller.ring(r) == ExpectedInController(r)) << "ring " << r + 1;
     // Maximum 466: 462 packets and 4 erase packets; the bar ends full.
     EXPECT_EQ(feedback.progress.size(), 1u + 466u + 1u);
     EXPECT_EQ(feedback.progress.back(), 100);
@@ -103,7 +95,7 @@ TEST_F(TransferTest, TwoRingUploadWritesBothRingsAndErasesTheOthers)
 
 TEST_F(TransferTest, FourRingUploadIsReadBackByteForByte)
 {
-    MakeProject(4);
+    MakeRings(*store, 4, 3);
     store->SelectRing(2, true);
     ASSERT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Loaded);
     const auto last = controller.sentStartingWith("progs_flashwr 68078 ");
@@ -128,9 +120,8 @@ TEST_F(TransferTest, FourRingUploadIsReadBackByteForByte)
 
 TEST_F(TransferTest, OlderControllerLoadsRingOneAloneWhenTheUserAgrees)
 {
-    MakeProject(2);
-    controller.answersVersion = false;
-    controller.ringAware = false;
+    MakeRings(*store, 2, 2);
+    controller.Replace({ControllerModel::Protocol::Older, 1, 0});
     feedback.answerYes = true;
     EXPECT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Loaded);
 
@@ -144,13 +135,32 @@ TEST_F(TransferTest, OlderControllerLoadsRingOneAloneWhenTheUserAgrees)
     EXPECT_EQ(writes[22].rfind("pflashwr 3A00 128 ", 0), 0u);
     EXPECT_EQ(writes[23].rfind("pflashwr 33000 512 ", 0), 0u);
     EXPECT_EQ(writes.back().rfind("pflashwr 4D000 40 ", 0), 0u);
-    EXPECT_TRUE(ControllerRing(0) == ExpectedInController(0));
+    EXPECT_TRUE(controller.ring(0) == ExpectedInController(0));
     EXPECT_EQ(feedback.statusLog.back(), QStringLiteral("Всё загружено!"));
+}
+
+TEST_F(TransferTest, TheOlderFlashCommandsEraseNothingAndTheLoadFails)
+{
+    // Four rings to process, but only the single-ring flash commands: the erase of ring 2 must
+    // not write anywhere, least of all over the ring just loaded.
+    controller.Replace({ControllerModel::Protocol::Older, 4, 0});
+    EXPECT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Failed);
+
+    EXPECT_EQ(engine->flashProtocol(), FlashProtocol::Older);
+    EXPECT_TRUE(controller.ring(0) == ExpectedInController(0));
+    ASSERT_FALSE(controller.sent.empty());
+    EXPECT_EQ(controller.sent.back().rfind("pflashwr 4D000 40 ", 0), 0u)
+        << "nothing is sent after ring 1";
+    const QStringList tail = feedback.statusLog.mid(feedback.statusLog.size() - 3);
+    EXPECT_EQ(tail,
+              (QStringList{QStringLiteral("Стираем кольцо: 2"),
+                           QStringLiteral("Кольцо НЕ загружено!"), QStringLiteral("ОШИБКА!")}));
+    EXPECT_EQ(feedback.lastNotice(), QStringLiteral("Сбой загрузки проекта!"));
 }
 
 TEST_F(TransferTest, OlderControllerAnswerNoLoadsNothing)
 {
-    controller.answersVersion = false;
+    controller.Replace({ControllerModel::Protocol::RingAware, 1, 0});
     EXPECT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Failed);
     EXPECT_TRUE(controller.sentStartingWith("proj_flashwr").empty());
     EXPECT_TRUE(feedback.notices.empty());
@@ -174,7 +184,7 @@ TEST_F(TransferTest, APacketAcceptedAtItsThirdAttemptIsLoggedAsAttemptOne)
 
 TEST_F(TransferTest, APacketThatFailsEveryAttemptFailsItsRingAndTheLoad)
 {
-    MakeProject(2);
+    MakeRings(*store, 2, 2);
     controller.drop = [](const std::string& command) {
         return command.rfind("progs_flashwr 1A028 ", 0) == 0;
     };
@@ -193,7 +203,7 @@ TEST_F(TransferTest, APacketThatFailsEveryAttemptFailsItsRingAndTheLoad)
 
 TEST_F(TransferTest, ACancelDuringTheLoadFailsIt)
 {
-    MakeProject(2);
+    MakeRings(*store, 2, 2);
     controller.onSend = [&](const std::string& command) {
         if (command.rfind("proj_flashwr 2A80 ", 0) == 0) {
             EXPECT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Ignored);
@@ -216,8 +226,10 @@ TEST_F(TransferTest, ACancelDuringTheLoadFailsIt)
 
 TEST_F(TransferTest, ASilentControllerIsReportedByBothTransfers)
 {
-    controller.ringAware = false;
-    controller.answersOlder = false;
+    // The ring-aware probe goes unanswered; the older one is not understood.
+    controller.drop = [](const std::string& command) {
+        return command == transfer::kProbeRingAware;
+    };
     EXPECT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Failed);
     EXPECT_EQ(controller.sentStartingWith(transfer::kProbeRingAware).size(), 7u);
     EXPECT_EQ(controller.sentStartingWith(transfer::kProbeOlder).size(), 7u);
@@ -251,8 +263,7 @@ TEST_F(TransferTest, ARefusedLoadLeavesTheControllerUntouched)
         ASSERT_TRUE(TramDirectionsInvalid(s));
     };
     const auto breakTemplates = [](ProjectStore& s) {
-        s.current().project[project::kConflictFlags + 1] = 1; // direction 1 -> 2
-        s.current().project[project::kTemplates + 1] = 1; // template 1 opens direction 2 too
+        MakeTemplatesConflict(s.current().project);
         ASSERT_TRUE(TemplatesConflict(s.current().project));
     };
     struct Case {
@@ -319,15 +330,69 @@ TEST_F(TransferTest, AReadAnswerMayCarryOneExtraCharacterOnly)
     }
 }
 
+TEST_F(TransferTest, AReadAnswerThatIsNotAllHexDigitsIsAFailedAttempt)
+{
+    // Ring 2 of three answers every packet of its own with a flaw; it must be skipped, not come
+    // out as a copy of ring 1 with valid checksums.
+    RingImage rings[3];
+    PutDistinctRingsIntoController(rings);
+    const auto ofRingTwo = [](const std::string& command) {
+        const QList<QByteArray> words = QByteArray::fromStdString(command).split(' ');
+        const auto address = words.value(1).toULongLong(nullptr, 16);
+        return (words[0] == "proj_flashrd" && address >= kProjectBlockSize
+                && address < 2 * kProjectBlockSize)
+               || (words[0] == "progs_flashrd" && address >= kProgramsBlockSize
+                   && address < 2 * kProgramsBlockSize);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(QByteArray&)> flaw;
+    };
+    const Case cases[] = {
+        {"no hex digit at all", [](QByteArray& a) { a.fill('Z'); }},
+        {"one bad pair inside", [](QByteArray& a) { a[40] = 'G'; }},
+        {"a bad last digit", [](QByteArray& a) { a[a.size() - 1] = ' '; }},
+        {"a zero byte", [](QByteArray& a) { a[2] = '\0'; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        controller.tamper = [&](const std::string& command, QByteArray& answer) {
+            if (ofRingTwo(command))
+                c.flaw(answer);
+        };
+        controller.sent.clear();
+        ASSERT_EQ(engine->DownloadProject(), 2);
+        EXPECT_TRUE(store->slot(0) == rings[0]);
+        EXPECT_TRUE(store->slot(1) == rings[2]);
+        EXPECT_EQ(controller.sentStartingWith("proj_flashrd 2A80 512").size(), 7u);
+    }
+
+    // Lower-case digits are hexadecimal all the same.
+    controller.tamper = [](const std::string&, QByteArray& answer) { answer = answer.toLower(); };
+    ASSERT_EQ(engine->DownloadProject(), 3);
+    EXPECT_TRUE(store->slot(1) == rings[1]);
+}
+
+TEST_F(TransferTest, NoByteOfOneRingIsLeftInTheBufferOfTheNext)
+{
+    PutIntoController(store->current(), 0);
+    PutIntoController(store->current(), 1);
+    bool checked = false;
+    controller.onSend = [&](const std::string& command) {
+        if (command.rfind("proj_flashrd 2A80 ", 0) != 0 || checked)
+            return;
+        checked = true;
+        const RingImage& buffer = engine->receiveBuffer();
+        EXPECT_TRUE(buffer == RingImage{}) << "ring 2 starts on ring 1's bytes";
+    };
+    engine->DownloadProject();
+    EXPECT_TRUE(checked);
+}
+
 TEST_F(TransferTest, ReadBackStoresRingsInOrderAndMakesRingOneCurrent)
 {
     RingImage rings[3];
-    for (int r = 0; r < 3; ++r) {
-        rings[r] = store->current();
-        rings[r].project[project::kDescription] = static_cast<std::uint8_t>('a' + r);
-        PutIntoController(rings[r], r);
-        StampRingFrame(rings[r], true);
-    }
+    PutDistinctRingsIntoController(rings);
     store->setRingCount(3);
     store->SelectRing(2, true);
     store->setModified(false);
@@ -380,7 +445,10 @@ TEST_F(TransferTest, ACancelWhileRingThreeIsReadKeepsTwoRings)
 TEST_F(TransferTest, ACorruptRingStoresNothingOfIt)
 {
     PutIntoController(store->current(), 0);
-    controller.programsFlash[300] ^= 0xFF;
+    auto& flash = controller.model.flash();
+    flash.Write(EmulatorFlash::Region::Programs, 300,
+                QByteArray(1, static_cast<char>(
+                                  ~flash.Read(EmulatorFlash::Region::Programs, 300, 1)->at(0))));
     store->current().project[project::kDescription] = 'Z';
     const RingImage before = store->current();
     EXPECT_EQ(engine->DownloadProject(), 0);
@@ -394,9 +462,8 @@ TEST_F(TransferTest, ACorruptRingStoresNothingOfIt)
 
 TEST_F(TransferTest, AnOlderControllerIsReadAsOneRing)
 {
+    controller.Replace({ControllerModel::Protocol::Older, 1, 0});
     PutIntoController(store->current(), 0);
-    controller.answersVersion = false;
-    controller.ringAware = false;
     EXPECT_EQ(engine->DownloadProject(), 1);
     EXPECT_EQ(controller.sentStartingWith("flashrd 1000 512").size(), 1u);
     EXPECT_EQ(controller.sentStartingWith("flashrd 4D000 40").size(), 1u);

@@ -113,6 +113,25 @@ TEST_F(TransportTest, DatagramWhileTheSerialLinkIsActiveChangesNothing)
     EXPECT_EQ(console.size(), 0);
 }
 
+TEST_F(TransportTest, AnInvalidControllerAddressIsReportedOnceAndNothingWaits)
+{
+    for (const char* address : {"192.168.001.01A", "192.168.001.256"}) {
+        SCOPED_TRACE(address);
+        transport->settings().setAddressText(address);
+        transport->ApplyLinkSettings(true);
+        ASSERT_TRUE(transport->activeLinkIsUdp());
+        QSignalSpy errors(transport.get(), &CommandTransport::linkError);
+
+        EXPECT_FALSE(transport->OpenLink()) << "the action ends before its first attempt";
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_EQ(errors[0][0].toString(), kOpenErrorCaption);
+        EXPECT_TRUE(errors[0][1].toString().contains(QLatin1String(address)));
+        EXPECT_FALSE(transport->SendCommandRetry("get info", 7));
+        transport->SendWithoutWaiting("get info");
+        EXPECT_EQ(errors.size(), 1) << "said once for the action";
+    }
+}
+
 TEST_F(TransportTest, UdpWithoutAnswerTriesEachAttemptWithTheDefaultWait)
 {
     FakeUdpController controller;
@@ -231,6 +250,44 @@ TEST_F(TransportTest, StaleCharactersArePurgedBeforeTheCommand)
     controller.pieces = {"SUCCESS:fresh\r\n"};
     EXPECT_TRUE(transport->SendCommand("get info"));
     EXPECT_EQ(transport->answerText(), "fresh\r");
+}
+
+TEST_F(TransportTest, ASerialWriteThatTimesOutFailsTheAttemptAtOnce)
+{
+    // A controller that reads nothing: once the terminal's buffer is full, no write completes.
+    int controller = -1;
+    int terminal = -1;
+    char name[256] = {};
+    ASSERT_EQ(::openpty(&controller, &terminal, name, nullptr, nullptr), 0);
+    useSerial(QString::fromLatin1(name));
+    ::fcntl(terminal, F_SETFL, ::fcntl(terminal, F_GETFL) | O_NONBLOCK);
+    // The kernel moves written bytes on to the reading side in the background, which frees
+    // room again: fill until a pause frees none.
+    const QByteArray filler(4096, 'x');
+    for (qsizetype round = 1; round > 0;) {
+        round = 0;
+        for (qsizetype chunk = filler.size(); chunk > 0;) {
+            const auto n = ::write(terminal, filler.constData(), static_cast<std::size_t>(chunk));
+            if (n > 0)
+                round += n;
+            else
+                chunk /= 2; // down to single bytes, so that not even a short command fits
+        }
+        ::usleep(20'000);
+    }
+    // Its answer arrives while the write still waits; it answers no command that went out.
+    QTimer::singleShot(100, [controller] {
+        const char answer[] = "SUCCESS: 1\r\n";
+        EXPECT_GT(::write(controller, answer, sizeof answer - 1), 0);
+    });
+    QSignalSpy errors(transport.get(), &CommandTransport::linkError);
+
+    EXPECT_FALSE(transport->SendCommand("get info"));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0][1].toString().startsWith(QStringLiteral("Команда не отправлена")));
+    transport->CloseSerialPort();
+    ::close(controller);
+    ::close(terminal);
 }
 
 TEST_F(TransportTest, APortThatCannotBeOpenedIsReportedOnce)

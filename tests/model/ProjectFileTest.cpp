@@ -1,16 +1,17 @@
 // lib
 #include "model/ProjectFile.h"
 #include "model/ProjectStore.h"
+#include "support/SpecialFiles.h"
 
 // Qt
 #include <QFile>
 #include <QTemporaryDir>
 
 // Std
-#include <csignal>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
-#include <sys/resource.h>
 
 using namespace layout;
 
@@ -88,19 +89,19 @@ TEST_F(ProjectFileTest, AFailedSaveKeepsThePreviousFileAndTheStore)
     store->current().project[project::kDirectionCount] = 1; // a save would blank direction 2
     const auto before = store->current();
 
-    // A file size limit makes the write fail even for root.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit limited = saved;
-    limited.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    // A file size limit makes the write fail part-way even for root.
     QString error;
-    const bool ok = SaveProjectFile(*store, path("keep.virm"), &error);
-    setrlimit(RLIMIT_FSIZE, &saved);
+    bool ok = false;
+    {
+        FileSizeLimit limit(4096);
+        ok = SaveProjectFile(*store, path("keep.virm"), &error);
+    }
 
     EXPECT_FALSE(ok);
     EXPECT_TRUE(error.contains(path("keep.virm")));
+    // The system's reason, not the file layer's "Unknown error".
+    EXPECT_TRUE(error.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+        << error.toStdString();
     EXPECT_EQ(read(path("keep.virm")), previous);
     EXPECT_TRUE(store->modified());
     EXPECT_TRUE(store->fileName().empty());

@@ -11,12 +11,12 @@ namespace {
 
 void SetTemplate(ProjectBlock& block, int t, int d, std::uint8_t state)
 {
-    block[project::kTemplates + kMaxDirections * t + d] = state;
+    TemplateState(block, t, d) = state;
 }
 
 void SetFlag(ProjectBlock& block, int from, int to)
 {
-    block[project::kConflictFlags + kMaxDirections * from + to] = 1;
+    ConflictFlag(block, from, to) = 1;
 }
 
 } // namespace

@@ -201,7 +201,7 @@ TEST(DirectionTable, ChangingATypeRenumbersTheLaterTramSignals)
 TEST(DirectionTable, GroupChoicesGrowWithTheExtensionBlocks)
 {
     auto block = std::make_unique<ProjectBlock>();
-    for (auto [blocks, groups] : {std::pair{0, 8}, {1, 16}, {8, 72}, {250, 72}}) {
+    for (auto [blocks, groups] : {std::pair{0, 8}, {1, 16}, {3, 32}, {8, 72}, {250, 72}}) {
         (*block)[project::kExtensionBlocks] = static_cast<std::uint8_t>(blocks);
         EXPECT_EQ(OutputGroupCount(*block), groups) << blocks;
     }

@@ -161,14 +161,14 @@ TEST_F(DirectionsWindowTest, TramArrowsOfOneSignalShareTheLowerSignalFields)
 TEST_F(DirectionsWindowTest, SaveWritesTheDirectionsAndCloseDiscardsUnsavedEdits)
 {
     form()->OpenWindow();
-    const auto templatesBefore = store->current().project[project::kTemplates + 1];
+    const auto templatesBefore = TemplateState(store->current().project, 0, 1);
     addDirection(direction_type::kReverse);
     click(form(), "Button2");
     EXPECT_TRUE(store->modified());
     EXPECT_EQ(store->current().project[project::kDirectionCount], 3);
     EXPECT_EQ(DirectionRecord(store->current().project, 2)[direction::kType],
               direction_type::kReverse);
-    EXPECT_EQ(store->current().project[project::kTemplates + 1], templatesBefore);
+    EXPECT_EQ(TemplateState(store->current().project, 0, 1), templatesBefore);
 
     click(form(), "BitBtn2");
     find<QCheckBox>(form(), "CheckBox1")->click();

@@ -1,4 +1,4 @@
-#include "app/Help_form.h"
+#include "ui/Help_form.h"
 
 // lib
 #include "Version.h"

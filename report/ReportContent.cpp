@@ -275,12 +275,10 @@ ReportTable PhasesTable(const ProjectBlock& block, ConstBytes program)
                                  QStringLiteral("Тмин, с"), QStringLiteral("Пром. такт, с"),
                                  QStringLiteral("Переход к фазе")},
                       .columnWeights = {2, 4, 2, 2, 2, 3, 3}};
-    const int phases = UsablePhaseCount(program[program::kPhaseCount]);
-    for (int i = 0; i < phases; ++i) {
+    ForEachTransition(block, program, [&](int i, int next, const Transition& transition) {
         const auto record =
             program.subspan(program::kPhases + phase::kRecordSize * i, phase::kRecordSize);
         const std::uint8_t type = record[phase::kType];
-        const int next = NextPhase(program, i);
         table.rows.push_back({QString::number(i + 1),
                               type < kPhaseTypeTexts.size()
                                   ? QString::fromUtf8(kPhaseTypeTexts[type])
@@ -288,9 +286,8 @@ ReportTable PhasesTable(const ProjectBlock& block, ConstBytes program)
                               QString::number(record[phase::kTemplate] + 1),
                               QString::number(ReadU16(record, phase::kBasicTime)),
                               QString::number(ReadU16(record, phase::kMinTime)),
-                              QString::number(TransitionDuration(block, program, i, next)),
-                              QString::number(next + 1)});
-    }
+                              QString::number(transition.duration), QString::number(next + 1)});
+    });
     return table;
 }
 

@@ -14,6 +14,7 @@
 #include "params/TemplateCheckPrompt.h"
 #include "ui/Dialogs.h"
 #include "ui/EditorWindow.h"
+#include "ui/ReportActions.h"
 
 // Qt
 #include <QCloseEvent>
@@ -197,6 +198,10 @@ void TForm1::BuildMenus()
               [this] { ExportTextClick(); });
     addAction(file, "NImportText", QStringLiteral("Импорт из JSON..."),
               [this] { ImportTextClick(); });
+    auto* report = new ReportActions(m_context, this);
+    addAction(file, "PrintReport", QStringLiteral("Печать…"), [report] { report->Print(); });
+    addAction(file, "ExportReportPdf", QStringLiteral("Экспорт в PDF…"),
+              [report] { report->ExportPdf(); });
 
     auto* params = menuBar()->addMenu(QStringLiteral("Параметры"));
     // The other windows are created after this one; the handlers look them up when triggered.

@@ -9,6 +9,7 @@
 #include "params/DirectionLabel.h"
 #include "params/DirectionRules.h"
 #include "params/SafetyParameters.h"
+#include "plans/ProjectSettings.h"
 #include "plans/Schedule.h"
 #include "plans/TimeSlots.h"
 
@@ -51,13 +52,6 @@ ConstBytes ProgramOf(const RingImage& ring, int program)
 {
     return ConstBytes(ring.programs)
         .subspan(programs::kProgramSize * program, programs::kProgramSize);
-}
-
-QString DescriptionOf(const ProjectBlock& block)
-{
-    const auto* begin = reinterpret_cast<const char*>(block.data() + project::kDescription);
-    const auto* end = std::find(begin, begin + project::kDescriptionSize, '\0');
-    return FromCp1251(QByteArray(begin, static_cast<int>(end - begin)));
 }
 
 // --- Title page ------------------------------------------------------------------------------
@@ -443,7 +437,8 @@ std::vector<int> ProgramsRunInYear(const ProjectBlock& block, int year)
 ReportDocument BuildReport(const ProjectStore& store, const ReportOptions& options)
 {
     ReportDocument document;
-    document.description = DescriptionOf(RingOf(store, 0).project);
+    document.description =
+        FromCp1251(QByteArray::fromStdString(DescriptionOf(RingOf(store, 0).project)));
     document.fileName = store.fileName().empty()
                             ? QStringLiteral("(не сохранен)")
                             : QFileInfo(QString::fromStdString(store.fileName())).fileName();

@@ -156,7 +156,7 @@ TEST_F(EmulatorLinkTest, ThePacedSerialLinkTakesTheWireTime)
 
 TEST_F(EmulatorLinkTest, ASerialLineBeyondTheLongestCommandIsAnsweredAndDropped)
 {
-    startSerial();
+    start(Link::Serial);
     QByteArray received;
     QObject::connect(transport.get(), &CommandTransport::received,
                      [&received](const QByteArray& piece) { received += piece; });

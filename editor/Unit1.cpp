@@ -193,14 +193,11 @@ void TForm1::BuildMenus()
               [this] { ExportTextClick(); });
     addAction(file, "NImportText", QStringLiteral("Импорт из JSON..."),
               [this] { ImportTextClick(); });
-<<<<<<< HEAD
-    AddEditMenu(*this, m_context.document.history());
-=======
     auto* report = new ReportActions(m_context, this);
     addAction(file, "PrintReport", QStringLiteral("Печать…"), [report] { report->Print(); });
     addAction(file, "ExportReportPdf", QStringLiteral("Экспорт в PDF…"),
               [report] { report->ExportPdf(); });
->>>>>>> main
+    AddEditMenu(*this, m_context.document.history());
 
     auto* params = menuBar()->addMenu(QStringLiteral("Параметры"));
     // The other windows are created after this one; the handlers look them up when triggered.

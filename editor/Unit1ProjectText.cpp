@@ -38,7 +38,8 @@ void TForm1::ImportTextClick()
         return;
     }
     auto& store = m_context.document.store();
-    store.ReadProjectFileBytes(*file);
+    m_context.document.RecordEdit(QStringLiteral("Импорт из JSON"),
+                                  [&] { store.ReadProjectFileBytes(*file); });
     // The imported project lives only in memory until it is saved: no file name, and the
     // question about unsaved changes will be asked.
     store.setFileName({});

@@ -420,7 +420,9 @@ void TForm10::Button2Click()
     // A press while the read-back runs cancels it; only a new read-back replaces the project.
     if (!m_transfer->downloadRunning() && !m_context.document.MayReplaceProject())
         return;
-    const auto ringsRead = m_transfer->DownloadProject();
+    std::optional<int> ringsRead;
+    m_context.document.RecordEdit(QStringLiteral("Выгрузка из ДК"),
+                                  [&] { ringsRead = m_transfer->DownloadProject(); });
     if (!ringsRead)
         return;
     if (*ringsRead > 0)

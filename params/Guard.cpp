@@ -389,10 +389,11 @@ void TForm7::Button1Click()
         return;
     }
     TakeOverTimes();
-    CopySafetyRegion(m_copy.block(), store.current().project);
+    m_context.document.RecordEdit(QStringLiteral("Сохранение: Безопасность"), [&] {
+        CopySafetyRegion(m_copy.block(), store.current().project);
+    });
     Reload();
     m_notice->clear();
-    store.setModified(true);
     m_context.document.announceEdited();
 }
 

@@ -19,10 +19,10 @@ protected:
         AppFixture::SetUp();
         auto* actions = windows->main()->findChild<ReportActions*>(QStringLiteral("ReportActions"));
         ASSERT_NE(actions, nullptr);
-        actions->preview = [this](QPrinter& printer, const ReportDocument& document) {
+        actions->preview = [this](QPrinter& printer, const ReportDocument& report) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(tempPath("preview.pdf"));
-            previewPages = PaintReport(printer, document);
+            previewPages = PaintReport(printer, report);
         };
     }
 

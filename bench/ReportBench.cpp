@@ -113,6 +113,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    return RunBenchmarksWithRatios(argc, argv,
-                                   {{"BM_ReportLargestProject", "BM_DiagramImagesLargestProject"}});
+    return RunBenchmarksWithRatios(
+        argc, argv,
+        {{"BM_ReportLargestProject/iterations:2", "BM_DiagramImagesLargestProject/iterations:2"}});
 }

@@ -55,7 +55,10 @@ protected:
     std::vector<int> Read(JournalReader& reader)
     {
         std::vector<int> progress;
-        QObject::connect(&reader, &JournalReader::progressChanged,
+        // The reader outlives this call (an erase reads again): the guard ends the connection
+        // together with the vector it fills.
+        QObject guard;
+        QObject::connect(&reader, &JournalReader::progressChanged, &guard,
                          [&progress](int percent) { progress.push_back(percent); });
         QSignalSpy finished(&reader, &JournalReader::finished);
         reader.ReadJournal();

@@ -22,8 +22,8 @@ struct Files {
         QByteArray bytes(static_cast<qsizetype>(layout::kRingImageSize) * layout::kMaxRings, 0);
         for (auto& byte : bytes)
             byte = static_cast<char>(random());
-        WriteFileAtomically(project, bytes, nullptr);
-        WriteFileAtomically(text, ProjectTextOf(BytesOf(bytes)), nullptr);
+        WriteFileOrExplain(project, bytes, nullptr);
+        WriteFileOrExplain(text, ProjectTextOf(BytesOf(bytes)), nullptr);
     }
     QTemporaryDir dir;
     QString project = dir.filePath(QStringLiteral("four.virm"));
@@ -43,12 +43,12 @@ void BM_ExportImport4Rings(benchmark::State& state)
     auto& files = TheFiles();
     for (auto _ : state) {
         const auto rings = ReadWholeRings(files.project, nullptr);
-        WriteFileAtomically(files.text, ProjectTextOf(BytesOf(*rings)), nullptr);
+        WriteFileOrExplain(files.text, ProjectTextOf(BytesOf(*rings)), nullptr);
         const auto file = ImportProjectTextFile(files.text, files.project, nullptr);
-        WriteFileAtomically(files.out,
-                            QByteArray(reinterpret_cast<const char*>(file->data()),
-                                       static_cast<qsizetype>(file->size())),
-                            nullptr);
+        WriteFileOrExplain(files.out,
+                           QByteArray(reinterpret_cast<const char*>(file->data()),
+                                      static_cast<qsizetype>(file->size())),
+                           nullptr);
     }
 }
 
@@ -58,7 +58,7 @@ void BM_ReadWriteBytes4Rings(benchmark::State& state)
     auto& files = TheFiles();
     for (auto _ : state) {
         const auto rings = ReadWholeRings(files.project, nullptr);
-        WriteFileAtomically(files.out, *rings, nullptr);
+        WriteFileOrExplain(files.out, *rings, nullptr);
     }
 }
 

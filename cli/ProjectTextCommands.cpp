@@ -74,7 +74,7 @@ int RunExport(const CommandLine& line, QTextStream& out, QTextStream& err)
         out.flush();
         return kExitOk;
     }
-    return WriteFileAtomically(line.value("out"), text, &error) ? kExitOk : FileError(error, err);
+    return WriteFileOrExplain(line.value("out"), text, &error) ? kExitOk : FileError(error, err);
 }
 
 int RunImport(const CommandLine& line, QTextStream&, QTextStream& err)
@@ -85,7 +85,7 @@ int RunImport(const CommandLine& line, QTextStream&, QTextStream& err)
         return FileError(error, err);
     const QByteArray bytes(reinterpret_cast<const char*>(file->data()),
                            static_cast<qsizetype>(file->size()));
-    return WriteFileAtomically(line.value("out"), bytes, &error) ? kExitOk : FileError(error, err);
+    return WriteFileOrExplain(line.value("out"), bytes, &error) ? kExitOk : FileError(error, err);
 }
 
 int RunDiff(const CommandLine& line, QTextStream& out, QTextStream& err)

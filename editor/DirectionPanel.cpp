@@ -2,7 +2,7 @@
 
 // lib
 #include "editor/DiagramState.h"
-#include "model/ProjectStore.h"
+#include "model/ProjectDocument.h"
 
 // Qt
 #include <QComboBox>
@@ -12,9 +12,10 @@
 
 using namespace layout;
 
-DirectionPanel::DirectionPanel(ProjectStore& store, DiagramState& state, QWidget* clientArea)
+DirectionPanel::DirectionPanel(ProjectDocument& document, DiagramState& state, QWidget* clientArea)
     : FloatingPanel("PanelNapr", clientArea),
-      m_store(store),
+      m_document(document),
+      m_store(document.store()),
       m_state(state)
 {
     m_number = NumberPanel("PanelNaprNumber");
@@ -55,8 +56,12 @@ void DirectionPanel::Button4Click()
     hide();
     // A type beyond the list (read from a file) shows no item and stays as it is.
     if (const int type = m_typeList->currentIndex(); type >= 0)
-        DirectionRecord(m_store.current().project, m_state.currentDirection)[direction::kType] =
-            static_cast<std::uint8_t>(type);
+        m_document.RecordEdit(
+            QStringLiteral("Направление %1: тип").arg(m_state.currentDirection + 1), [&] {
+                DirectionRecord(m_store.current().project,
+                                m_state.currentDirection)[direction::kType] =
+                    static_cast<std::uint8_t>(type);
+            });
     emit stored();
 }
 

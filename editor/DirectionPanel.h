@@ -4,6 +4,7 @@
 #include "editor/DiagramGeometry.h"
 #include "editor/FloatingPanel.h"
 
+class ProjectDocument;
 class ProjectStore;
 struct DiagramState;
 class QComboBox;
@@ -13,7 +14,7 @@ class QLabel;
 class DirectionPanel : public FloatingPanel {
     Q_OBJECT
 public:
-    DirectionPanel(ProjectStore& store, DiagramState& state, QWidget* clientArea);
+    DirectionPanel(ProjectDocument& document, DiagramState& state, QWidget* clientArea);
 
     // Shows the current direction of the diagram below and right of its label.
     void OpenPanel(const DiagramRect& label);
@@ -25,6 +26,7 @@ signals:
     void stored(); // after "ОК": the diagram redraws
 
 private:
+    ProjectDocument& m_document;
     ProjectStore& m_store;
     DiagramState& m_state;
     QLabel* m_number = nullptr;

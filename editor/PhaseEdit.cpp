@@ -54,3 +54,36 @@ void StorePhaseEdit(Bytes record, int direction, const PhaseEditFields& fields)
     StoreListIndex(record, phase::kRequest1, fields.request1);
     StoreListIndex(record, phase::kRequest2, fields.request2);
 }
+
+std::string DescribePhaseEdit(ConstBytes before, ConstBytes after, int direction)
+{
+    struct Field {
+        const char* name;
+        int (*read)(ConstBytes record, int direction);
+    };
+    static constexpr Field kFields[] = {
+        {"Тосн", [](ConstBytes r, int) { return int(ReadU16(r, phase::kBasicTime)); }},
+        {"Тмин", [](ConstBytes r, int) { return int(ReadU16(r, phase::kMinTime)); }},
+        {"Тип", [](ConstBytes r, int) { return int(r[phase::kType]); }},
+        {"Шаблон", [](ConstBytes r, int) { return r[phase::kTemplate] + 1; }},
+        {"Зеленый доп. 1",
+         [](ConstBytes r, int d) { return int(ExtraTimes(r, d)[phase::kGreenExtra1]); }},
+        {"Зеленый доп. 2",
+         [](ConstBytes r, int d) { return int(ExtraTimes(r, d)[phase::kGreenExtra2]); }},
+        {"Красный доп.",
+         [](ConstBytes r, int d) { return int(ExtraTimes(r, d)[phase::kRedExtra]); }},
+        {"ТВП 1", [](ConstBytes r, int) { return int(r[phase::kRequest1]); }},
+        {"ТВП 2", [](ConstBytes r, int) { return int(r[phase::kRequest2]); }},
+    };
+    std::string text;
+    for (const auto& [name, read] : kFields) {
+        const int from = read(before, direction);
+        const int to = read(after, direction);
+        if (from == to)
+            continue;
+        if (!text.empty())
+            text += ", ";
+        text += std::string(name) + ' ' + std::to_string(from) + " → " + std::to_string(to);
+    }
+    return text;
+}

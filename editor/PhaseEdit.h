@@ -33,3 +33,8 @@ struct PhaseEditFields {
 // extra times of 0 or more, wrapped to their field widths; every list unconditionally. A list
 // that shows no item (a byte beyond its items, read from a file) keeps the stored byte.
 void StorePhaseEdit(layout::Bytes record, int direction, const PhaseEditFields& fields);
+
+// The fields of a phase record that differ between before and after, as "Тосн 20 → 25, Тмин
+// 3 → 5" (UTF-8; direction-dependent times of `direction`); empty when none differs.
+[[nodiscard]] std::string DescribePhaseEdit(layout::ConstBytes before, layout::ConstBytes after,
+                                            int direction);

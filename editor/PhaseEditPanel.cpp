@@ -3,7 +3,7 @@
 // lib
 #include "editor/DiagramState.h"
 #include "editor/PhaseEdit.h"
-#include "model/ProjectStore.h"
+#include "model/ProjectDocument.h"
 
 // Qt
 #include <QComboBox>
@@ -33,9 +33,10 @@ QStringList RequestItems()
 
 } // namespace
 
-PhaseEditPanel::PhaseEditPanel(ProjectStore& store, DiagramState& state, QWidget* clientArea)
+PhaseEditPanel::PhaseEditPanel(ProjectDocument& document, DiagramState& state, QWidget* clientArea)
     : FloatingPanel("PanelEdit", clientArea),
-      m_store(store),
+      m_document(document),
+      m_store(document.store()),
       m_state(state)
 {
     auto* pages = new QTabWidget(this);
@@ -189,8 +190,16 @@ void PhaseEditPanel::Button2Click()
         m_templateList->currentIndex(),      m_request1->currentIndex(),
         m_request2->currentIndex(),
     };
-    StorePhaseEdit(PhaseRecord(m_store.selectedProgramBytes(), m_state.currentPhase),
-                   m_state.currentDirection, fields);
+    // The edit is made on a copy first, so that the history step can name what it changes.
+    const auto record = PhaseRecord(m_store.selectedProgramBytes(), m_state.currentPhase);
+    std::array<std::uint8_t, phase::kRecordSize> edited{};
+    std::copy(record.begin(), record.end(), edited.begin());
+    StorePhaseEdit(edited, m_state.currentDirection, fields);
+    const auto name = QStringLiteral("Фаза %1: %2")
+                          .arg(m_state.currentPhase + 1)
+                          .arg(QString::fromStdString(
+                              DescribePhaseEdit(record, edited, m_state.currentDirection)));
+    m_document.RecordEdit(name, [&] { std::copy(edited.begin(), edited.end(), record.begin()); });
     hide();
     emit stored();
 }

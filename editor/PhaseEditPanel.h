@@ -3,6 +3,7 @@
 // lib
 #include "editor/FloatingPanel.h"
 
+class ProjectDocument;
 class ProjectStore;
 struct DiagramState;
 class QComboBox;
@@ -14,7 +15,7 @@ class QLineEdit;
 class PhaseEditPanel : public FloatingPanel {
     Q_OBJECT
 public:
-    PhaseEditPanel(ProjectStore& store, DiagramState& state, QWidget* clientArea);
+    PhaseEditPanel(ProjectDocument& document, DiagramState& state, QWidget* clientArea);
 
     // Shows the current phase and direction of the diagram below and right of the clicked bar.
     void OpenPanel();
@@ -36,6 +37,7 @@ private:
     QWidget* BuildTransitionPage();
     QWidget* BuildRequestPage();
 
+    ProjectDocument& m_document;
     ProjectStore& m_store;
     DiagramState& m_state;
 

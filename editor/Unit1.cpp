@@ -3,6 +3,7 @@
 // lib
 #include "Version.h"
 #include "editor/DirectionPanel.h"
+#include "editor/EditMenu.h"
 #include "editor/PhaseEdit.h"
 #include "editor/PhaseEditPanel.h"
 #include "editor/Progutil.h"
@@ -14,6 +15,7 @@
 #include "params/TemplateCheckPrompt.h"
 #include "ui/Dialogs.h"
 #include "ui/EditorWindow.h"
+#include "ui/ReportActions.h"
 
 // Qt
 #include <QCloseEvent>
@@ -129,16 +131,10 @@ void TForm1::BuildClientArea()
 
     auto& store = m_context.document.store();
     m_phaseDiagram = new TPhaseDiagram(store, m_diagram, area);
-    m_panelEdit = new PhaseEditPanel(store, m_diagram, area);
-    m_panelNapr = new DirectionPanel(store, m_diagram, area);
-    connect(m_panelEdit, &PhaseEditPanel::stored, this, [this] {
-        m_context.document.store().setModified(true);
-        RefreshMainWindow();
-    });
-    connect(m_panelNapr, &DirectionPanel::stored, this, [this] {
-        m_context.document.store().setModified(true);
-        m_phaseDiagram->Redraw();
-    });
+    m_panelEdit = new PhaseEditPanel(m_context.document, m_diagram, area);
+    m_panelNapr = new DirectionPanel(m_context.document, m_diagram, area);
+    connect(m_panelEdit, &PhaseEditPanel::stored, this, &TForm1::RefreshMainWindow);
+    connect(m_panelNapr, &DirectionPanel::stored, m_phaseDiagram, &TPhaseDiagram::Redraw);
     for (QWidget* child : {static_cast<QWidget*>(m_phaseDiagram),
                            static_cast<QWidget*>(m_panelEdit), static_cast<QWidget*>(m_panelNapr)})
         child->installEventFilter(this);
@@ -197,6 +193,11 @@ void TForm1::BuildMenus()
               [this] { ExportTextClick(); });
     addAction(file, "NImportText", QStringLiteral("Импорт из JSON..."),
               [this] { ImportTextClick(); });
+    auto* report = new ReportActions(m_context, this);
+    addAction(file, "PrintReport", QStringLiteral("Печать…"), [report] { report->Print(); });
+    addAction(file, "ExportReportPdf", QStringLiteral("Экспорт в PDF…"),
+              [report] { report->ExportPdf(); });
+    AddEditMenu(*this, m_context.document.history());
 
     auto* params = menuBar()->addMenu(QStringLiteral("Параметры"));
     // The other windows are created after this one; the handlers look them up when triggered.
@@ -377,7 +378,7 @@ void TForm1::N12Click()
         return;
     auto& store = m_context.document.store();
     store.NewProject();
-    store.setModified(false);
+    m_context.document.StartNewHistory();
     m_context.document.announceCurrentRingReplaced();
     RefreshMainWindow();
 }
@@ -401,7 +402,7 @@ void TForm1::OpenProjectPath(const QString& path)
         } else {
             // A file without a complete ring replaced nothing: unsaved work stays unsaved.
             if (*rings > 0) {
-                store.setModified(false);
+                m_context.document.StartNewHistory();
                 m_context.document.announceCurrentRingReplaced();
             }
             RefreshMainWindow();
@@ -430,6 +431,7 @@ TForm1::SaveOutcome TForm1::N17Click()
         QString error;
         if (SaveProjectFile(store, path, &error)) {
             outcome = SaveOutcome::Saved;
+            m_context.document.MarkSaved();
             RefreshMainWindow();
         } else {
             outcome = SaveOutcome::Failed;
@@ -481,17 +483,19 @@ void TForm1::Button7Click()
 
 void TForm1::BitBtn1Click()
 {
-    auto& store = m_context.document.store();
-    InsertPhase(store.selectedProgramBytes(), m_diagram.currentPhase);
-    store.setModified(true);
+    const int phase = m_diagram.currentPhase;
+    m_context.document.RecordEdit(
+        QStringLiteral("Добавление фазы после фазы %1").arg(phase + 1),
+        [&] { InsertPhase(m_context.document.store().selectedProgramBytes(), phase); });
     RefreshMainWindow();
 }
 
 void TForm1::BitBtn2Click()
 {
-    auto& store = m_context.document.store();
-    RemovePhase(store.selectedProgramBytes(), m_diagram.currentPhase);
-    store.setModified(true);
+    const int phase = m_diagram.currentPhase;
+    m_context.document.RecordEdit(QStringLiteral("Удаление фазы %1").arg(phase + 1), [&] {
+        RemovePhase(m_context.document.store().selectedProgramBytes(), phase);
+    });
     RefreshMainWindow();
 }
 

@@ -20,7 +20,7 @@ void TForm1::ExportTextClick()
     if (path.isEmpty())
         return;
     QString error;
-    if (!WriteFileAtomically(path, ProjectTextOf(bytes), &error))
+    if (!WriteFileOrExplain(path, ProjectTextOf(bytes), &error))
         m_context.dialogs.message(this, QMessageBox::Critical, QStringLiteral("Ошибка"), error,
                                   QMessageBox::Ok);
 }
@@ -38,7 +38,8 @@ void TForm1::ImportTextClick()
         return;
     }
     auto& store = m_context.document.store();
-    store.ReadProjectFileBytes(*file);
+    m_context.document.RecordEdit(QStringLiteral("Импорт из JSON"),
+                                  [&] { store.ReadProjectFileBytes(*file); });
     // The imported project lives only in memory until it is saved: no file name, and the
     // question about unsaved changes will be asked.
     store.setFileName({});

@@ -3,8 +3,7 @@
 // lib
 #include "link/AnswerText.h"
 #include "link/Cp1251.h"
-
-// Qt
+#include "service/ClockText.h"
 
 // Std
 #include <optional>
@@ -14,7 +13,6 @@ namespace {
 using Region = EmulatorFlash::Region;
 
 const QByteArray kSuccess = QByteArrayLiteral("SUCCESS:");
-const QString kClockFormat = QStringLiteral("dd.MM.yyyy-HH:mm:ss");
 // The oldest records give way beyond this, so that a long run cannot fill the memory.
 constexpr std::size_t kJournalCapacity = 100000;
 
@@ -66,14 +64,14 @@ std::optional<std::pair<Region, qsizetype>> FlashTarget(qsizetype address, qsize
     return older ? OlderAddress(address, count) : std::optional{std::pair{region, address}};
 }
 
-std::vector<QByteArray> MakeJournal(int records)
+std::deque<QByteArray> MakeJournal(int records)
 {
     static const char* const kEvents[] = {
         "Включение питания",     "Изменение ВХОДОВ: вход 3",
         "Изменение ФАЗ: фаза 2", "Авария: перегорание красной лампы, группа 4",
         "Выключение питания",
     };
-    std::vector<QByteArray> journal;
+    std::deque<QByteArray> journal;
     const QDateTime start(QDate(2024, 3, 1), QTime(8, 0));
     for (int i = 0; i < records; ++i) {
         const QString text =
@@ -126,8 +124,12 @@ void ControllerModel::FollowClock()
 void ControllerModel::AddToJournal(const std::vector<QString>& records)
 {
     for (const QString& record : records) {
-        if (m_journal.size() >= kJournalCapacity)
-            m_journal.erase(m_journal.begin());
+        if (m_journal.size() >= kJournalCapacity) {
+            m_journal.pop_front();
+            // The reading goes on with the record it would have read next.
+            if (m_journalCursor > 0)
+                --m_journalCursor;
+        }
         m_journal.push_back(ToCp1251(record));
     }
 }
@@ -275,7 +277,7 @@ QByteArray ControllerModel::Get(const QList<QByteArray>& words)
     if (words.size() == 2 && what == "linePWM")
         return Measurement(kGreen);
     if (words.size() == 2 && what == "ds1390_time")
-        return kSuccess + m_clock.Now().toString(kClockFormat).toLatin1();
+        return kSuccess + ClockText(m_clock.Now());
     if (words.size() == 2 && what == "info")
         return kSuccess + "dk-emulator 1.1.0 rings=" + QByteArray::number(m_settings.rings)
                + " protocol=" + (m_settings.protocol == Protocol::Older ? "older" : "ring-aware")
@@ -291,10 +293,10 @@ QByteArray ControllerModel::Set(const QList<QByteArray>& words)
         return kSuccess;
     }
     if (words.size() == 3 && words[1] == "ds1390_time") {
-        const auto time = QDateTime::fromString(QString::fromLatin1(words[2]), kClockFormat);
-        if (!time.isValid())
+        const auto time = ParseClockText(QString::fromLatin1(words[2]));
+        if (!time)
             return Error("bad time");
-        m_clock.Set(time);
+        m_clock.Set(*time);
         return kSuccess;
     }
     return Error("unknown command");

@@ -15,6 +15,7 @@
 
 // Std
 #include <array>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -75,7 +76,7 @@ private:
 
     Settings m_settings;
     std::unique_ptr<QFile> m_log;
-    std::vector<QByteArray> m_journal; // Windows-1251 text
+    std::deque<QByteArray> m_journal; // Windows-1251 text
     std::size_t m_journalCursor = 0;
     bool m_testMode = false;
     LampOutputs m_testOutputs{};

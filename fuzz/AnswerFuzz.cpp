@@ -28,7 +28,7 @@ void ReadAnswer(CommandTransport& transport, const QByteArray& answer)
 {
     transport.ParseAnswerMap(answer);
     (void)transport.answerMap().value("WORK");
-    std::array<std::uint8_t, transfer::kPacketSize> packet{};
+    std::array<std::uint8_t, layout::flash::kPacketSize> packet{};
     (void)transfer::ReadAnswerFits(AsStringView(answer), packet.size());
     (void)FromHexText(AsStringView(answer), packet);
 }

@@ -57,6 +57,8 @@ public:
     [[nodiscard]] bool activeLinkIsUdp() const { return m_udpActive; }
     void setActiveLinkUdp(bool udp) { m_udpActive = udp; }
     [[nodiscard]] QString serialPortName() const { return m_serialPortName; }
+    // The port that OpenLink opens by default (a pseudo-terminal in tests).
+    void setSerialPortName(const QString& name) { m_serialPortName = name; }
     // The controller in use: commands go there and datagrams are taken only from there. False
     // when the address text is not four decimal groups (nothing can be sent then).
     bool SetUdpDestination(const QString& addressText, quint16 port);

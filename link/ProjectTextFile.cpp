@@ -4,10 +4,10 @@
 #include "link/Cp1251.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectStore.h"
+#include "model/SafeFileWriter.h"
 
 // Qt
 #include <QFile>
-#include <QSaveFile>
 
 // Std
 #include <memory>
@@ -95,13 +95,12 @@ ImportProjectTextFile(const QString& jsonPath, const QString& basePath, QString*
     return std::move(result.file);
 }
 
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
+bool WriteFileOrExplain(const QString& path, const QByteArray& bytes, QString* error)
 {
-    QSaveFile file(path);
-    const bool written =
-        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (!written && error)
-        *error =
-            QStringLiteral("Не удалось записать файл \"%1\":\n%2").arg(path, file.errorString());
-    return written;
+    QString reason;
+    if (WriteFileSafely(path, bytes, &reason))
+        return true;
+    if (error)
+        *error = QStringLiteral("Не удалось записать файл \"%1\":\n%2").arg(path, reason);
+    return false;
 }

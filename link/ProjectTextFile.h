@@ -34,8 +34,9 @@ class ProjectStore;
 [[nodiscard]] std::optional<std::vector<std::uint8_t>>
 ImportProjectTextFile(const QString& jsonPath, const QString& basePath, QString* error);
 
-// Writes bytes to path atomically: the previous file stays intact when anything fails.
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error);
+// Writes bytes to path through the safe file writer (a regular file is replaced atomically, the
+// previous one stays intact when anything fails); on failure error names the file and the reason.
+bool WriteFileOrExplain(const QString& path, const QByteArray& bytes, QString* error);
 
 [[nodiscard]] inline layout::ConstBytes BytesOf(const QByteArray& bytes)
 {

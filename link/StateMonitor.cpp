@@ -18,6 +18,7 @@ bool StateMonitor::Start()
     if (!m_link.OpenLink())
         return false;
     m_running = true;
+    m_unansweredPolls = 0;
     ++m_epoch;
     // A poll that runs now starts the timer when it ends.
     if (!m_inPoll)
@@ -49,10 +50,30 @@ void StateMonitor::PollState()
     m_inPoll = true;
     const quint64 epoch = m_epoch;
     m_answerMap.clear();
-    SendInto("get state " + QByteArray::number(m_ring));
-    if (PollGoesOn(epoch) && SendInto("get lines"))
-        emit stateReceived();
+    const bool stateAnswered = SendInto("get state " + QByteArray::number(m_ring));
+    if (PollGoesOn(epoch)) {
+        const bool linesAnswered = SendInto("get lines");
+        if (linesAnswered)
+            emit stateReceived();
+        // A poll cut short by a stop tells nothing about the controller.
+        if (PollGoesOn(epoch))
+            CountAnswer(stateAnswered || linesAnswered);
+    }
     m_inPoll = false;
     if (m_running)
         m_timer.start();
+}
+
+void StateMonitor::CountAnswer(bool answered)
+{
+    if (answered) {
+        m_unansweredPolls = 0;
+        if (m_silent) {
+            m_silent = false;
+            emit controllerAnswered();
+        }
+    } else if (++m_unansweredPolls == kSilentPolls && !m_silent) {
+        m_silent = true;
+        emit controllerSilent();
+    }
 }

@@ -15,6 +15,8 @@ class StateMonitor : public QObject {
     Q_OBJECT
 public:
     static constexpr int kIntervalMs = 400;
+    // Polls in a row without any answer before the controller counts as silent.
+    static constexpr int kSilentPolls = 3;
 
     explicit StateMonitor(CommandLink& link, QObject* parent = nullptr);
 
@@ -36,11 +38,16 @@ public:
 signals:
     // Both answers of a poll arrived; the answer map holds them.
     void stateReceived();
+    // The controller has not answered kSilentPolls polls in a row.
+    void controllerSilent();
+    // The first answer after the controller was silent.
+    void controllerAnswered();
 
 private:
     // True when the poll that started under `epoch` may send its next command.
     bool PollGoesOn(quint64 epoch) const { return m_running && epoch == m_epoch; }
     bool SendInto(const QByteArray& command);
+    void CountAnswer(bool answered);
 
     CommandLink& m_link;
     QTimer m_timer;
@@ -48,6 +55,8 @@ private:
     int m_ring = 1;
     bool m_running = false;
     bool m_inPoll = false;
+    int m_unansweredPolls = 0;
+    bool m_silent = false;
     // Counts starts and stops, so that a poll learns of a stop (and restart) during its waits.
     quint64 m_epoch = 0;
 };

@@ -6,8 +6,14 @@
 #include "link/DifferencesWindow.h"
 #include "link/StateMonitor.h"
 #include "model/ProjectDocument.h"
+#include "service/ClockTab.h"
+#include "service/ControllerService.h"
+#include "service/InfoTab.h"
+#include "service/JournalTab.h"
+#include "service/TestModeTab.h"
 #include "ui/Dialogs.h"
 #include "ui/HideEvents.h"
+#include "ui/Widgets.h"
 
 // Qt
 #include <QCloseEvent>
@@ -38,21 +44,7 @@ const QString kUploadCaption = QStringLiteral("Загрузить проект �
 const QString kDownloadCaption = QStringLiteral("Выгрузить проект из ДК");
 const QString kCompareCaption = QStringLiteral("Сравнить с ДК");
 const QString kCancelCaption = QStringLiteral("ОТМЕНА!!!");
-
-QFont PixelFont(const QFont& base, int pixels, bool bold)
-{
-    QFont font = base;
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
-template <typename T>
-T* Named(T* widget, const char* name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
+const QString kNoAnswerText = QStringLiteral("ДК не отвечает");
 
 QLabel* Panel(const char* name)
 {
@@ -68,7 +60,9 @@ QLabel* Panel(const char* name)
 
 TForm10::TForm10(AppContext& context, QWidget* parent)
     : EditorWindow(QStringLiteral("Form10"), QStringLiteral("ДК"), parent),
-      m_context(context)
+      m_context(context),
+      m_service(
+          std::make_unique<ControllerService>(context.transport, static_cast<ServiceFrame&>(*this)))
 {
     BuildWindow();
     setCommandLink(context.transport);
@@ -79,11 +73,13 @@ void TForm10::BuildWindow()
     m_pages = Named(new QTabWidget, "PageControl1");
     m_pages->addTab(BuildStateTab(), QStringLiteral("Состояние"));
     m_pages->addTab(BuildTransferTab(), QStringLiteral("Загрузка/Выгрузка"));
-    // The service tabs fill these pages.
-    m_pages->addTab(Named(new QWidget, "TabSheet3"), QStringLiteral("Тестирование"));
-    m_pages->addTab(Named(new QWidget, "TabSheet4"), QStringLiteral("Журнал"));
-    m_pages->addTab(Named(new QWidget, "TabSheet5"), QStringLiteral("Время"));
-    m_pages->addTab(Named(new QWidget, "TabSheet6"), QStringLiteral("Информация о ДК"));
+    m_pages->addTab(new TestModeTab(m_service->testMode, m_context.document.store()),
+                    QStringLiteral("Тестирование"));
+    m_pages->addTab(new JournalTab(m_service->journal, m_service->commands),
+                    QStringLiteral("Журнал"));
+    m_pages->addTab(new ClockTab(m_service->commands), QStringLiteral("Время"));
+    m_pages->addTab(new InfoTab(m_service->commands, m_service->testMode),
+                    QStringLiteral("Информация о ДК"));
     m_pages->setCurrentIndex(2);
 
     m_statusLine = Named(new QLineEdit, "EditStatus");
@@ -116,6 +112,13 @@ void TForm10::setCommandLink(CommandLink& link)
         ShowState();
         ShowOutputs();
     });
+    connect(m_monitor.get(), &StateMonitor::controllerSilent, this,
+            [this] { SetStatusLine(kNoAnswerText); });
+    connect(m_monitor.get(), &StateMonitor::controllerAnswered, this, [this] {
+        if (m_statusLine->text() == kNoAnswerText)
+            SetStatusLine({});
+    });
+    m_service->setLink(link);
 }
 
 QWidget* TForm10::BuildStateTab()
@@ -324,11 +327,13 @@ void TForm10::showEvent(QShowEvent* event)
 
 void TForm10::hideEvent(QHideEvent* event)
 {
-    // The port closes, so polling ends too; "Следить" keeps its state until it is pressed again.
-    // A minimized window keeps both: its transfer and its polling go on.
+    // The port closes, so polling and a journal reading end too; "Следить" keeps its state until
+    // it is pressed again. A minimized window keeps all of them: its transfer, its polling and
+    // its reading go on.
     if (IsRealHide(event)) {
         CloseSerialPort();
         m_monitor->Stop();
+        m_service->journal.Stop();
     }
     EditorWindow::hideEvent(event);
 }
@@ -415,7 +420,9 @@ void TForm10::Button2Click()
     // A press while the read-back runs cancels it; only a new read-back replaces the project.
     if (!m_transfer->downloadRunning() && !m_context.document.MayReplaceProject())
         return;
-    const auto ringsRead = m_transfer->DownloadProject();
+    std::optional<int> ringsRead;
+    m_context.document.RecordEdit(QStringLiteral("Выгрузка из ДК"),
+                                  [&] { ringsRead = m_transfer->DownloadProject(); });
     if (!ringsRead)
         return;
     if (*ringsRead > 0)
@@ -494,9 +501,19 @@ void TForm10::Notify(TransferNotice notice, const QString& caption, const QStrin
     }
 }
 
+bool TForm10::Confirm(const QString& caption, const QString& text)
+{
+    return m_context.dialogs.message(this, QMessageBox::Question, caption, text,
+                                     QMessageBox::Yes | QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
+void TForm10::AddConsoleLine(const QString& line)
+{
+    emit consoleLineAdded(line);
+}
+
 bool TForm10::AskLoadOneRing(const QString& caption, const QString& text)
 {
-    const auto answer = m_context.dialogs.message(this, QMessageBox::Question, caption, text,
-                                                  QMessageBox::Yes | QMessageBox::No);
-    return answer == QMessageBox::Yes;
+    return Confirm(caption, text);
 }

@@ -2,6 +2,7 @@
 
 // lib
 #include "link/ProjectTransfer.h"
+#include "service/ServiceFrame.h"
 #include "ui/AppContext.h"
 #include "ui/EditorWindow.h"
 
@@ -11,6 +12,7 @@
 class CommandLink;
 class ControllerComparison;
 class DifferencesWindow;
+struct ControllerService;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -24,7 +26,7 @@ class StateMonitor;
 
 // The controller window: live state, loading the project into the controller and reading it
 // back, and the service tabs.
-class TForm10 : public EditorWindow, private TransferFeedback {
+class TForm10 : public EditorWindow, private TransferFeedback, private ServiceFrame {
     Q_OBJECT
 public:
     explicit TForm10(AppContext& context, QWidget* parent = nullptr);
@@ -36,10 +38,15 @@ public:
 
     // Stops polling and releases "Следить"; every action that talks to the controller calls it.
     void StopMonitor() override;
-    void SetStatusLine(const QString& text);
+    void SetStatusLine(const QString& text) override;
 
     [[nodiscard]] StateMonitor* monitor() const { return m_monitor.get(); }
     [[nodiscard]] DifferencesWindow* differencesWindow() const { return m_differences; }
+    [[nodiscard]] ControllerService& service() const { return *m_service; }
+
+signals:
+    // A line for the console's received text.
+    void consoleLineAdded(const QString& line);
 
 public: // handlers
     void Button3Click();
@@ -70,6 +77,10 @@ private: // transfer feedback
     void Notify(TransferNotice notice, const QString& caption, const QString& text) override;
     bool AskLoadOneRing(const QString& caption, const QString& text) override;
 
+private: // service frame
+    bool Confirm(const QString& caption, const QString& text) override;
+    void AddConsoleLine(const QString& line) override;
+
 private:
     void BuildWindow();
     QWidget* BuildStateTab();
@@ -83,6 +94,7 @@ private:
     std::unique_ptr<ProjectTransfer> m_transfer;
     std::unique_ptr<ControllerComparison> m_comparison;
     DifferencesWindow* m_differences = nullptr;
+    std::unique_ptr<ControllerService> m_service;
 
     QTabWidget* m_pages = nullptr;
     QLineEdit* m_statusLine = nullptr;

@@ -137,12 +137,12 @@ Node DayPlanNode()
 
 Node WeekPlanNode()
 {
-    const char* keys[weekplan::kDays] = {"sunday",   "monday", "tuesday", "wednesday",
-                                         "thursday", "friday", "saturday"};
-    const char* labels[weekplan::kDays] = {"ВС", "ПН", "ВТ", "СР", "ЧТ", "ПТ", "СБ"};
+    const char* keys[kDaysPerWeek] = {"sunday",   "monday", "tuesday", "wednesday",
+                                      "thursday", "friday", "saturday"};
+    const char* labels[kDaysPerWeek] = {"ВС", "ПН", "ВТ", "СР", "ЧТ", "ПТ", "СБ"};
     std::vector<Node> days;
-    for (std::size_t day = 0; day < weekplan::kDays; ++day)
-        days.push_back(Field(keys[day], labels[day], day, Kind::FromOne));
+    for (int day = 0; day < kDaysPerWeek; ++day)
+        days.push_back(Field(keys[day], labels[day], static_cast<std::size_t>(day), Kind::FromOne));
     return Record("", "", 0, std::move(days));
 }
 

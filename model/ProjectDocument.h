@@ -5,12 +5,13 @@
 
 // Qt
 #include <QObject>
+#include <QUndoStack>
 
 // Std
 #include <functional>
 
-// The one project store of a running program, with the notifications that keep the windows
-// that show it up to date.
+// The one project store of a running program, its undo history, and the notifications that
+// keep the windows that show it up to date.
 class ProjectDocument : public QObject {
     Q_OBJECT
 public:
@@ -33,6 +34,20 @@ public:
         m_mayReplace = std::move(mayReplace);
     }
 
+public: // undo history
+    [[nodiscard]] QUndoStack& history() { return m_history; }
+
+    // Runs edit, which changes the store, and keeps what it changed as one step of the history
+    // named name. An edit that changed nothing a project file holds is no step. The modified
+    // flag is set while the project differs from the last saved or opened one.
+    void RecordEdit(const QString& name, const std::function<void()>& edit);
+    // The project was replaced by a new or opened one: the history starts again, clean.
+    void StartNewHistory();
+    // The project was saved: this state is the one the file holds.
+    void MarkSaved();
+    // Memory held by the steps of the history.
+    [[nodiscard]] std::size_t HistoryMemoryBytes() const;
+
 signals:
     void currentRingReplaced();
     void refreshRequested();
@@ -40,4 +55,5 @@ signals:
 private:
     ProjectStore& m_store;
     std::function<bool()> m_mayReplace;
+    QUndoStack m_history;
 };

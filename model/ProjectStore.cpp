@@ -120,11 +120,16 @@ void ProjectStore::SelectRing(int index, bool storeFirst)
     ++m_generation;
 }
 
-void ProjectStore::SelectProgram(int program)
+void ProjectStore::setSelectedProgram(int program)
 {
     if (program < 0 || program >= kMaxPrograms)
         throw std::out_of_range("program index out of range");
     m_selectedProgram = program;
+}
+
+void ProjectStore::SelectProgram(int program)
+{
+    setSelectedProgram(program);
     const auto source = ProgramBytes(m_current.programs, program);
     std::copy(source.begin(), source.end(), m_current.project.begin() + project::kSelectedProgram);
 }

@@ -37,6 +37,9 @@ public: // data access
     void setRingCount(int count);
     [[nodiscard]] int currentRing() const { return m_currentRing; }
     [[nodiscard]] int selectedProgram() const { return m_selectedProgram; }
+    // Selects a program without refreshing its copy in the project block: for restoring a
+    // state whose copy is restored with the rest of the ring image.
+    void setSelectedProgram(int program);
     [[nodiscard]] bool modified() const { return m_modified; }
     void setModified(bool modified) { m_modified = modified; }
     [[nodiscard]] const std::string& fileName() const { return m_fileName; }

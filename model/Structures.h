@@ -91,21 +91,6 @@ inline constexpr std::size_t kJournalPhases = 10870;
 inline constexpr std::size_t kJournalAccidents = 10871;
 } // namespace project
 
-// One day plan: a slot count and 32 time slots.
-namespace dayplan {
-inline constexpr std::size_t kSlotCount = 0;
-inline constexpr std::size_t kSlots = 1;
-inline constexpr std::size_t kSlotSize = 6;
-inline constexpr std::size_t kProgram = 0; // within a slot, program index 0..31
-inline constexpr std::size_t kMode = 1; // 0 program, 1 ЖМ, 2 ОС, 3 КК
-inline constexpr std::size_t kStart = 2; // uint32, seconds after midnight
-} // namespace dayplan
-
-// One week plan: a day plan index per day, Sunday first.
-namespace weekplan {
-inline constexpr int kDays = 7;
-} // namespace weekplan
-
 // --- Directions -------------------------------------------------------------------------
 inline constexpr int kMaxDirections = 32;
 inline constexpr int kMaxTemplates = 32;
@@ -150,6 +135,15 @@ inline constexpr int kMaxSlots = 32; // time slots of one day plan
 inline constexpr int kDaysPerWeek = 7; // a week plan starts with Sunday
 inline constexpr int kYearWeeks = 54; // entries of the year plan, weeks 1..54
 inline constexpr std::uint32_t kSecondsPerDay = 86400;
+
+namespace dayplan {
+inline constexpr std::size_t kSlotCount = 0; // uint8, 1..32
+inline constexpr std::size_t kSlots = 1; // 32 slots
+inline constexpr std::size_t kSlotSize = 6;
+inline constexpr std::size_t kProgram = 0; // within a slot: program index 0..31
+inline constexpr std::size_t kMode = 1; // within a slot: 0 program, 1 ЖМ, 2 ОС, 3 КК
+inline constexpr std::size_t kStart = 2; // within a slot: uint32, seconds after midnight
+} // namespace dayplan
 
 // --- Programs block ---------------------------------------------------------------------
 inline constexpr int kMaxPrograms = 32;

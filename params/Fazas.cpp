@@ -169,9 +169,10 @@ void TForm8::Button2Click()
     if (!TemplatesAgreeWithConflicts(m_copy.block(), m_context.dialogs, this,
                                      QStringLiteral("Отменено!!!")))
         return;
-    CopyTemplateRegion(m_copy.block(), store.current().project);
+    m_context.document.RecordEdit(QStringLiteral("Сохранение: Шаблоны фаз"), [&] {
+        CopyTemplateRegion(m_copy.block(), store.current().project);
+    });
     m_status->clearMessage();
-    store.setModified(true);
     m_context.document.announceEdited();
 }
 

@@ -31,24 +31,9 @@ constexpr int kHeaderWidth = 34;
 constexpr int kCellWidth = 32;
 constexpr int kIntergreenTab = 2;
 
-// The labels and the texts before any project is shown, by the order of kSafetyTextFields.
-struct TextFieldLook {
-    const char* label;
-    const char* initialText;
-};
-const TextFieldLook kTextFieldLooks[] = {
-    {"Минимальная длительность\nкрасного сигнала, с", "2"},
-    {"Длительность желтого, с", "3"},
-    {"Длительность\nкрасно-желтого, с", "2"},
-    {"Длительность\nзеленого-мигающего, с", "3"},
-    {"Минимальная длительность\nзеленого сигнала, с", "5"},
-    {"Максимальная\nдлительность фазы, с", "3600"},
-    {"Длительность режима КК (Кругом Красный )", "2"},
-    {"Интервал перезапуска ДК, с", "3"},
-    {"Кол-во попыток перезапуска", "5"},
-    {"Время очистки аварий, минут", "1"},
-};
-static_assert(std::size(kTextFieldLooks) == kSafetyTextFields.size());
+// The texts before any project is shown, by the order of kSafetyTextFields.
+const char* const kInitialTexts[] = {"2", "3", "2", "3", "5", "3600", "2", "3", "5", "1"};
+static_assert(std::size(kInitialTexts) == kSafetyTextFields.size());
 
 // Editor of the times grid: only digits and Backspace can be typed, and every edit reaches the
 // cell at once, so that Save reads what the user sees.
@@ -188,11 +173,10 @@ QWidget* TForm7::BuildIntergreenTab()
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(10);
     auto addRow = [&](int row, int column, int field) {
-        grid->addWidget(new QLabel(QString::fromUtf8(kTextFieldLooks[field].label), page), row,
+        grid->addWidget(new QLabel(QString::fromUtf8(kSafetyTextFields[field].label), page), row,
                         column);
-        grid->addWidget(
-            AddTextField(field, QString::fromUtf8(kTextFieldLooks[field].initialText), page), row,
-            column + 1);
+        grid->addWidget(AddTextField(field, QString::fromUtf8(kInitialTexts[field]), page), row,
+                        column + 1);
     };
     // Durations of the signal states on the left, what shapes the phases on the right.
     for (int field = 0; field < 6; ++field)
@@ -206,8 +190,8 @@ QWidget* TForm7::BuildIntergreenTab()
     grid->addWidget(new QLabel(QStringLiteral("Заполнение пром. тактов"), page), 0, 3);
     grid->addWidget(m_fill, 1, 3);
 
-    grid->addWidget(new QLabel(QString::fromUtf8(kTextFieldLooks[6].label), page), 2, 3);
-    grid->addWidget(AddTextField(6, QString::fromUtf8(kTextFieldLooks[6].initialText), page), 3, 3);
+    grid->addWidget(new QLabel(QString::fromUtf8(kSafetyTextFields[6].label), page), 2, 3);
+    grid->addWidget(AddTextField(6, QString::fromUtf8(kInitialTexts[6]), page), 3, 3);
 
     m_tramGreenOff = new QCheckBox(QStringLiteral("Отключить зеленый  пром. такт"), page);
     m_tramGreenOff->setObjectName(QStringLiteral("CheckBox1"));
@@ -249,11 +233,10 @@ QWidget* TForm7::BuildFailureTab()
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(10);
     for (int field = 7; field < 10; ++field) {
-        grid->addWidget(new QLabel(QString::fromUtf8(kTextFieldLooks[field].label), page),
+        grid->addWidget(new QLabel(QString::fromUtf8(kSafetyTextFields[field].label), page),
                         field - 7, 0);
-        grid->addWidget(
-            AddTextField(field, QString::fromUtf8(kTextFieldLooks[field].initialText), page),
-            field - 7, 1);
+        grid->addWidget(AddTextField(field, QString::fromUtf8(kInitialTexts[field]), page),
+                        field - 7, 1);
     }
     grid->setColumnStretch(2, 1);
     grid->setRowStretch(3, 1);
@@ -406,10 +389,11 @@ void TForm7::Button1Click()
         return;
     }
     TakeOverTimes();
-    CopySafetyRegion(m_copy.block(), store.current().project);
+    m_context.document.RecordEdit(QStringLiteral("Сохранение: Безопасность"), [&] {
+        CopySafetyRegion(m_copy.block(), store.current().project);
+    });
     Reload();
     m_notice->clear();
-    store.setModified(true);
     m_context.document.announceEdited();
 }
 

@@ -399,12 +399,13 @@ void TForm13::Button2Click()
         SetStatus(QStringLiteral("Кольцо или проект сменились: изменения не сохранены"));
         return;
     }
-    const auto& copy = m_copy.block();
-    auto& target = store.current().project;
-    std::copy_n(copy.begin() + project::kDirections, project::kDirectionRegionSize,
-                target.begin() + project::kDirections);
-    target[project::kDirectionCount] = copy[project::kDirectionCount];
-    store.setModified(true);
+    m_context.document.RecordEdit(QStringLiteral("Сохранение: Направления"), [&] {
+        const auto& copy = m_copy.block();
+        auto& target = store.current().project;
+        std::copy_n(copy.begin() + project::kDirections, project::kDirectionRegionSize,
+                    target.begin() + project::kDirections);
+        target[project::kDirectionCount] = copy[project::kDirectionCount];
+    });
     m_unsaved = false;
     m_context.document.announceEdited();
 }

@@ -14,20 +14,21 @@ struct SafetyTextField {
     const char* control; // object name of the edit field
     std::size_t offset; // in the project block
     std::uint16_t limit; // the largest value the stored field holds
+    const char* label; // the caption beside the field, UTF-8; the printed sheet uses it too
 };
 
 // The numeric edit fields, Edit1..Edit10.
 inline constexpr std::array<SafetyTextField, 10> kSafetyTextFields{{
-    {"Edit1", layout::project::kMinRed, 255},
-    {"Edit2", layout::project::kYellow, 255},
-    {"Edit3", layout::project::kRedYellow, 255},
-    {"Edit4", layout::project::kGreenFlashing, 255},
-    {"Edit5", layout::project::kMinGreen, 255},
-    {"Edit6", layout::project::kMaxPhase, 65535}, // uint16
-    {"Edit7", layout::project::kAllRedDuration, 255},
-    {"Edit8", layout::project::kRestartInterval, 255},
-    {"Edit9", layout::project::kRestartAttempts, 255},
-    {"Edit10", layout::project::kFailureClearing, 255},
+    {"Edit1", layout::project::kMinRed, 255, "Минимальная длительность\nкрасного сигнала, с"},
+    {"Edit2", layout::project::kYellow, 255, "Длительность желтого, с"},
+    {"Edit3", layout::project::kRedYellow, 255, "Длительность\nкрасно-желтого, с"},
+    {"Edit4", layout::project::kGreenFlashing, 255, "Длительность\nзеленого-мигающего, с"},
+    {"Edit5", layout::project::kMinGreen, 255, "Минимальная длительность\nзеленого сигнала, с"},
+    {"Edit6", layout::project::kMaxPhase, 65535, "Максимальная\nдлительность фазы, с"}, // uint16
+    {"Edit7", layout::project::kAllRedDuration, 255, "Длительность режима КК (Кругом Красный )"},
+    {"Edit8", layout::project::kRestartInterval, 255, "Интервал перезапуска ДК, с"},
+    {"Edit9", layout::project::kRestartAttempts, 255, "Кол-во попыток перезапуска"},
+    {"Edit10", layout::project::kFailureClearing, 255, "Время очистки аварий, минут"},
 }};
 
 // The filling of intermediate takts is chosen from two items, "Красный" (0) and "Зеленый" (1).

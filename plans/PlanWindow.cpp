@@ -93,10 +93,10 @@ bool PlanWindow::CopyStillCurrent()
 void PlanWindow::StoreRegion()
 {
     auto& store = m_context.document.store();
-    m_copyRegion(m_copy.block(), store.current().project);
+    m_context.document.RecordEdit(QStringLiteral("Сохранение: %1").arg(windowTitle()),
+                                  [&] { m_copyRegion(m_copy.block(), store.current().project); });
     m_unsaved = false;
     m_status->clearMessage();
-    store.setModified(true);
     m_context.document.announceEdited();
     emit EditsChanged();
 }

@@ -415,8 +415,8 @@ void TForm2::Button1Click()
         return;
     }
     auto& store = m_context.document.store();
-    if (TakeOverProjectSettings(store, entries))
-        store.setModified(true);
+    m_context.document.RecordEdit(QStringLiteral("Сохранение: Проект"),
+                                  [&] { (void)TakeOverProjectSettings(store, entries); });
     // Ring 1 is current now: the window shows its values, the main window its ring list.
     m_context.document.announceCurrentRingReplaced();
     m_context.document.announceEdited();

@@ -22,6 +22,7 @@ targets=(
   "transfer_fuzz protocol.dict -max_len=8192"
   "emulator_command_fuzz protocol.dict -max_len=8192"
   "link_settings_fuzz link_settings.dict -max_len=64"
+  "project_text_fuzz project_text.dict -max_len=16384"
 )
 
 wanted=("$@")

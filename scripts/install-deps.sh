@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ ccache pkg-config
   qt6-base-dev qt6-serialport-dev libgl-dev zlib1g-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth socat fonts-dejavu-core
+  xvfb xauth socat fonts-dejavu-core poppler-utils
   qt6-translations-l10n help2man
   dpkg-dev file desktop-file-utils appstream lintian
   clang-14 libclang-rt-14-dev

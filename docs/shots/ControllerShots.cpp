@@ -2,11 +2,8 @@
 // following the emulator as it runs a small crossroads.
 
 // lib
+#include "docs/shots/ControllerStandIn.h"
 #include "docs/shots/Shot.h"
-#include "emulator/ControllerModel.h"
-#include "emulator/FaultInjector.h"
-#include "emulator/UdpFrontEnd.h"
-#include "link/CommandTransport.h"
 #include "link/Cp1251.h"
 #include "link/DifferencesWindow.h"
 #include "link/StateMonitor.h"
@@ -20,60 +17,10 @@
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 
-// Std
-#include <memory>
-
 namespace {
-
-// The emulator on loopback UDP with the program's transport pointed at it; owned by the window
-// it serves.
-class EmulatorStandIn : public QObject {
-public:
-    EmulatorStandIn(TForm10& window, CommandTransport& transport)
-        : QObject(&window)
-    {
-        transport.StartUdp();
-        m_udp = std::make_unique<UdpFrontEnd>(m_model, m_faults, transport.receivePort());
-        QString error;
-        m_udp->Bind(QHostAddress::LocalHost, 0, &error);
-        transport.setActiveLinkUdp(true);
-        transport.SetUdpDestination(QStringLiteral("127.000.000.001"), m_udp->localPort());
-    }
-
-    // Ring 1 of the flash holds the ring image, and the clock stands still at `time`.
-    void Run(RingImage ring, const QDateTime& time)
-    {
-        StampRingFrame(ring, true);
-        m_model.flash().Write(EmulatorFlash::Region::Project, 0,
-                              QByteArray(reinterpret_cast<const char*>(ring.project.data()),
-                                         qsizetype(ring.project.size())));
-        m_model.flash().Write(EmulatorFlash::Region::Programs, 0,
-                              QByteArray(reinterpret_cast<const char*>(ring.programs.data()),
-                                         qsizetype(ring.programs.size())));
-        m_model.clock().SetSpeed(0);
-        m_model.clock().Set(time);
-    }
-
-private:
-    ControllerModel m_model{ControllerModel::Settings{}};
-    FaultInjector m_faults;
-    std::unique_ptr<UdpFrontEnd> m_udp;
-};
-
-TForm10* ControllerWindow(AppWindows& windows, int tab, EmulatorStandIn** standIn = nullptr)
-{
-    TForm10* form = windows.controller();
-    auto* emulator = new EmulatorStandIn(*form, windows.context().transport);
-    if (standIn)
-        *standIn = emulator;
-    form->findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(tab);
-    form->OpenWindow();
-    return form;
-}
 
 // Two vehicle approaches on groups 1 and 2 and two pedestrian crossings on groups 3 and 4: phase
 // 1 lets approach 1 and the crossing beside it go, phase 2 approach 2 and the other crossing.
@@ -132,9 +79,9 @@ QWidget* PrepareTransfer(AppWindows& windows)
 // frozen moment of phase 1: approach 1 and the crossing beside it green, the others red.
 QWidget* PrepareState(AppWindows& windows)
 {
-    EmulatorStandIn* emulator = nullptr;
-    TForm10* form = ControllerWindow(windows, 0, &emulator);
-    emulator->Run(Crossroads(), QDateTime(QDate(2024, 3, 1), QTime(8, 0, 29)));
+    TForm10* form = ControllerWindow(windows, 0);
+    form->findChild<EmulatorStandIn*>()->Run(Crossroads(),
+                                              QDateTime(QDate(2024, 3, 1), QTime(8, 0, 29)));
     form->findChild<QToolButton*>(QStringLiteral("SpeedButtonWatch"))->click();
     QEventLoop loop;
     QObject::connect(form->monitor(), &StateMonitor::stateReceived, &loop, &QEventLoop::quit);

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 // Std
@@ -101,6 +102,7 @@ TEST_F(MainWindowTest, PlusAndMinusChangeThePhasesOfTheSelectedProgram)
     EXPECT_EQ(phaseCount(), 1);
 }
 
+// An "OK" that changes no byte leaves the project equal to its file, and the flag clear.
 TEST_F(MainWindowTest, EveryPhaseEditSetsTheModifiedFlag)
 {
     auto clickDiagram = [this](int x, int y) {
@@ -115,12 +117,8 @@ TEST_F(MainWindowTest, EveryPhaseEditSetsTheModifiedFlag)
         {"OK of the phase edit panel",
          [&] {
              clickDiagram(265, 50); // direction 1 in phase 2
+             find<QLineEdit>(form(), "Edit1")->setText(QStringLiteral("33"));
              click(form(), "Button2");
-         }},
-        {"OK of the direction panel",
-         [&] {
-             clickDiagram(150, 105); // the label of direction 2
-             click(form(), "Button4");
          }},
     };
     for (const auto& e : edits) {
@@ -129,6 +127,10 @@ TEST_F(MainWindowTest, EveryPhaseEditSetsTheModifiedFlag)
         e.edit();
         EXPECT_TRUE(store->modified());
     }
+    store->setModified(false);
+    clickDiagram(150, 105); // the label of direction 2: its panel only shows the type
+    click(form(), "Button4");
+    EXPECT_FALSE(store->modified());
 }
 
 TEST_F(MainWindowTest, PhaseNumberAndTypeFollowEveryRedraw)

@@ -158,7 +158,8 @@ TEST_F(EmulatorLinkTest, ASerialLineBeyondTheLongestCommandIsAnsweredAndDropped)
 {
     start(Link::Serial);
     QByteArray received;
-    QObject::connect(transport.get(), &CommandTransport::received,
+    QObject guard; // the transport outlives the test body
+    QObject::connect(transport.get(), &CommandTransport::received, &guard,
                      [&received](const QByteArray& piece) { received += piece; });
     const int fd = ::open(QFile::encodeName(dir.filePath(QStringLiteral("ttyDK"))).constData(),
                           O_WRONLY | O_NOCTTY | O_NONBLOCK);

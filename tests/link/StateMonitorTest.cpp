@@ -93,3 +93,34 @@ TEST_F(StateMonitorTest, TheTimerKeepsPollingUntilStopped)
     EXPECT_FALSE(received.wait(2 * StateMonitor::kIntervalMs + 100));
     EXPECT_EQ(controller.sent.size(), sent);
 }
+
+TEST_F(StateMonitorTest, ThreeUnansweredPollsInARowMakeTheControllerSilentUntilItAnswers)
+{
+    QSignalSpy silent(&monitor, &StateMonitor::controllerSilent);
+    QSignalSpy answered(&monitor, &StateMonitor::controllerAnswered);
+    ASSERT_TRUE(monitor.Start());
+    bool dropAll = true;
+    controller.drop = [&](const std::string& command) { return dropAll || command == "get lines"; };
+    monitor.PollState();
+    monitor.PollState();
+    // A poll cut short by a stop says nothing about the controller.
+    controller.onSend = [&](const std::string&) { monitor.Stop(); };
+    monitor.PollState();
+    controller.onSend = nullptr;
+    ASSERT_TRUE(monitor.Start());
+    monitor.PollState();
+    monitor.PollState();
+    EXPECT_EQ(silent.count(), 0);
+    monitor.PollState();
+    monitor.PollState();
+    EXPECT_EQ(silent.count(), 1);
+    EXPECT_EQ(answered.count(), 0);
+
+    // Only "get state" answers: the controller is there, though nothing is shown.
+    dropAll = false;
+    monitor.PollState();
+    EXPECT_EQ(answered.count(), 1);
+    monitor.PollState();
+    EXPECT_EQ(answered.count(), 1);
+    EXPECT_EQ(silent.count(), 1);
+}

@@ -78,7 +78,8 @@ TEST_F(TemplatesWindowTest, SaveWritesOnlyTheTemplateRegionAndRefreshesTheMainWi
     project()[project::kDayPlans] = 9;
     const ProjectBlock before = project();
     int refreshes = 0;
-    QObject::connect(document.get(), &ProjectDocument::refreshRequested,
+    QObject guard; // the document outlives the test body
+    QObject::connect(document.get(), &ProjectDocument::refreshRequested, &guard,
                      [&refreshes] { ++refreshes; });
     save();
     EXPECT_TRUE(dialogs.shown.empty());

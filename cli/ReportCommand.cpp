@@ -1,0 +1,79 @@
+// The printed timing sheet of a project as a PDF file.
+
+// lib
+#include "cli/CommandLine.h"
+#include "model/ProjectFile.h"
+#include "model/ProjectStore.h"
+#include "report/ReportContent.h"
+#include "report/ReportPdf.h"
+
+// Qt
+#include <QDate>
+
+namespace {
+
+int RunReport(const CommandLine& line, QTextStream& out, QTextStream& err);
+
+const CliCommand kReport{
+    .name = "report",
+    .summary = "write the timing sheet of IN (every ring's parameters, programs and plans) as PDF",
+    .arguments = {{"IN", "the project file"}},
+    .options = {{.name = "out",
+                 .valueName = "FILE.pdf",
+                 .help = "the PDF file to write",
+                 .required = true},
+                {.name = "programs",
+                 .valueName = "used|all",
+                 .help = "the programs drawn: those the plans run this year (used, the default) "
+                         "or all 32"},
+                {.name = "link",
+                 .valueName = "FILE",
+                 .help = "the link settings shown on the title page (default: config.str of the "
+                         "current directory, when there is one)"}},
+    .exitStatuses = {{kExitOk, "the PDF was written; its page count is printed"},
+                     {kExitFileError,
+                      "IN cannot be read or holds no complete ring image, or FILE.pdf cannot be "
+                      "written (a file already there stays as it was)"},
+                     kUsageExitStatus},
+    .run = &RunReport,
+    .paints = true};
+const CommandRegistration kRegisterReport(kReport);
+
+int RunReport(const CommandLine& line, QTextStream& out, QTextStream& err)
+{
+    ReportOptions options;
+    const QString programs =
+        line.isSet("programs") ? line.value("programs") : QStringLiteral("used");
+    if (programs == QStringLiteral("all"))
+        options.programs = ReportPrograms::All;
+    else if (programs != QStringLiteral("used"))
+        return line.usageError(QStringLiteral("--programs %1: expected used or all").arg(programs),
+                               err);
+
+    const QString input = line.arguments()[0];
+    auto store = OpenProjectForCli(input, err);
+    if (!store)
+        return kExitFileError;
+    QString readError;
+    if (const auto content = ReadProjectFileContent(input, &readError); content)
+        options.storedRings = InspectProjectFile(
+            layout::ConstBytes(reinterpret_cast<const std::uint8_t*>(content->constData()),
+                               static_cast<std::size_t>(content->size())));
+    Communic link;
+    const QString linkFile = line.isSet("link") ? line.value("link") : QStringLiteral("config.str");
+    if (LoadLinkSettings(link, linkFile.toStdString()))
+        options.link = link;
+    options.printedOn = QDate::currentDate();
+
+    const QString output = line.value("out");
+    QString error;
+    const int pages = WriteReportPdf(BuildReport(*store, options), output, &error);
+    if (pages == 0) {
+        err << "configvirm-cli: cannot write " << output << ": " << error << Qt::endl;
+        return kExitFileError;
+    }
+    out << output << ": " << pages << " page(s)" << Qt::endl;
+    return kExitOk;
+}
+
+} // namespace

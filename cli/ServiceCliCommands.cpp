@@ -1,0 +1,196 @@
+// The controller's journal and clock, with the engines of the controller window's service tabs.
+
+// lib
+#include "cli/CommandLine.h"
+#include "cli/LinkOptions.h"
+#include "link/Cp1251.h"
+#include "link/PinnedPortLink.h"
+#include "service/ClockText.h"
+#include "service/JournalFile.h"
+#include "service/JournalReader.h"
+#include "service/ServiceCommands.h"
+
+// Qt
+#include <QEventLoop>
+
+// Std
+#include <optional>
+
+namespace {
+
+int RunJournal(const CommandLine& line, QTextStream& out, QTextStream& err);
+int RunClock(const CommandLine& line, QTextStream& out, QTextStream& err);
+
+const CliCommand kJournal{
+    .name = "journal",
+    .summary = "reads the journal as \"Считать журнал\" does and prints one record per line; "
+               "--out also writes what \"Экспорт\" writes; --erase --yes erases it as "
+               "\"Очистить\" does and reads it again",
+    .options = WithLinkOptions(
+        {{.name = "out",
+          .valueName = "FILE",
+          .help = "also write the records as \"Экспорт\" writes jor.txt: each record's bytes "
+                  "unchanged, CR LF after each"},
+         {.name = "erase", .help = "erase the journal first (needs --yes)"},
+         {.name = "yes", .help = "answer Yes to \"Стирание журнала!!! Продолжить?\""}}),
+    .exitStatuses = {{kExitOk, "the reading ended at the end marker or the count"},
+                     {kExitFileError,
+                      "the link cannot be opened, port P is taken or FILE cannot be written"},
+                     {kExitUsage, "usage error, or --erase without --yes (nothing is sent)"},
+                     {kExitNoSuccess,
+                      "\"event init\", \"event used\" or \"event erase\" got no \"SUCCESS:\""},
+                     {kExitTransferFailed,
+                      "a record request failed or \"event used\" was not a number (the records "
+                      "read so far are still printed and written)"}},
+    .run = &RunJournal};
+const CliCommand kClock{
+    .name = "clock",
+    .summary = "prints the controller's time, or sets it to the PC's local time or to the time "
+               "given",
+    .options = WithLinkOptions({{.name = "set",
+                                 .valueName = "now|DD.MM.YYYY-HH:MM:SS",
+                                 .help = "set the clock: now is the PC's local time"}}),
+    .exitStatuses = {{kExitOk, "the answer carried \"SUCCESS:\""},
+                     {kExitFileError, "the link cannot be opened or port P is taken"},
+                     {kExitUsage, "usage error, or a time malformed or one that does not exist"},
+                     {kExitNoSuccess, "no answer carried \"SUCCESS:\""}},
+    .run = &RunClock};
+const CommandRegistration kRegisterJournal(kJournal);
+const CommandRegistration kRegisterClock(kClock);
+
+// The controller window's status line on stderr; its one question answered by --yes.
+class StderrFrame final : public ServiceFrame {
+public:
+    StderrFrame(QTextStream& err, bool answerYes)
+        : m_err(err),
+          m_answerYes(answerYes)
+    {
+    }
+
+    void StopMonitor() override {}
+    void SetStatusLine(const QString& text) override
+    {
+        if (!text.isEmpty())
+            m_err << text << Qt::endl;
+    }
+    bool Confirm(const QString&, const QString&) override { return m_answerYes; }
+    void AddConsoleLine(const QString&) override {}
+
+private:
+    QTextStream& m_err;
+    bool m_answerYes;
+};
+
+// Prepares the transport and opens the link once, so that a port that cannot be opened ends the
+// command before any engine runs. Returns kExitOk or the exit status.
+int OpenCliLink(CommandTransport& transport, PinnedPortLink& link, const LinkOptions& options,
+                QTextStream& err)
+{
+    if (const int status = PrepareCliLink(transport, options, err); status != kExitOk)
+        return status;
+    return link.OpenLink() ? kExitOk : kExitFileError;
+}
+
+int JournalExitStatus(JournalReader::Outcome outcome)
+{
+    using Outcome = JournalReader::Outcome;
+    switch (outcome) {
+    case Outcome::EndMarker:
+    case Outcome::CountReached:
+    case Outcome::Empty:
+        return kExitOk;
+    case Outcome::InitFailed:
+    case Outcome::UsedFailed:
+        return kExitNoSuccess;
+    case Outcome::LinkFailed:
+        return kExitFileError;
+    default:
+        return kExitTransferFailed;
+    }
+}
+
+int RunJournal(const CommandLine& line, QTextStream& out, QTextStream& err)
+{
+    const auto options = ReadLinkOptions(line, err);
+    if (!options)
+        return kExitUsage;
+    const bool erase = line.isSet("erase");
+    if (line.isSet("yes") && !erase)
+        return line.usageError(QStringLiteral("--yes goes with --erase"), err);
+    if (erase && !line.isSet("yes"))
+        return line.usageError(QStringLiteral("erasing the journal needs --yes; nothing was sent"),
+                               err);
+    CommandTransport transport(options->localPort);
+    PinnedPortLink link(transport, options->serial);
+    if (const int status = OpenCliLink(transport, link, *options, err); status != kExitOk)
+        return status;
+
+    StderrFrame frame(err, erase);
+    JournalReader reader(link, frame);
+    QEventLoop loop;
+    QObject::connect(&reader, &JournalReader::finished, &loop, &QEventLoop::quit);
+    if (erase) {
+        if (!reader.EraseJournal())
+            return kExitNoSuccess;
+    } else {
+        reader.ReadJournal();
+    }
+    if (reader.busy())
+        loop.exec();
+    link.CloseSerialPort();
+
+    for (int row = 0; row < reader.recordsRead(); ++row) {
+        // A record read over the serial link keeps the carriage return of its line.
+        QString record = FromCp1251(reader.grid().record(row));
+        if (record.endsWith(QLatin1Char('\r')))
+            record.chop(1);
+        out << record << '\n';
+    }
+    out.flush();
+    const int status = JournalExitStatus(reader.outcome());
+    const bool journalRead = status == kExitOk || status == kExitTransferFailed;
+    QString error;
+    const QString outPath = line.value("out");
+    if (line.isSet("out") && journalRead
+        && !WriteJournalFile(outPath, reader.grid().records(), &error)) {
+        err << "configvirm-cli: " << outPath << ": " << error << Qt::endl;
+        return kExitFileError;
+    }
+    return status;
+}
+
+int RunClock(const CommandLine& line, QTextStream& out, QTextStream& err)
+{
+    const auto options = ReadLinkOptions(line, err);
+    if (!options)
+        return kExitUsage;
+    std::optional<QDateTime> time;
+    const QString set = line.value("set");
+    if (set == QLatin1String("now"))
+        time = QDateTime::currentDateTime();
+    else if (line.isSet("set") && !(time = ParseClockText(set)))
+        return line.usageError(
+            QStringLiteral("--set %1: expected now or DD.MM.YYYY-HH:MM:SS, a date and time that "
+                           "exist")
+                .arg(set),
+            err);
+    CommandTransport transport(options->localPort);
+    PinnedPortLink link(transport, options->serial);
+    if (const int status = OpenCliLink(transport, link, *options, err); status != kExitOk)
+        return status;
+
+    StderrFrame frame(err, false);
+    ServiceCommands commands(link, frame);
+    if (time)
+        return commands.SetClock(*time) == CommandOutcome::Succeeded ? kExitOk : kExitNoSuccess;
+    const auto result = commands.ReadClock();
+    link.CloseSerialPort();
+    if (result.outcome != CommandOutcome::Succeeded) {
+        err << "configvirm-cli: no answer with \"SUCCESS:\"" << Qt::endl;
+        return kExitNoSuccess;
+    }
+    out << FromCp1251(result.answer).trimmed() << Qt::endl;
+    return kExitOk;
+}
+
+} // namespace

@@ -1,0 +1,23 @@
+#pragma once
+
+// lib
+#include "editor/DiagramLayout.h"
+#include "report/ReportDocument.h"
+
+// Qt
+#include <QRect>
+#include <QRectF>
+
+class QPagedPaintDevice;
+class QPainter;
+
+// Paints the document on the pages of a paged device (a PDF writer, a printer), A4 with its
+// margins already set, every page under a header (description, file name, date of printing)
+// and above "Страница N из M". Returns the number of pages, or 0 when the device cannot be
+// painted on.
+int PaintReport(QPagedPaintDevice& device, const ReportDocument& document);
+
+// Paints the part `source` (client-area pixels) of a phase diagram into `target` with the main
+// window's painter: the report's diagram pages are the window's picture, scaled.
+void PaintDiagramPart(QPainter& painter, const DiagramLayout& layout, const QRect& source,
+                      const QRectF& target);

@@ -1,0 +1,93 @@
+// configvirm-cli journal and clock against the emulator program.
+
+// lib
+#include "CliRunner.h"
+#include "support/EmulatorProcess.h"
+
+// Qt
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class ServiceCliTest : public ::testing::Test {
+protected:
+    QStringList Run(const QString& command, const EmulatorProcess& emulator) const
+    {
+        return {command, u"--udp"_s, u"127.000.000.001:%1"_s.arg(emulator.port()),
+                u"--local-port"_s, u"0"_s};
+    }
+    QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    QByteArrayList Commands() const
+    {
+        QFile log(Path("commands.log"));
+        return log.open(QIODevice::ReadOnly) ? log.readAll().split('\n') : QByteArrayList();
+    }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(ServiceCliTest, JournalPrintsTheRecordsAndWritesTheExport)
+{
+    EmulatorProcess emulator({u"--journal"_s, u"3"_s});
+    const auto result =
+        RunCli(Run(u"journal"_s, emulator) + QStringList{u"--out"_s, Path("j.txt")});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const QStringList lines = result.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], u"01.03.2024 08:00:00 Включение питания"_s);
+    EXPECT_TRUE(result.err.contains(u"Журнал прочитан! Всего записей прочитано: 3"_s));
+    QFile file(Path("j.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray exported = file.readAll();
+    EXPECT_EQ(exported.count("\r\n"), 3);
+    EXPECT_TRUE(exported.startsWith("01.03.2024 08:00:00 \xC2\xEA\xEB\xFE\xF7\xE5\xED\xE8\xE5"));
+}
+
+TEST_F(ServiceCliTest, ErasingNeedsYes)
+{
+    EmulatorProcess emulator({u"--journal"_s, u"3"_s, u"--log"_s, Path("commands.log")});
+    auto result = RunCli(Run(u"journal"_s, emulator) + QStringList{u"--erase"_s});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_FALSE(Commands().contains("event erase"));
+
+    result = RunCli(Run(u"journal"_s, emulator) + QStringList{u"--erase"_s, u"--yes"_s});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(u"Очистка - ОК!"_s));
+    EXPECT_TRUE(result.out.isEmpty());
+    EXPECT_TRUE(Commands().contains("event erase"));
+}
+
+TEST_F(ServiceCliTest, ClockSetThenRead)
+{
+    EmulatorProcess emulator;
+    auto result =
+        RunCli(Run(u"clock"_s, emulator) + QStringList{u"--set"_s, u"31.12.2023-23:59:59"_s});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(u"Время установлено!!!"_s));
+    result = RunCli(Run(u"clock"_s, emulator));
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_TRUE(result.out == u"31.12.2023-23:59:59\n"_s
+                || result.out == u"01.01.2024-00:00:00\n"_s)
+        << result.out.toStdString();
+    EXPECT_EQ(RunCli(Run(u"clock"_s, emulator) + QStringList{u"--set"_s, u"now"_s}).exitCode, 0);
+}
+
+TEST_F(ServiceCliTest, MalformedTimesAndASilentClock)
+{
+    EmulatorProcess emulator({u"--drop"_s, u"1"_s});
+    for (const char* time :
+         {"1.3.2024-09:05:03", "31.02.2024-10:00:00", "01.03.2024 09:05:03", ""}) {
+        SCOPED_TRACE(time);
+        EXPECT_EQ(
+            RunCli(Run(u"clock"_s, emulator) + QStringList{u"--set"_s, QString::fromLatin1(time)})
+                .exitCode,
+            2);
+    }
+    EXPECT_EQ(RunCli(Run(u"clock"_s, emulator)).exitCode, 4);
+    EXPECT_EQ(RunCli(Run(u"clock"_s, emulator) + QStringList{u"--set"_s, u"now"_s}).exitCode, 4);
+}

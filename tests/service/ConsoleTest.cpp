@@ -1,0 +1,121 @@
+// The command console over both links, with the configurator's transport and a controller on
+// loopback UDP or a pseudo-terminal.
+
+// lib
+#include "link/FakePeers.h"
+#include "service/Unit12.h"
+#include "support/AppFixture.h"
+
+// Qt
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class ConsoleTest : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        console()->OpenWindow();
+    }
+
+    TForm12* console() { return windows->console(); }
+    QLineEdit* commandLine() { return find<QLineEdit>(console(), "EditCommand"); }
+    QString received() { return find<QPlainTextEdit>(console(), "MemoReceived")->toPlainText(); }
+    void Choose(const QString& command)
+    {
+        auto* list = find<QComboBox>(console(), "ComboBoxCommands");
+        emit list->activated(list->findText(command));
+    }
+    void PressSend() { click(console(), "ButtonSend"); }
+
+    void UseUdp(FakeUdpController& controller)
+    {
+        ASSERT_TRUE(transport->StartUdp());
+        transport->setActiveLinkUdp(true);
+        ASSERT_TRUE(transport->SetUdpDestination(u"127.000.000.001"_s, controller.port()));
+    }
+    // Lets the event loop run until the controller has received `count` commands (or a while).
+    static void WaitForCommands(const std::vector<QByteArray>& commands, std::size_t count)
+    {
+        for (int i = 0; i < 200 && commands.size() < count; ++i)
+            ProcessEventsFor(5);
+    }
+};
+
+} // namespace
+
+TEST_F(ConsoleTest, TheCommandListInItsOrderFillsTheCommandLine)
+{
+    EXPECT_EQ(commandLine()->text(), u"send485 6 010203040506"_s);
+    auto* list = find<QComboBox>(console(), "ComboBoxCommands");
+    QStringList entries;
+    for (int i = 0; i < list->count(); ++i)
+        entries << list->itemText(i);
+    EXPECT_EQ(entries, (QStringList{u"help"_s, u"ifconfig"_s, u"get state"_s, u"get gps_time"_s,
+                                    u"get ds1390_time"_s, u"get info"_s, u"get lineADC"_s,
+                                    u"get linePWM"_s, u"get sensors"_s}));
+    EXPECT_FALSE(list->isEditable());
+    Choose(u"get info"_s);
+    EXPECT_EQ(commandLine()->text(), u"get info"_s);
+}
+
+TEST_F(ConsoleTest, OverUdpEachCommandIsOneDatagramWithoutLineEnding)
+{
+    FakeUdpController controller;
+    controller.answer = [](const QByteArray& command) { return "SUCCESS:" + command + " ok"; };
+    UseUdp(controller);
+
+    Choose(u"get info"_s);
+    PressSend();
+    WaitForCommands(controller.received, 1);
+    ASSERT_EQ(controller.received, std::vector<QByteArray>{"get info"});
+    ProcessEventsFor(50);
+    EXPECT_EQ(received(), u"SUCCESS:get info ok"_s);
+
+    // Enter in the command line sends as well; an empty line is an empty datagram; the text
+    // travels in Windows-1251.
+    commandLine()->setText(u"тест"_s);
+    QTest::keyClick(commandLine(), Qt::Key_Return);
+    commandLine()->clear();
+    QTest::keyClick(commandLine(), Qt::Key_Enter);
+    WaitForCommands(controller.received, 3);
+    ASSERT_EQ(controller.received.size(), 3u);
+    EXPECT_EQ(controller.received[1], "\xF2\xE5\xF1\xF2");
+    EXPECT_EQ(controller.received[2], QByteArray());
+}
+
+TEST_F(ConsoleTest, OverSerialEachCommandEndsWithCrLfAndHidingClosesThePort)
+{
+    FakeSerialController controller;
+    controller.pieces = {"SUCC", "ESS: DK\r\n"};
+    transport->setActiveLinkUdp(false);
+    transport->setSerialPortName(controller.path());
+
+    Choose(u"get info"_s);
+    PressSend();
+    commandLine()->clear();
+    PressSend();
+    WaitForCommands(controller.commands, 2);
+    EXPECT_EQ(controller.commands, (std::vector<QByteArray>{"get info", ""}));
+    ProcessEventsFor(100);
+    EXPECT_TRUE(received().contains(u"ESS: DK"_s));
+    EXPECT_TRUE(transport->isSerialOpen());
+    console()->hide();
+    EXPECT_FALSE(transport->isSerialOpen());
+}
+
+TEST_F(ConsoleTest, TheReceivedTextKeepsItsLatestLines)
+{
+    for (int i = 1; i <= TForm12::kReceivedLines + 5; ++i)
+        console()->AddLine(QString::number(i) + u"\r\n"_s);
+    auto* text = find<QPlainTextEdit>(console(), "MemoReceived");
+    EXPECT_EQ(text->blockCount(), TForm12::kReceivedLines);
+    EXPECT_TRUE(text->toPlainText().endsWith(u"\n10005"_s));
+}

@@ -1,0 +1,329 @@
+// Reading, stopping, exporting, dumping and erasing the journal against a scripted controller.
+
+// lib
+#include "service/JournalReader.h"
+#include "link/Cp1251.h"
+#include "service/JournalFile.h"
+#include "service/ScriptedLink.h"
+
+// Qt
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+// Std
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class JournalReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        link.answer = [this](const QByteArray& command) -> std::optional<QByteArray> {
+            if (refused.contains(command)
+                || (failOnRecord > 0 && command == "event get" && nextRecord + 1 == failOnRecord))
+                return std::nullopt;
+            if (command == "event init") {
+                nextRecord = 0;
+                return QByteArray();
+            }
+            if (command == "event used")
+                return usedAnswer.isNull() ? QByteArray::number(qsizetype(journal.size()))
+                                           : usedAnswer;
+            if (command == "event get")
+                return nextRecord < journal.size() ? journal[nextRecord++]
+                                                   : QByteArray("+++NO events");
+            if (command.startsWith("event get ")) {
+                const auto position = command.mid(10).toLongLong();
+                return position >= 1 && position <= qint64(journal.size())
+                           ? journal[std::size_t(position - 1)]
+                           : QByteArray("+++NO events");
+            }
+            if (command == "event erase") {
+                journal.clear();
+                return QByteArray();
+            }
+            return std::nullopt;
+        };
+        reader.setPause([](int) {});
+        QObject::connect(&reader, &JournalReader::progressChanged,
+                         [this](int percent) { progress.push_back(percent); });
+        reader.setExportDirectory(dir.path());
+    }
+
+    void MakeJournal(int records)
+    {
+        journal.clear();
+        for (int i = 1; i <= records; ++i)
+            journal.push_back(ToCp1251(u"%1 запись"_s.arg(i)));
+    }
+
+    // Runs the reading tick by tick; the number of "event get" requests of each tick.
+    std::vector<int> ReadByTicks()
+    {
+        reader.ReadJournal();
+        std::vector<int> requests;
+        while (reader.busy()) {
+            EXPECT_TRUE(reader.readingTimerActive());
+            const int before = link.count("event get");
+            reader.ReadingTick();
+            requests.push_back(link.count("event get") - before);
+        }
+        return requests;
+    }
+
+    QByteArray ExportedFile()
+    {
+        EXPECT_TRUE(reader.ExportJournal());
+        QFile file(dir.filePath(u"jor.txt"_s));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+
+    ScriptedLink link;
+    RecordingFrame frame;
+    JournalReader reader{link, frame};
+    std::vector<QByteArray> journal;
+    std::size_t nextRecord = 0;
+    std::size_t failOnRecord = 0; // the record number whose request gets no answer
+    QByteArray usedAnswer; // null: the journal's size
+    QByteArrayList refused;
+    std::vector<int> progress;
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(JournalReaderTest, FortyFiveRecordsTakeThreeTicks)
+{
+    MakeJournal(45);
+    EXPECT_EQ(ReadByTicks(), (std::vector<int>{20, 20, 6}));
+    EXPECT_EQ(link.sent.mid(0, 2), (QByteArrayList{"event init", "event used"}));
+    EXPECT_EQ(reader.grid().rows(), 45);
+    EXPECT_EQ(reader.grid().number(44), u"45"_s);
+    EXPECT_EQ(FromCp1251(reader.grid().record(44)), u"45 запись"_s);
+    EXPECT_EQ(frame.status(), u"Журнал прочитан! Всего записей прочитано: 45"_s);
+    // Progress against 46: once per tick, then full.
+    EXPECT_EQ(progress, (std::vector<int>{0, 43, 86, 100}));
+    EXPECT_EQ(reader.outcome(), JournalReader::Outcome::EndMarker);
+    EXPECT_GE(frame.monitorStops, 4); // the start and every tick
+}
+
+TEST_F(JournalReaderTest, AnEmptyJournalPreparesNoRowAndReadsNothing)
+{
+    MakeJournal(0);
+    reader.ReadJournal();
+    EXPECT_EQ(reader.grid().rows(), 0);
+    EXPECT_FALSE(reader.busy());
+    EXPECT_FALSE(reader.readingTimerActive());
+    EXPECT_EQ(reader.outcome(), JournalReader::Outcome::Empty);
+    EXPECT_EQ(link.sent, (QByteArrayList{"event init", "event used"}));
+}
+
+TEST_F(JournalReaderTest, StopDuringTheSecondTickEndsWithTheCountReached)
+{
+    MakeJournal(45);
+    link.onSend = [this](const QByteArray& command) {
+        if (command == "event get" && link.count("event get") == 25)
+            reader.Stop(); // pressed while the 25th request waits
+    };
+    EXPECT_EQ(ReadByTicks(), (std::vector<int>{20, 5}));
+    EXPECT_EQ(frame.status(), u"Чтение прервано! Всего записей прочитано: 25"_s);
+    EXPECT_EQ(reader.outcome(), JournalReader::Outcome::Stopped);
+
+    // The rows prepared for the records not read export as empty lines.
+    const QByteArray exported = ExportedFile();
+    EXPECT_EQ(exported.count("\r\n"), 45);
+    EXPECT_TRUE(exported.endsWith(ToCp1251(u"25 запись"_s) + QByteArray("\r\n").repeated(21)));
+}
+
+TEST_F(JournalReaderTest, AFailedRequestKeepsTheRecordsRead)
+{
+    MakeJournal(10);
+    failOnRecord = 7;
+    EXPECT_EQ(ReadByTicks(), std::vector<int>{6 + JournalReader::kRecordAttempts});
+    for (int row = 0; row < 6; ++row)
+        EXPECT_EQ(FromCp1251(reader.grid().record(row)), u"%1 запись"_s.arg(row + 1));
+    EXPECT_EQ(reader.grid().number(6), u"7"_s);
+    EXPECT_EQ(reader.grid().record(6), "NO events");
+    EXPECT_EQ(reader.grid().number(7), QString());
+    EXPECT_EQ(frame.status(), u"Журнал прочитан! Всего записей прочитано: 6"_s);
+    EXPECT_EQ(reader.outcome(), JournalReader::Outcome::RequestFailed);
+}
+
+TEST_F(JournalReaderTest, RecordsBeyondTheCountGrowTheGrid)
+{
+    MakeJournal(25);
+    usedAnswer = "3";
+    // 20 records exceed the count of 3 at the first tick's end.
+    EXPECT_EQ(ReadByTicks(), std::vector<int>{20});
+    EXPECT_EQ(reader.grid().rows(), 3 + 9 + 9);
+    EXPECT_EQ(reader.recordsRead(), 20);
+    EXPECT_EQ(reader.outcome(), JournalReader::Outcome::CountReached);
+}
+
+TEST_F(JournalReaderTest, TheCountOfRecordsUsed)
+{
+    struct Case {
+        const char* name;
+        QByteArray answer;
+        JournalReader::Outcome outcome;
+        int rows;
+        QString status;
+    };
+    const std::vector<Case> cases = {
+        {"serial answer ends with a carriage return", "2\r", JournalReader::Outcome::EndMarker, 2,
+         u"Журнал прочитан! Всего записей прочитано: 2"_s},
+        {"UDP answer cut at its line feed", "2\nmore", JournalReader::Outcome::EndMarker, 2,
+         u"Журнал прочитан! Всего записей прочитано: 2"_s},
+        {"not a number", "two", JournalReader::Outcome::UsedNotNumber, 9,
+         u"Oшибка чтения журнала!!!"_s},
+        {"a negative count reads nothing", "-5", JournalReader::Outcome::Empty, 0, QString()},
+        {"a huge count prepares a bounded grid", "2000000000", JournalReader::Outcome::EndMarker,
+         100000, u"Журнал прочитан! Всего записей прочитано: 2"_s},
+    };
+    MakeJournal(2);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reader.grid().SetRows(JournalGrid::kInitialRows);
+        usedAnswer = c.answer;
+        ReadByTicks();
+        EXPECT_EQ(reader.outcome(), c.outcome);
+        EXPECT_EQ(reader.grid().rows(), c.rows);
+        EXPECT_EQ(frame.status(), c.status);
+    }
+}
+
+TEST_F(JournalReaderTest, NoSuccessForInitOrUsedLeavesTheGridCleared)
+{
+    MakeJournal(3);
+    ReadByTicks();
+    for (const QByteArray command : {"event init", "event used"}) {
+        SCOPED_TRACE(command.toStdString());
+        refused = {command};
+        link.sent.clear();
+        reader.ReadJournal();
+        EXPECT_FALSE(reader.busy());
+        EXPECT_EQ(reader.grid().rows(), 3);
+        EXPECT_TRUE(reader.grid().record(0).isEmpty());
+        EXPECT_EQ(link.count("event get"), 0);
+        EXPECT_EQ(link.count("event used"), command == "event used" ? 1 : 0);
+    }
+    EXPECT_EQ(reader.outcome(), JournalReader::Outcome::UsedFailed);
+
+    link.linkOpens = false;
+    link.sent.clear();
+    reader.ReadJournal();
+    EXPECT_TRUE(link.sent.isEmpty());
+    EXPECT_EQ(reader.outcome(), JournalReader::Outcome::LinkFailed);
+}
+
+TEST_F(JournalReaderTest, ExportWritesEachRecordUnchangedWithCrLf)
+{
+    MakeJournal(3);
+    journal[1] = "\xC0\xE2\xE0\xF0\xE8\xFF;\t\"x\""; // "Авария" and characters a file might quote
+    ReadByTicks();
+    EXPECT_EQ(ExportedFile(), journal[0] + "\r\n" + journal[1] + "\r\n" + journal[2] + "\r\n");
+    EXPECT_EQ(frame.status(), u"Журнал записан в %1!!!"_s.arg(
+                                  QDir::toNativeSeparators(dir.filePath(u"jor.txt"_s))));
+
+    // A "jor.txt" that cannot be written: the reason, never the success text.
+    QDir(dir.path()).remove(u"jor.txt"_s);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u"jor.txt"_s));
+    EXPECT_FALSE(reader.ExportJournal());
+    const QString failure =
+        u"Журнал не записан в %1: "_s.arg(QDir::toNativeSeparators(dir.filePath(u"jor.txt"_s)));
+    EXPECT_TRUE(frame.status().startsWith(failure)) << frame.status().toStdString();
+    EXPECT_GT(frame.status().size(), failure.size()); // the system's reason follows
+}
+
+TEST_F(JournalReaderTest, ExportGoesToTheProgramDirectoryOnlyWhenItCanBeWritten)
+{
+    QStandardPaths::setTestModeEnabled(true); // the documents folder of a test profile
+    EXPECT_EQ(JournalExportDirectory(dir.path()), QFileInfo(dir.path()).absoluteFilePath());
+    const QString missing = dir.filePath(u"missing"_s);
+    const QString chosen = JournalExportDirectory(missing);
+    EXPECT_NE(chosen, missing);
+    EXPECT_TRUE(QFileInfo(chosen).isDir());
+}
+
+TEST_F(JournalReaderTest, DumpReadsByPosition)
+{
+    MakeJournal(2);
+    reader.Dump(u"5"_s, u"3"_s);
+    EXPECT_EQ(frame.status(), u"Некорректные числа!!"_s);
+    EXPECT_TRUE(link.sent.isEmpty());
+    EXPECT_FALSE(reader.busy());
+    reader.Dump(u"x"_s, u"3"_s);
+    EXPECT_EQ(frame.status(), u"Некорректные числа!!"_s);
+
+    reader.Dump(u"2"_s, u"4"_s);
+    ASSERT_TRUE(reader.busy());
+    reader.DumpTick();
+    // A tick makes all its requests even past the last row.
+    EXPECT_EQ(link.count("event get 2"), 1);
+    EXPECT_EQ(link.count("event get 21"), 1);
+    EXPECT_EQ(reader.grid().rows(), 3);
+    EXPECT_EQ(reader.grid().number(0), u"2"_s);
+    EXPECT_EQ(FromCp1251(reader.grid().record(0)), u"2 запись"_s);
+    EXPECT_EQ(reader.grid().number(2), u"4"_s);
+    EXPECT_TRUE(reader.grid().record(2).isEmpty()); // the end marker shows as nothing
+    EXPECT_EQ(frame.status(), u"Журнал прочитан! Всего записей прочитано=19"_s);
+    EXPECT_FALSE(reader.busy());
+}
+
+TEST_F(JournalReaderTest, StopBetweenDumpTicksEndsTheDump)
+{
+    MakeJournal(2);
+    reader.Dump(u"1"_s, u"100"_s);
+    reader.DumpTick();
+    ASSERT_TRUE(reader.busy());
+    reader.Stop();
+    EXPECT_FALSE(reader.busy());
+    EXPECT_EQ(reader.outcome(), JournalReader::Outcome::Stopped);
+    EXPECT_EQ(link.count("event get 21"), 0);
+}
+
+TEST_F(JournalReaderTest, EraseAsksThenErasesAndReadsAgain)
+{
+    MakeJournal(3);
+    frame.answers = {false};
+    reader.EraseJournal();
+    EXPECT_TRUE(link.sent.isEmpty());
+    EXPECT_EQ(frame.questions, QStringList{u"Стирание|Стирание журнала!!! Продолжить?"_s});
+
+    refused = {"event erase"};
+    frame.answers = {true};
+    reader.EraseJournal();
+    EXPECT_EQ(link.count("event erase"), JournalReader::kEraseAttempts);
+    EXPECT_EQ(frame.status(), u"ОШИБКА!!"_s);
+    EXPECT_EQ(link.count("event init"), 0);
+
+    refused.clear();
+    frame.answers = {true};
+    frame.statusLines.clear();
+    reader.EraseJournal();
+    EXPECT_EQ(frame.statusLines.mid(0, 2), (QStringList{u"Очистка - ОК!"_s, QString()}));
+    EXPECT_EQ(link.count("event init"), 1);
+    EXPECT_EQ(reader.outcome(), JournalReader::Outcome::Empty);
+}
+
+TEST_F(JournalReaderTest, AStartDuringARunIsIgnored)
+{
+    MakeJournal(30);
+    link.onSend = [this](const QByteArray& command) {
+        if (command == "event get" && link.count("event get") == 3) {
+            reader.ReadJournal();
+            reader.Dump(u"1"_s, u"2"_s);
+        }
+    };
+    ReadByTicks();
+    EXPECT_EQ(link.count("event init"), 1);
+    EXPECT_EQ(link.count("event get 1"), 0);
+    EXPECT_EQ(reader.recordsRead(), 30);
+}

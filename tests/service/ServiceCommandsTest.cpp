@@ -1,0 +1,103 @@
+// The clock, the information text and the flash erase against a scripted controller.
+
+// lib
+#include "service/ServiceCommands.h"
+#include "service/ScriptedLink.h"
+
+// Std
+#include <gtest/gtest.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class ServiceCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        link.answer = [this](const QByteArray& command) -> std::optional<QByteArray> {
+            if (!answering)
+                return std::nullopt;
+            if (command == "get ds1390_time")
+                return "01.03.2024-09:05:03\r";
+            if (command == "get info")
+                return "DK v2";
+            return QByteArray();
+        };
+    }
+
+    ScriptedLink link;
+    RecordingFrame frame;
+    ServiceCommands commands{link, frame};
+    bool answering = true;
+};
+
+} // namespace
+
+TEST_F(ServiceCommandsTest, SettingTheClockSendsTheLocalTimeAndEchoesIt)
+{
+    const QDateTime time(QDate(2024, 3, 1), QTime(9, 5, 3));
+    EXPECT_EQ(commands.SetClock(time), CommandOutcome::Succeeded);
+    EXPECT_EQ(link.sent, QByteArrayList{"set ds1390_time 01.03.2024-09:05:03"});
+    EXPECT_EQ(frame.consoleLines, QStringList{u"set ds1390_time 01.03.2024-09:05:03"_s});
+    EXPECT_EQ(frame.status(), u"Время установлено!!!"_s);
+    EXPECT_EQ(frame.monitorStops, 1);
+
+    answering = false;
+    EXPECT_EQ(commands.SetClock(QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59))),
+              CommandOutcome::Failed);
+    EXPECT_EQ(link.sent.last(), "set ds1390_time 31.12.2023-23:59:59");
+    EXPECT_EQ(link.count(link.sent.last()), ServiceCommands::kClockAttempts);
+    EXPECT_EQ(frame.status(), u"Ошибка!!!!. Время НЕ установлено!!!!1"_s);
+
+    // Without a link nothing is sent or echoed.
+    link.linkOpens = false;
+    EXPECT_EQ(commands.SetClock(time), CommandOutcome::LinkFailed);
+    EXPECT_EQ(link.sent.size(), 2);
+    EXPECT_EQ(frame.consoleLines.size(), 2);
+}
+
+TEST_F(ServiceCommandsTest, ReadingTheClockAndTheInformation)
+{
+    auto clock = commands.ReadClock();
+    EXPECT_EQ(clock.outcome, CommandOutcome::Succeeded);
+    EXPECT_EQ(clock.answer, "01.03.2024-09:05:03\r");
+    EXPECT_EQ(frame.monitorStops, 1);
+    auto info = commands.ReadInfo();
+    EXPECT_EQ(info.answer, "DK v2");
+    EXPECT_EQ(frame.status(), u"OK. "_s);
+    EXPECT_EQ(frame.monitorStops, 1); // the monitor goes on while the information is read
+
+    answering = false;
+    link.sent.clear();
+    EXPECT_EQ(commands.ReadClock().outcome, CommandOutcome::Failed);
+    EXPECT_EQ(commands.ReadInfo().outcome, CommandOutcome::Failed);
+    EXPECT_EQ(frame.status(), u"Ошибка"_s);
+    EXPECT_EQ(link.sent, (QByteArrayList{"get ds1390_time", "get info", "get info"}));
+
+    link.linkOpens = false;
+    frame.statusLines.clear();
+    EXPECT_EQ(commands.ReadInfo().outcome, CommandOutcome::LinkFailed);
+    EXPECT_TRUE(frame.statusLines.isEmpty());
+}
+
+TEST_F(ServiceCommandsTest, EraseFlashOnlyAfterYes)
+{
+    frame.answers = {false};
+    commands.EraseFlash();
+    EXPECT_TRUE(link.sent.isEmpty());
+    EXPECT_EQ(link.opens, 0);
+    EXPECT_EQ(frame.questions,
+              QStringList{u"Стирание|Полное стирание микросхемы FLASH памяти!!! Продолжить?"_s});
+
+    frame.answers = {true};
+    commands.EraseFlash();
+    EXPECT_EQ(link.sent, QByteArrayList{"flash_reset 255"});
+    EXPECT_EQ(frame.status(), u"Очистка - ОК!"_s);
+
+    answering = false;
+    frame.answers = {true};
+    commands.EraseFlash();
+    EXPECT_EQ(link.count("flash_reset 255"), 1 + ServiceCommands::kFlashEraseAttempts);
+    EXPECT_EQ(frame.status(), u"ОШИБКА!!"_s);
+}

@@ -1,0 +1,74 @@
+#include "ui/ReportActions.h"
+
+// lib
+#include "link/CommandTransport.h"
+#include "model/ProjectDocument.h"
+#include "report/ReportContent.h"
+#include "report/ReportPages.h"
+#include "report/ReportPdf.h"
+#include "ui/Dialogs.h"
+
+// Qt
+#include <QDate>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+namespace {
+
+void ShowPreview(QWidget* window, QPrinter& printer, const ReportDocument& document)
+{
+    QPrintPreviewDialog dialog(&printer, window);
+    dialog.setWindowTitle(QStringLiteral("Предварительный просмотр"));
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&document](QPrinter* target) { PaintReport(*target, document); });
+    dialog.exec();
+}
+
+} // namespace
+
+ReportActions::ReportActions(AppContext& context, QWidget* window)
+    : QObject(window),
+      preview([window](QPrinter& printer, const ReportDocument& document) {
+          ShowPreview(window, printer, document);
+      }),
+      m_context(context),
+      m_window(window)
+{
+    setObjectName(QStringLiteral("ReportActions"));
+}
+
+ReportDocument ReportActions::CurrentReport() const
+{
+    const ProjectStore& store = m_context.document.store();
+    ReportOptions options;
+    options.printedOn = QDate::currentDate();
+    options.link = m_context.transport.settings();
+    options.storedRings = InspectStoreRings(store);
+    return BuildReport(store, options);
+}
+
+void ReportActions::Print()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    SetReportPageLayout(printer);
+    preview(printer, CurrentReport());
+}
+
+void ReportActions::ExportPdf()
+{
+    const QString path = m_context.dialogs.saveFileName(m_window, QStringLiteral("PDF (*.pdf)"),
+                                                        QStringLiteral("pdf"));
+    if (path.isEmpty())
+        return;
+    const ReportDocument document = CurrentReport();
+    QString error;
+    if (WriteReportPdf(document, path, &error) == 0) {
+        m_context.dialogs.message(
+            m_window, QMessageBox::Critical, QStringLiteral("Ошибка"),
+            QStringLiteral("Не удалось записать файл %1: %2").arg(path, error), QMessageBox::Ok);
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    SetReportPageLayout(printer);
+    preview(printer, document);
+}

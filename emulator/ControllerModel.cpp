@@ -397,8 +397,9 @@ QByteArray ControllerModel::Lines()
         lines += keys[colour];
         const qsizetype at = lines.size();
         lines.resize(at + groups);
+        char* const channel = lines.data() + at;
         for (int g = 0; g < groups; ++g)
-            lines[at + g] = outputs[std::size_t(g)][colour] ? '1' : '0';
+            channel[g] = outputs[std::size_t(g)][colour] ? '1' : '0';
     }
     return lines + ' ';
 }

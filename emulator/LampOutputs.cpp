@@ -9,30 +9,42 @@ using namespace direction_type;
 
 namespace {
 
-// The lamps of a signal head as bits.
-enum Lamp : unsigned { kRedLamp = 1, kYellowLamp = 2, kGreenLamp = 4 };
-
 // The lamps of a signal head with red, yellow and green lamps, by signal state (red for a state
 // no table names).
-constexpr std::array<unsigned, 6> kLampsOfState = {
+constexpr std::array<std::uint8_t, 6> kLampsOfState = {
     kRedLamp, kGreenLamp, kGreenLamp, kRedLamp, kRedLamp | kYellowLamp, kYellowLamp};
 
-unsigned VehicleLamps(SignalMoment signal)
+std::uint8_t SignalLamps(SignalMoment signal)
 {
+    const bool mayGo = signal.state == kStateGreen || signal.state == kStateFlashingGreen;
     if (signal.state == kStateFlashingGreen && signal.secondsInState % 2 != 0)
-        return 0;
-    return signal.state < kLampsOfState.size() ? kLampsOfState[signal.state] : kRedLamp;
+        return kMayGo;
+    const std::uint8_t lamps =
+        signal.state < kLampsOfState.size() ? kLampsOfState[signal.state] : std::uint8_t(kRedLamp);
+    return mayGo ? lamps | kMayGo : lamps;
 }
 
-// An arrow (a turn signal or an arrow of a tram signal): lit while its direction may go.
-bool ArrowLit(SignalMoment signal)
+void ProgramLamps(const ProjectBlock& block, const PhaseMoment& moment, RingLamps& lamps)
 {
-    return (VehicleLamps(signal) & kGreenLamp) != 0;
+    const int directions = DirectionCount(block);
+    for (int d = 0; d < directions; ++d) {
+        std::uint8_t bits = SignalLamps(moment.directions[d]);
+        if (DirectionRecord(block, d)[direction::kType] == kPedestrian && (bits & kYellowLamp))
+            bits = kRedLamp;
+        lamps.directions[d] = bits;
+    }
 }
 
-bool MayGo(SignalMoment signal)
+void YellowFlashingLamps(const ProjectBlock& block, long long secondsInMode, RingLamps& lamps)
 {
-    return signal.state == kStateGreen || signal.state == kStateFlashingGreen;
+    if (secondsInMode % 2 != 0)
+        return;
+    const int directions = DirectionCount(block);
+    for (int d = 0; d < directions; ++d) {
+        const auto type = DirectionRecord(block, d)[direction::kType];
+        if (type == kTransport || type == kReverse)
+            lamps.directions[d] = kYellowLamp;
+    }
 }
 
 // Switches on the output whose group and colour bytes start at `at` of a record.
@@ -44,22 +56,19 @@ void SwitchOn(ConstBytes record, std::size_t at, LampOutputs& outputs)
         outputs[static_cast<std::size_t>(group - 1)][colour] = true;
 }
 
-void LightDirection(ConstBytes record, SignalMoment signal, LampOutputs& outputs)
+void LightDirection(ConstBytes record, std::uint8_t lamps, LampOutputs& outputs)
 {
     const auto type = record[direction::kType];
     if (type == kTransport || type == kReverse || type == kPedestrian) {
-        unsigned lamps = VehicleLamps(signal);
-        if (type == kPedestrian && (lamps & kYellowLamp) != 0)
-            lamps = kRedLamp;
-        if ((lamps & kRedLamp) != 0)
+        if (lamps & kRedLamp)
             SwitchOn(record, direction::kRed1, outputs);
-        if ((lamps & kYellowLamp) != 0)
+        if (lamps & kYellowLamp)
             SwitchOn(record, direction::kYellow1, outputs);
-        if ((lamps & kGreenLamp) != 0)
+        if (lamps & kGreenLamp)
             SwitchOn(record, direction::kGreen1, outputs);
         return;
     }
-    if (!ArrowLit(signal))
+    if (!(lamps & kGreenLamp))
         return;
     switch (type) {
     case kTurn:
@@ -82,13 +91,39 @@ void LightDirection(ConstBytes record, SignalMoment signal, LampOutputs& outputs
     }
 }
 
-void LightProgram(const ProjectBlock& block, const PhaseMoment& moment, LampOutputs& outputs)
+} // namespace
+
+RingLamps LampsOf(const ProjectBlock& block, const RingActivity& activity)
+{
+    RingLamps lamps;
+    switch (activity.work) {
+    case RingActivity::Work::Program:
+        ProgramLamps(block, activity.moment, lamps);
+        break;
+    case RingActivity::Work::AllRed:
+        ProgramLamps(block, PhaseMoment{}, lamps);
+        break;
+    case RingActivity::Work::YellowFlashing:
+        YellowFlashingLamps(block, activity.secondsInMode, lamps);
+        break;
+    case RingActivity::Work::SignalsOff:
+    case RingActivity::Work::None:
+        break;
+    }
+    return lamps;
+}
+
+void LightRing(const ProjectBlock& block, const RingLamps& lamps, LampOutputs& outputs)
 {
     std::array<bool, kMaxTramSignals> tramMayGo{};
-    for (int d = 0; d < DirectionCount(block); ++d) {
+    const int directions = DirectionCount(block);
+    for (int d = 0; d < directions; ++d) {
+        const std::uint8_t bits = lamps.directions[d];
+        if (bits == 0)
+            continue;
         const auto record = DirectionRecord(block, d);
-        LightDirection(record, moment.directions[d], outputs);
-        if (IsTramType(record[direction::kType]) && MayGo(moment.directions[d]))
+        LightDirection(record, bits, outputs);
+        if ((bits & kMayGo) && IsTramType(record[direction::kType]))
             tramMayGo[static_cast<std::size_t>(TramSignalOf(block, d) - 1)] = true;
     }
     for (int k = 0; k < kMaxTramSignals; ++k) {
@@ -100,34 +135,7 @@ void LightProgram(const ProjectBlock& block, const PhaseMoment& moment, LampOutp
     }
 }
 
-void LightYellowFlashing(const ProjectBlock& block, long long secondsInMode, LampOutputs& outputs)
-{
-    if (secondsInMode % 2 != 0)
-        return;
-    for (int d = 0; d < DirectionCount(block); ++d) {
-        const auto record = DirectionRecord(block, d);
-        const auto type = record[direction::kType];
-        if (type == kTransport || type == kReverse)
-            SwitchOn(record, direction::kYellow1, outputs);
-    }
-}
-
-} // namespace
-
 void LightRing(const ProjectBlock& block, const RingActivity& activity, LampOutputs& outputs)
 {
-    switch (activity.work) {
-    case RingActivity::Work::Program:
-        LightProgram(block, activity.moment, outputs);
-        break;
-    case RingActivity::Work::AllRed:
-        LightProgram(block, PhaseMoment{}, outputs);
-        break;
-    case RingActivity::Work::YellowFlashing:
-        LightYellowFlashing(block, activity.secondsInMode, outputs);
-        break;
-    case RingActivity::Work::SignalsOff:
-    case RingActivity::Work::None:
-        break;
-    }
+    LightRing(block, LampsOf(block, activity), outputs);
 }

@@ -39,6 +39,13 @@ ProgramTimeline::ProgramTimeline(const ProjectBlock& block, ConstBytes program)
 PhaseMoment ProgramTimeline::At(long long position) const
 {
     PhaseMoment moment;
+    At(position, moment);
+    return moment;
+}
+
+void ProgramTimeline::At(long long position, PhaseMoment& moment) const
+{
+    moment.phase = 0;
     long long offset = m_cycle > 0 ? ((position % m_cycle) + m_cycle) % m_cycle : 0;
     for (std::size_t i = 0; i < m_transitions.size(); ++i) {
         const Transition& transition = m_transitions[i];
@@ -55,5 +62,4 @@ PhaseMoment ProgramTimeline::At(long long position) const
                                          : StepAt(transition.steps[d], intoTakt);
         break;
     }
-    return moment;
 }

@@ -33,6 +33,9 @@ public:
     // The moment `position` seconds after the start of the cycle; any position is taken
     // modulo the cycle. A cycle of no length stays at the start of phase 1.
     [[nodiscard]] PhaseMoment At(long long position) const;
+    // The same into `moment`, which keeps what it holds for the directions beyond the
+    // project's count: a runner asking every second fills the same moment again.
+    void At(long long position, PhaseMoment& moment) const;
 
 private:
     std::vector<Transition> m_transitions; // phase i to the phase that follows it

@@ -47,6 +47,17 @@ long long SynchronisationShift(const ProjectBlock& block)
     return block[project::kSyncFlag] != 0 ? ReadU16(block, project::kSyncShift) : 0;
 }
 
+// Switches on in `into` every output lit in `lit`. Done on the bytes of the two sets (a bool is
+// one byte of 0 or 1), so that the compiler ORs them many at a time.
+void Combine(LampOutputs& into, const LampOutputs& lit)
+{
+    static_assert(sizeof(LampOutputs) == std::size_t(kMaxOutputGroups) * 3 && sizeof(bool) == 1);
+    auto* const to = reinterpret_cast<unsigned char*>(into.data());
+    const auto* const from = reinterpret_cast<const unsigned char*>(lit.data());
+    for (std::size_t i = 0; i < sizeof(LampOutputs); ++i)
+        to[i] |= from[i];
+}
+
 } // namespace
 
 ProjectRunner::ProjectRunner(const EmulatorFlash& flash)
@@ -64,7 +75,9 @@ ProjectRunner::Ring& ProjectRunner::Refreshed(int index)
         for (auto& timeline : ring.timelines)
             timeline.reset();
         ring.stretch.reset();
-        ring.last.reset();
+        ring.activityAt.reset();
+        ring.activity = {};
+        ring.lit.reset();
     }
     return ring;
 }
@@ -113,9 +126,16 @@ const RingActivity& ProjectRunner::ActivityAt(int index, std::chrono::local_seco
     Ring& ring = Refreshed(index);
     if (!ring.image)
         return kNothing;
-    if (ring.last && ring.last->first == when)
-        return ring.last->second;
-    RingActivity& activity = ring.last.emplace(when, RingActivity{}).second;
+    RingActivity& activity = ring.activity;
+    if (ring.activityAt == when)
+        return activity;
+    // The storage is filled again rather than made anew: a moment is large, and asked for
+    // every second.
+    ring.activityAt = when;
+    activity.work = Work::None;
+    activity.program = 0;
+    activity.moment.phase = 0;
+    activity.secondsInMode = 0;
     const ProjectBlock& block = ring.image->project;
     const auto& slot = SlotAt(ring, when);
     if (!slot)
@@ -127,8 +147,7 @@ const RingActivity& ProjectRunner::ActivityAt(int index, std::chrono::local_seco
             return activity; // foreign data names no program
         activity.work = Work::Program;
         activity.program = slot->slot.program;
-        activity.moment =
-            Timeline(ring, activity.program).At(sinceStart - SynchronisationShift(block));
+        Timeline(ring, activity.program).At(sinceStart - SynchronisationShift(block), activity.moment);
         break;
     case SlotMode::YellowFlashing:
         activity.work = Work::YellowFlashing;
@@ -147,9 +166,19 @@ const RingActivity& ProjectRunner::ActivityAt(int index, std::chrono::local_seco
 LampOutputs ProjectRunner::OutputsAt(std::chrono::local_seconds when)
 {
     LampOutputs outputs{};
-    for (int ring = 0; ring < kMaxRings; ++ring)
-        if (const ProjectBlock* block = RunningBlock(ring))
-            LightRing(*block, ActivityAt(ring, when), outputs);
+    for (int index = 0; index < kMaxRings; ++index) {
+        Ring& ring = Refreshed(index);
+        if (!ring.image)
+            continue;
+        // Lamps change a few times a cycle, the monitor asks every second: a ring's outputs
+        // are lit again only when its lamps have changed.
+        const RingLamps lamps = LampsOf(ring.image->project, ActivityAt(index, when));
+        if (!ring.lit || ring.lit->first != lamps) {
+            ring.lit.emplace(lamps, LampOutputs{});
+            LightRing(ring.image->project, lamps, ring.lit->second);
+        }
+        Combine(outputs, ring.lit->second);
+    }
     return outputs;
 }
 

@@ -49,7 +49,9 @@ private:
         std::unique_ptr<RingImage> image; // null when the ring does not run
         std::array<std::unique_ptr<ProgramTimeline>, layout::kMaxPrograms> timelines;
         std::optional<SlotStretch> stretch;
-        std::optional<std::pair<std::chrono::local_seconds, RingActivity>> last;
+        std::optional<std::chrono::local_seconds> activityAt; // when `activity` was asked for
+        RingActivity activity;
+        std::optional<std::pair<RingLamps, LampOutputs>> lit; // the outputs last lit
     };
 
     Ring& Refreshed(int ring);

@@ -20,6 +20,7 @@
 // Qt
 #include <QApplication>
 #include <QFile>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 
@@ -61,16 +62,19 @@ int main(int argc, char** argv)
     auto store = std::make_unique<ProjectStore>();
     ProjectDocument document(*store);
     CommandTransport transport(0); // the answers come back to the port the commands leave from
+    AppContext context{document, dialogs, transport};
+    AppWindows windows(context);
+    windows.main()->show();
+    // After the main window, which applies the link settings file of the working folder.
     if (!transport.StartUdp()
         || !transport.SetUdpDestination(args[0].left(colon), args[0].mid(colon + 1).toUShort())) {
         std::fprintf(stderr, "monitor-soak: cannot talk to %s\n", qPrintable(args[0]));
         return 2;
     }
     transport.setActiveLinkUdp(true);
-    AppContext context{document, dialogs, transport};
-    AppWindows windows(context);
-    windows.main()->show();
     TForm10* controller = windows.controller();
+    // The monitor runs on the state page only.
+    controller->findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(0);
     controller->OpenWindow();
     windows.console()->OpenWindow();
     controller->findChild<QToolButton*>(QStringLiteral("SpeedButtonWatch"))->click();

@@ -9,6 +9,7 @@
 #include "link/Cp1251.h"
 #include "model/ProjectStore.h"
 #include "plans/TimeSlots.h"
+#include "tests/support/TestProjects.h"
 
 // Std
 #include <QTimeZone>
@@ -76,18 +77,7 @@ protected:
     std::string Channel(const char* key) { return Answer("get lines").value(key); }
 
     // Day plan 1 (which every day of the new project runs) gets these slots.
-    void SetSlots(std::initializer_list<TimeSlot> inUse)
-    {
-        auto plan = DayPlanRecord(block(), 0);
-        plan[dayplan::kSlotCount] = static_cast<std::uint8_t>(inUse.size());
-        int k = 0;
-        for (const auto& slot : inUse) {
-            const auto at = SlotOffset(k++);
-            plan[at + dayplan::kProgram] = slot.program;
-            plan[at + dayplan::kMode] = slot.mode;
-            WriteU32(plan, at + dayplan::kStart, slot.start);
-        }
-    }
+    void SetSlots(std::initializer_list<TimeSlot> inUse) { WriteDayPlanSlots(block(), 0, inUse); }
 
     // Program `p` (0-based) with a phase 1 of `basic` seconds: its cycle is basic + 22.
     void SetFirstPhase(int p, int basic)

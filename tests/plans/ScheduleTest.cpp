@@ -1,5 +1,6 @@
 // lib
 #include "plans/Schedule.h"
+#include "tests/support/TestProjects.h"
 
 // Std
 #include <gtest/gtest.h>
@@ -15,15 +16,7 @@ class ScheduleTest : public ::testing::Test {
 protected:
     void SetSlots(int d, std::initializer_list<TimeSlot> slots)
     {
-        auto plan = DayPlanRecord(*block, d);
-        plan[dayplan::kSlotCount] = static_cast<std::uint8_t>(slots.size());
-        int k = 0;
-        for (const auto& slot : slots) {
-            const auto at = SlotOffset(k++);
-            plan[at + dayplan::kProgram] = slot.program;
-            plan[at + dayplan::kMode] = slot.mode;
-            WriteU32(plan, at + dayplan::kStart, slot.start);
-        }
+        WriteDayPlanSlots(*block, d, slots);
     }
 
     static TimeSlot Slot(int index, int program, int mode, std::uint32_t start)

@@ -4,9 +4,11 @@
 
 // lib
 #include "model/ProjectStore.h"
+#include "plans/TimeSlots.h"
 
 // Std
 #include <cstdint>
+#include <initializer_list>
 
 // Directions 1 and 2 conflict, and template 1 opens direction 2 beside direction 1: a load
 // refuses such a project.
@@ -32,4 +34,19 @@ inline void MakeRings(ProjectStore& store, int rings, int directions)
     }
     store.SelectRing(0, true);
     store.setRingCount(rings);
+}
+
+// Day plan d (0-based) gets exactly these slots, in this order.
+inline void WriteDayPlanSlots(ProjectBlock& block, int d, std::initializer_list<TimeSlot> inUse)
+{
+    using namespace layout;
+    auto plan = DayPlanRecord(block, d);
+    plan[dayplan::kSlotCount] = static_cast<std::uint8_t>(inUse.size());
+    int k = 0;
+    for (const auto& slot : inUse) {
+        const auto at = SlotOffset(k++);
+        plan[at + dayplan::kProgram] = slot.program;
+        plan[at + dayplan::kMode] = slot.mode;
+        WriteU32(plan, at + dayplan::kStart, slot.start);
+    }
 }

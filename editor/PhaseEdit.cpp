@@ -57,33 +57,48 @@ void StorePhaseEdit(Bytes record, int direction, const PhaseEditFields& fields)
 
 std::string DescribePhaseEdit(ConstBytes before, ConstBytes after, int direction)
 {
+    enum class Shown { Number, TypeName, OfDirection };
     struct Field {
         const char* name;
         int (*read)(ConstBytes record, int direction);
+        Shown shown = Shown::Number;
     };
     static constexpr Field kFields[] = {
         {"Тосн", [](ConstBytes r, int) { return int(ReadU16(r, phase::kBasicTime)); }},
         {"Тмин", [](ConstBytes r, int) { return int(ReadU16(r, phase::kMinTime)); }},
-        {"Тип", [](ConstBytes r, int) { return int(r[phase::kType]); }},
+        {"Тип", [](ConstBytes r, int) { return int(r[phase::kType]); }, Shown::TypeName},
         {"Шаблон", [](ConstBytes r, int) { return r[phase::kTemplate] + 1; }},
         {"Зеленый доп. 1",
-         [](ConstBytes r, int d) { return int(ExtraTimes(r, d)[phase::kGreenExtra1]); }},
+         [](ConstBytes r, int d) { return int(ExtraTimes(r, d)[phase::kGreenExtra1]); },
+         Shown::OfDirection},
         {"Зеленый доп. 2",
-         [](ConstBytes r, int d) { return int(ExtraTimes(r, d)[phase::kGreenExtra2]); }},
+         [](ConstBytes r, int d) { return int(ExtraTimes(r, d)[phase::kGreenExtra2]); },
+         Shown::OfDirection},
         {"Красный доп.",
-         [](ConstBytes r, int d) { return int(ExtraTimes(r, d)[phase::kRedExtra]); }},
+         [](ConstBytes r, int d) { return int(ExtraTimes(r, d)[phase::kRedExtra]); },
+         Shown::OfDirection},
         {"ТВП 1", [](ConstBytes r, int) { return int(r[phase::kRequest1]); }},
         {"ТВП 2", [](ConstBytes r, int) { return int(r[phase::kRequest2]); }},
     };
+    // A type as the panel's list names it; a code no list names as its number.
+    const auto valueText = [](Shown shown, int value) {
+        if (shown == Shown::TypeName && value >= 0 && std::size_t(value) < kPhaseTypeTexts.size())
+            return std::string(kPhaseTypeTexts[std::size_t(value)]);
+        return std::to_string(value);
+    };
     std::string text;
-    for (const auto& [name, read] : kFields) {
+    for (const auto& [name, read, shown] : kFields) {
         const int from = read(before, direction);
         const int to = read(after, direction);
         if (from == to)
             continue;
         if (!text.empty())
             text += ", ";
-        text += std::string(name) + ' ' + std::to_string(from) + " → " + std::to_string(to);
+        text += name;
+        // The extra times are the edited direction's own.
+        if (shown == Shown::OfDirection)
+            text += " (напр. " + std::to_string(direction + 1) + ')';
+        text += ' ' + valueText(shown, from) + " → " + valueText(shown, to);
     }
     return text;
 }

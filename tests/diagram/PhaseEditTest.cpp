@@ -48,3 +48,21 @@ TEST(PhaseEditTest, StoresTimesAboveTheirBoundsWrappedAndKeepsTheRest)
         for (const std::uint8_t extra : ExtraTimes(record, d))
             EXPECT_TRUE(d == 3 || extra == 0) << "other directions' extras, direction " << d;
 }
+
+TEST(PhaseEditTest, TheHistoryNameSaysWhatChangedInTheWordsOfThePanel)
+{
+    std::array<std::uint8_t, phase::kRecordSize> before{};
+    WriteNewPhaseRecord(before);
+    auto after = before;
+    EXPECT_EQ(DescribePhaseEdit(before, after, 2), "");
+
+    WriteU16(after, phase::kBasicTime, 25);
+    after[phase::kType] = 1;
+    ExtraTimes(Bytes(after), 2)[phase::kGreenExtra2] = 4;
+    EXPECT_EQ(DescribePhaseEdit(before, after, 2),
+              "Тосн 10 → 25, Тип Фиксированная → Комбинированная, Зеленый доп. 2 (напр. 3) 0 → 4");
+
+    after = before;
+    after[phase::kType] = 7; // a code from a foreign file
+    EXPECT_EQ(DescribePhaseEdit(before, after, 0), "Тип Фиксированная → 7");
+}

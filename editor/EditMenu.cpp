@@ -29,7 +29,7 @@ void AddEditMenu(QMainWindow& window, QUndoStack& history)
     view->setObjectName(QStringLiteral("HistoryView"));
     view->setWindowTitle(QStringLiteral("История правок"));
     view->setEmptyLabel(QStringLiteral("Открытый или новый проект"));
-    view->resize(360, 420);
+    view->resize(640, 420); // wide enough for a phase edit that changes several fields
     auto* show = menu->addAction(QStringLiteral("История правок"));
     show->setObjectName(QStringLiteral("ActionHistory"));
     QObject::connect(show, &QAction::triggered, view, [view] {

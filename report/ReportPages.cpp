@@ -145,10 +145,11 @@ public:
         const DiagramLayout layout = DiagramLayout::Build(diagram.block, diagram.program, state);
         const double pixel = std::clamp(m_width / layout.width(), mm(kSmallestDiagramPixelMm),
                                         mm(kLargestDiagramPixelMm));
-        const int sliceWidth = static_cast<int>(m_width / pixel);
+        const int labelWidth = diagram::kCornerLeft + diagram::kLabelWidth;
         const auto shared = std::make_shared<DiagramLayout>(layout);
-        for (int left = 0; left < layout.width(); left += sliceWidth) {
-            const int width = std::min(sliceWidth, layout.width() - left);
+        for (const DiagramSlice& slice :
+             DiagramSlices(layout.width(), static_cast<int>(m_width / pixel), labelWidth)) {
+            const int labels = slice.withLabels ? labelWidth : 0;
             int top = 0;
             while (top < layout.height()) {
                 const int fit = static_cast<int>((m_bottom - m_y) / pixel);
@@ -159,11 +160,18 @@ public:
                     NewPage();
                     continue;
                 }
-                const QRect source(left, top, width, bottom - top);
-                const QRectF target(0, m_y, width * pixel, (bottom - top) * pixel);
-                Push([shared, source,
-                      target](QPainter& p) { PaintDiagramPart(p, *shared, source, target); },
-                     target.height() + mm(2));
+                const double height = (bottom - top) * pixel;
+                const QRect labelSource(0, top, labels, bottom - top);
+                const QRectF labelTarget(0, m_y, labels * pixel, height);
+                const QRect source(slice.left, top, slice.width, bottom - top);
+                const QRectF target(labels * pixel, m_y, slice.width * pixel, height);
+                Push(
+                    [shared, labelSource, labelTarget, source, target](QPainter& p) {
+                        if (!labelSource.isEmpty())
+                            PaintDiagramPart(p, *shared, labelSource, labelTarget);
+                        PaintDiagramPart(p, *shared, source, target);
+                    },
+                    height + mm(2));
                 top = bottom;
             }
         }
@@ -351,6 +359,20 @@ void PaintHeaderAndFooter(QPainter& p, const PageLayout& layout, const ReportDoc
 }
 
 } // namespace
+
+std::vector<DiagramSlice> DiagramSlices(int width, int sliceWidth, int labelWidth)
+{
+    std::vector<DiagramSlice> slices;
+    if (width <= 0 || sliceWidth <= 0)
+        return slices;
+    slices.push_back({0, std::min(width, sliceWidth), false});
+    // Labels again only where at least as much of the diagram as they take fits beside them.
+    const bool repeat = sliceWidth >= 2 * labelWidth;
+    const int step = repeat ? sliceWidth - labelWidth : sliceWidth;
+    for (int left = slices.front().width; left < width; left += step)
+        slices.push_back({left, std::min(step, width - left), repeat});
+    return slices;
+}
 
 void PaintDiagramPart(QPainter& painter, const DiagramLayout& layout, const QRect& source,
                       const QRectF& target)

@@ -8,6 +8,9 @@
 #include <QRect>
 #include <QRectF>
 
+// Std
+#include <vector>
+
 class QPagedPaintDevice;
 class QPainter;
 
@@ -21,3 +24,17 @@ int PaintReport(QPagedPaintDevice& device, const ReportDocument& document);
 // window's painter: the report's diagram pages are the window's picture, scaled.
 void PaintDiagramPart(QPainter& painter, const DiagramLayout& layout, const QRect& source,
                       const QRectF& target);
+
+// One page-wide slice of a diagram too wide for the page: its columns from `left`, and whether
+// the label column is painted again before them.
+struct DiagramSlice {
+    int left = 0;
+    int width = 0;
+    bool withLabels = false;
+    bool operator==(const DiagramSlice&) const = default;
+};
+
+// Cuts a diagram `width` pixels wide into slices of at most `sliceWidth` pixels. Every slice
+// after the first begins with the label column (the first `labelWidth` pixels) again, so that
+// each page names its rows, unless a page is too narrow to give that room.
+[[nodiscard]] std::vector<DiagramSlice> DiagramSlices(int width, int sliceWidth, int labelWidth);

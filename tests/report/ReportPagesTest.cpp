@@ -90,3 +90,17 @@ TEST_F(DiagramPartTest, ScaledPartShowsEveryBarInItsColours)
 }
 
 } // namespace
+
+TEST(DiagramSlicesTest, EveryColumnOnceAndTheLabelsAgainOnEachFurtherPage)
+{
+    using Slices = std::vector<DiagramSlice>;
+    EXPECT_EQ(DiagramSlices(900, 1000, 180), (Slices{{0, 900, false}}));
+    EXPECT_EQ(DiagramSlices(1000, 1000, 180), (Slices{{0, 1000, false}}));
+    // 1000 + 820 + 820 + 360 columns: the further slices carry the 180 label pixels too.
+    EXPECT_EQ(DiagramSlices(3000, 1000, 180),
+              (Slices{{0, 1000, false}, {1000, 820, true}, {1820, 820, true}, {2640, 360, true}}));
+    // A page narrower than twice the labels shows the diagram on without them.
+    EXPECT_EQ(DiagramSlices(700, 300, 180),
+              (Slices{{0, 300, false}, {300, 300, false}, {600, 100, false}}));
+    EXPECT_TRUE(DiagramSlices(0, 1000, 180).empty());
+}

@@ -185,6 +185,10 @@ ReportTable DirectionsTable(const ProjectBlock& block)
             row[2] = SlotText(block, owner, {Output::Red1});
             row[3] = SlotText(block, owner, {Output::Yellow1});
             row[4] = SlotText(block, owner, {Output::Green1});
+            // A pedestrian signal's yellow output is its waiting indicator, as the directions
+            // window says beside it.
+            if (type == direction_type::kPedestrian)
+                row[3] = QStringLiteral("ТВП - ЖДИТЕ: ") + row[3];
         }
         table.rows.push_back(row);
     }

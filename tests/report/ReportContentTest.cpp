@@ -1,6 +1,7 @@
 // lib
 #include "report/ReportContent.h"
 #include "model/ProjectStore.h"
+#include "params/DirectionLabel.h"
 
 // Std
 #include <gtest/gtest.h>
@@ -119,3 +120,24 @@ TEST(ReportContentTest, CrcStatusOfStoreRingsFollowsTheirBytes)
 }
 
 } // namespace
+
+TEST(ReportContentTest, DirectionsTableNamesThePedestrianWaitingIndicator)
+{
+    ProjectStore store;
+    store.NewProject();
+    auto& block = store.current().project;
+    block[layout::project::kDirections + layout::direction::kRecordSize
+          + layout::direction::kType] = direction_type::kPedestrian;
+    const ReportDocument document = BuildReport(store, ReportOptions{});
+    const ReportTable* directions = nullptr;
+    for (std::size_t i = 0; i + 1 < document.blocks.size() && !directions; ++i) {
+        const auto* heading = std::get_if<ReportHeading>(&document.blocks[i]);
+        if (heading && heading->text == QStringLiteral("Направления"))
+            directions = std::get_if<ReportTable>(&document.blocks[i + 1]);
+    }
+    ASSERT_NE(directions, nullptr);
+    ASSERT_EQ(directions->rows.size(), 2u);
+    EXPECT_FALSE(directions->rows[0][3].startsWith(QStringLiteral("ТВП")));
+    EXPECT_TRUE(directions->rows[1][3].startsWith(QStringLiteral("ТВП - ЖДИТЕ: ")))
+        << directions->rows[1][3].toStdString();
+}

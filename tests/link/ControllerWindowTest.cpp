@@ -6,6 +6,7 @@
 #include "support/AppFixture.h"
 
 // Qt
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -121,8 +122,9 @@ TEST_F(ControllerWindowTest, PressingReadBackThenCancelKeepsTheProject)
     EXPECT_TRUE(store->current() == before);
 }
 
-TEST_F(ControllerWindowTest, AReadBackRefreshesTheMainWindow)
+TEST_F(ControllerWindowTest, AReadBackRefreshesTheMainWindowAndIsOneStepToUndo)
 {
+    const RingImage before = store->current();
     for (int r = 0; r < 2; ++r) {
         RingImage ring = store->current();
         ring.project[project::kDescription] = static_cast<std::uint8_t>('a' + r);
@@ -133,6 +135,17 @@ TEST_F(ControllerWindowTest, AReadBackRefreshesTheMainWindow)
     EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("Выгружено колец: 2")});
     EXPECT_EQ(find<QComboBox>(windows->main(), "ComboBox2")->count(), 2);
     EXPECT_EQ(find<QProgressBar>(form(), "ProgressBar1")->value(), 100);
+    const RingImage read = store->current();
+
+    auto* undo = find<QAction>(windows->main(), "ActionUndo");
+    EXPECT_EQ(undo->text(), QStringLiteral("Отменить Выгрузка из ДК"));
+    undo->trigger();
+    EXPECT_TRUE(store->current() == before);
+    EXPECT_EQ(store->ringCount(), 1);
+    EXPECT_EQ(find<QComboBox>(windows->main(), "ComboBox2")->count(), 1);
+    find<QAction>(windows->main(), "ActionRedo")->trigger();
+    EXPECT_TRUE(store->current() == read);
+    EXPECT_EQ(find<QComboBox>(windows->main(), "ComboBox2")->count(), 2);
 }
 
 TEST_F(ControllerWindowTest, ARefusedLoadLeavesBothButtonsIdle)

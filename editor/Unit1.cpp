@@ -16,6 +16,7 @@
 #include "ui/Dialogs.h"
 #include "ui/EditorWindow.h"
 #include "ui/ReportActions.h"
+#include "ui/Widgets.h"
 
 // Qt
 #include <QCloseEvent>
@@ -217,19 +218,6 @@ void TForm1::BuildMenus()
     auto* help = menuBar()->addMenu(QStringLiteral("Помощь"));
     addAction(help, "N11", QStringLiteral("О программе"), opens(Window::About));
     addAction(help, "N22", QStringLiteral("Консоль"), opens(Window::Console));
-}
-
-QToolButton* TForm1::AddToolButton(QToolBar* bar, const char* objectName, const QString& text,
-                                   const QString& hint)
-{
-    auto* button = new QToolButton(bar);
-    button->setText(text);
-    button->setObjectName(QString::fromLatin1(objectName));
-    button->setToolTip(hint);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setMinimumWidth(28);
-    bar->addWidget(button);
-    return button;
 }
 
 void TForm1::BuildToolBars()

@@ -79,8 +79,6 @@ private:
     bool SaveChangesFirst();
     // Opens an editor from its tool-bar button: every other editor window is hidden.
     void OpenEditorExclusively(EditorWindow* window);
-    QToolButton* AddToolButton(QToolBar* bar, const char* objectName, const QString& text,
-                               const QString& hint = {});
 
     AppContext& m_context;
     WindowList& m_windows;

@@ -4,6 +4,7 @@
 #include "model/ProjectDocument.h"
 #include "params/DirectionLabel.h"
 #include "params/WorkingCopyNotice.h"
+#include "ui/Widgets.h"
 
 // Qt
 #include <QCheckBox>
@@ -90,13 +91,7 @@ void TForm13::BuildControls()
     bar->setObjectName(QStringLiteral("ToolBar1"));
     auto addTool = [this, bar](const char* objectName, const QString& text, const QString& hint,
                                auto handler) {
-        auto* button = new QToolButton(bar);
-        button->setObjectName(QString::fromLatin1(objectName));
-        button->setText(text);
-        button->setToolTip(hint);
-        button->setMinimumWidth(28);
-        bar->addWidget(button);
-        connect(button, &QToolButton::clicked, this, handler);
+        connect(AddToolButton(bar, objectName, text, hint), &QToolButton::clicked, this, handler);
     };
     addTool("BitBtn1", QStringLiteral("+"), QStringLiteral("Добавить направление"),
             [this] { BitBtn1Click(); });

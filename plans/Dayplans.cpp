@@ -5,6 +5,7 @@
 #include "plans/PlanEdits.h"
 #include "plans/TimeSlots.h"
 #include "ui/Dialogs.h"
+#include "ui/Widgets.h"
 
 // Qt
 #include <QButtonGroup>
@@ -49,19 +50,10 @@ void TForm3::BuildControls()
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("ToolBar1"));
     bar->addWidget(new QLabel(QStringLiteral("Список планов "), bar));
-    auto addTool = [this, bar](const char* objectName, const QString& text, const QString& hint) {
-        auto* button = new QToolButton(bar);
-        button->setObjectName(QString::fromLatin1(objectName));
-        button->setText(text);
-        button->setToolTip(hint);
-        button->setMinimumWidth(28);
-        bar->addWidget(button);
-        return button;
-    };
-    connect(addTool("ToolButton1", QStringLiteral("+"), QStringLiteral("Добавить слот")),
+    connect(AddToolButton(bar, "ToolButton1", QStringLiteral("+"), QStringLiteral("Добавить слот")),
             &QToolButton::clicked, this, &TForm3::ToolButton1Click);
-    connect(addTool("ToolButton2", QStringLiteral("-"),
-                    QStringLiteral("Удалить последний временной слот")),
+    connect(AddToolButton(bar, "ToolButton2", QStringLiteral("-"),
+                          QStringLiteral("Удалить последний временной слот")),
             &QToolButton::clicked, this, &TForm3::ToolButton2Click);
     bar->addSeparator();
     bar->addWidget(new QLabel(QStringLiteral(" Программы "), bar));
@@ -80,7 +72,7 @@ void TForm3::BuildControls()
     const QString modeTexts[kModeButtons] = {QStringLiteral("ЖМ"), QStringLiteral("ОС"),
                                              QStringLiteral("КК")};
     for (int m = 0; m < kModeButtons; ++m) {
-        auto* button = addTool(modeNames[m], modeTexts[m], QString());
+        auto* button = AddToolButton(bar, modeNames[m], modeTexts[m], QString());
         button->setCheckable(true);
         m_modes->addButton(button, m + 1);
     }

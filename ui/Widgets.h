@@ -3,6 +3,8 @@
 // Qt
 #include <QFont>
 #include <QString>
+#include <QToolBar>
+#include <QToolButton>
 
 // Small helpers for building windows: the control names tests find them by, and type sizes
 // given in pixels as the windows' descriptions give them.
@@ -20,4 +22,17 @@ T* Named(T* widget, const char* name)
     font.setPixelSize(pixels);
     font.setBold(bold);
     return font;
+}
+
+// A text button at the end of a tool bar, with its hint (none when empty).
+inline QToolButton* AddToolButton(QToolBar* bar, const char* name, const QString& text,
+                                  const QString& hint = {})
+{
+    auto* button = Named(new QToolButton(bar), name);
+    button->setText(text);
+    button->setToolTip(hint);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setMinimumWidth(28);
+    bar->addWidget(button);
+    return button;
 }

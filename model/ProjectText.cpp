@@ -468,7 +468,8 @@ ImportResult ImportProjectText(std::string_view text, layout::ConstBytes base,
     Json document;
     try {
         document = Json::parse(text);
-    } catch (const Json::parse_error& error) {
+    } catch (const Json::exception& error) {
+        // A syntax error, and a number beyond what a double holds (1e999) as well.
         return {{}, ImportError{"", std::string("не JSON: ") + error.what()}};
     }
     return ImportProject(document, base, codec);

@@ -238,6 +238,7 @@ TEST(ProjectTextImportTest, BadDocumentsNameTheFieldAndTheReason)
     };
     const Case cases[] = {
         {"!not json", "", "не JSON"},
+        {"!78e601-0467", "", "не JSON"}, // a number no double holds (found by fuzzing)
         {R"(!{"format": "other", "version": 1, "rings": [{}]})", "/format", "configvirm-project"},
         {R"(!{"format": "configvirm-project", "version": 2, "rings": [{}]})", "/version",
          "версия 1"},

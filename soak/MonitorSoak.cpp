@@ -73,7 +73,7 @@ int main(int argc, char** argv)
     }
     transport.setActiveLinkUdp(true);
     TForm10* controller = windows.controller();
-    // The monitor runs on the state page only.
+    // The state tab, where a user watching would be.
     controller->findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(0);
     controller->OpenWindow();
     windows.console()->OpenWindow();

@@ -95,7 +95,8 @@ std::vector<QString> EventRecorder::Advance(local_seconds now)
         Compare(m_snapshot, snapshot, when, records);
         m_snapshot = snapshot;
     };
-    const bool flashChanged = m_runner.flashGeneration() != m_flashGeneration;
+    const std::uint64_t generation = m_runner.flashGeneration();
+    const bool flashChanged = generation != m_flashGeneration;
     if (!m_last)
         m_snapshot = SnapshotAt(now);
     else if (now < *m_last || now - *m_last > kLongestReplay)
@@ -106,6 +107,6 @@ std::vector<QString> EventRecorder::Advance(local_seconds now)
         for (auto when = *m_last + seconds{1}; when <= now; when += seconds{1})
             record(when);
     m_last = now;
-    m_flashGeneration = m_runner.flashGeneration();
+    m_flashGeneration = generation;
     return records;
 }

@@ -134,8 +134,3 @@ void LightRing(const ProjectBlock& block, const RingLamps& lamps, LampOutputs& o
         SwitchOn(lower, tramlow::kOutput2Group, outputs);
     }
 }
-
-void LightRing(const ProjectBlock& block, const RingActivity& activity, LampOutputs& outputs)
-{
-    LightRing(block, LampsOf(block, activity), outputs);
-}

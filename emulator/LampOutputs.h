@@ -37,4 +37,3 @@ struct RingLamps {
 // outputs. A turn arrow and the arrows of a tram signal are lit while green and dark otherwise;
 // the lower signal of a tram signal is lit while one of its arrows may go.
 void LightRing(const ProjectBlock& block, const RingLamps& lamps, LampOutputs& outputs);
-void LightRing(const ProjectBlock& block, const RingActivity& activity, LampOutputs& outputs);

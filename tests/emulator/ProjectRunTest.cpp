@@ -360,7 +360,7 @@ TEST(LampOutputs, EachDirectionTypeLightsItsOutputsForItsState)
         activity.moment.directions[0] = {c.state, c.seconds};
         activity.secondsInMode = c.seconds;
         LampOutputs lamps{};
-        LightRing(*block, activity, lamps);
+        LightRing(*block, LampsOf(*block, activity), lamps);
         Lit lit;
         for (int g = 0; g < kMaxOutputGroups; ++g)
             for (int colour = 0; colour < 3; ++colour)
@@ -378,9 +378,9 @@ TEST(LampOutputs, EachDirectionTypeLightsItsOutputsForItsState)
     green.work = Work::Program;
     green.moment.directions[0] = {kStateGreen, 0};
     LampOutputs lamps{};
-    LightRing(*block, green, lamps);
+    LightRing(*block, LampsOf(*block, green), lamps);
     green.moment.directions[0] = {kStateRed, 0};
-    LightRing(*block, green, lamps);
+    LightRing(*block, LampsOf(*block, green), lamps);
     EXPECT_EQ(lamps, LampOutputs{});
 }
 

@@ -70,15 +70,8 @@ RingImage BusyRing(int r)
 
 void LoadBusyProject(ControllerModel& model)
 {
-    for (int r = 0; r < kMaxRings; ++r) {
-        const RingImage ring = BusyRing(r);
-        model.flash().Write(EmulatorFlash::Region::Project, qsizetype(kProjectBlockSize) * r,
-                            QByteArray(reinterpret_cast<const char*>(ring.project.data()),
-                                       qsizetype(kProjectBlockSize)));
-        model.flash().Write(EmulatorFlash::Region::Programs, qsizetype(kProgramsBlockSize) * r,
-                            QByteArray(reinterpret_cast<const char*>(ring.programs.data()),
-                                       qsizetype(kProgramsBlockSize)));
-    }
+    for (int r = 0; r < kMaxRings; ++r)
+        model.flash().WriteRing(r, BusyRing(r));
 }
 
 void Poll(benchmark::State& state, bool busy)

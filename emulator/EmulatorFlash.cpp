@@ -1,5 +1,9 @@
 #include "emulator/EmulatorFlash.h"
 
+// Std
+#include <algorithm>
+#include <span>
+
 EmulatorFlash::EmulatorFlash()
     : m_bytes(kSize, char(0xFF))
 {
@@ -41,6 +45,27 @@ bool EmulatorFlash::Write(Region region, qsizetype offset, const QByteArray& byt
     Store(at, bytes.size());
     Touch(region, offset, bytes.size());
     return true;
+}
+
+void EmulatorFlash::WriteRing(int ring, const RingImage& image)
+{
+    const auto asBytes = [](layout::ConstBytes block) {
+        return QByteArray(reinterpret_cast<const char*>(block.data()), qsizetype(block.size()));
+    };
+    Write(Region::Project, qsizetype(layout::kProjectBlockSize) * ring, asBytes(image.project));
+    Write(Region::Programs, qsizetype(layout::kProgramsBlockSize) * ring, asBytes(image.programs));
+}
+
+RingImage EmulatorFlash::ReadRing(int ring) const
+{
+    RingImage image;
+    const auto copy = [&](Region region, std::size_t blockSize, std::span<std::uint8_t> to) {
+        const qsizetype at = Base(region) + qsizetype(blockSize) * ring;
+        std::copy_n(m_bytes.constData() + at, to.size(), reinterpret_cast<char*>(to.data()));
+    };
+    copy(Region::Project, layout::kProjectBlockSize, image.project);
+    copy(Region::Programs, layout::kProgramsBlockSize, image.programs);
+    return image;
 }
 
 void EmulatorFlash::Erase()

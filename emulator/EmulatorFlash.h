@@ -32,6 +32,9 @@ public:
     [[nodiscard]] std::optional<QByteArray> Read(Region region, qsizetype offset,
                                                  qsizetype count) const;
     bool Write(Region region, qsizetype offset, const QByteArray& bytes);
+    // Both blocks of a ring (0..3) as they stand, as a finished load leaves them.
+    void WriteRing(int ring, const RingImage& image);
+    [[nodiscard]] RingImage ReadRing(int ring) const;
     void Erase();
 
     [[nodiscard]] const QByteArray& bytes() const { return m_bytes; }

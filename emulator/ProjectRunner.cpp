@@ -1,24 +1,12 @@
 #include "emulator/ProjectRunner.h"
 
 // lib
-#include "model/Crc32.h"
-
-// Std
-#include <cstring>
+#include "model/ProjectStore.h"
 
 using namespace layout;
 using namespace std::chrono;
-using Region = EmulatorFlash::Region;
 
 namespace {
-
-bool BlocksSealed(const RingImage& image)
-{
-    return ReadU32(image.project, project::kCrc)
-               == Crc32(ConstBytes(image.project).first(project::kCrc))
-           && ReadU32(image.programs, programs::kCrc)
-                  == Crc32(ConstBytes(image.programs).first(programs::kCrc));
-}
 
 // A block states the number of rings of its project as 1..4; other values (0 in a project
 // whose settings were never saved) state nothing, and every sealed ring runs.
@@ -30,14 +18,9 @@ bool WithinStatedRings(const ProjectBlock& block, int ring)
 
 std::unique_ptr<RingImage> RunnableImage(const EmulatorFlash& flash, int ring)
 {
-    auto image = std::make_unique<RingImage>();
-    const auto project =
-        flash.Read(Region::Project, qsizetype(kProjectBlockSize) * ring, kProjectBlockSize);
-    const auto programs =
-        flash.Read(Region::Programs, qsizetype(kProgramsBlockSize) * ring, kProgramsBlockSize);
-    std::memcpy(image->project.data(), project->constData(), kProjectBlockSize);
-    std::memcpy(image->programs.data(), programs->constData(), kProgramsBlockSize);
-    if (!BlocksSealed(*image) || !WithinStatedRings(image->project, ring))
+    auto image = std::make_unique<RingImage>(flash.ReadRing(ring));
+    if (!ProjectCrcMatches(image->project) || !ProgramsCrcMatches(image->programs)
+        || !WithinStatedRings(image->project, ring))
         return nullptr;
     return image;
 }
@@ -147,7 +130,8 @@ const RingActivity& ProjectRunner::ActivityAt(int index, std::chrono::local_seco
             return activity; // foreign data names no program
         activity.work = Work::Program;
         activity.program = slot->slot.program;
-        Timeline(ring, activity.program).At(sinceStart - SynchronisationShift(block), activity.moment);
+        Timeline(ring, activity.program)
+            .At(sinceStart - SynchronisationShift(block), activity.moment);
         break;
     case SlotMode::YellowFlashing:
         activity.work = Work::YellowFlashing;

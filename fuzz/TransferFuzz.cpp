@@ -112,12 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int ring = 0; ring < ringsInController; ++ring) {
         RingImage image = store->slot(ring);
         StampRingFrame(image, true);
-        controller.flash().Write(EmulatorFlash::Region::Project, ring * layout::kProjectBlockSize,
-                                 QByteArray(reinterpret_cast<const char*>(image.project.data()),
-                                            qsizetype(image.project.size())));
-        controller.flash().Write(EmulatorFlash::Region::Programs, ring * layout::kProgramsBlockSize,
-                                 QByteArray(reinterpret_cast<const char*>(image.programs.data()),
-                                            qsizetype(image.programs.size())));
+        controller.flash().WriteRing(ring, image);
     }
 
     FuzzedLink link(controller, input);

@@ -38,12 +38,7 @@ public:
     void Run(RingImage ring, const QDateTime& time)
     {
         StampRingFrame(ring, true);
-        m_model.flash().Write(EmulatorFlash::Region::Project, 0,
-                              QByteArray(reinterpret_cast<const char*>(ring.project.data()),
-                                         qsizetype(ring.project.size())));
-        m_model.flash().Write(EmulatorFlash::Region::Programs, 0,
-                              QByteArray(reinterpret_cast<const char*>(ring.programs.data()),
-                                         qsizetype(ring.programs.size())));
+        m_model.flash().WriteRing(0, ring);
         m_model.clock().SetSpeed(0);
         m_model.clock().Set(time);
     }

@@ -280,12 +280,7 @@ TEST_F(ProjectRunTest, JournalRecordsTheEventsOfTheEnabledSourcesOnly)
         image.project[project::kJournalPhases] = c.phases;
         StampRingFrame(image, true);
         // The flash holds the project when the controller starts, as with a flash file.
-        controller.flash().Write(EmulatorFlash::Region::Project, 0,
-                                 QByteArray(reinterpret_cast<const char*>(image.project.data()),
-                                            qsizetype(kProjectBlockSize)));
-        controller.flash().Write(EmulatorFlash::Region::Programs, 0,
-                                 QByteArray(reinterpret_cast<const char*>(image.programs.data()),
-                                            qsizetype(kProgramsBlockSize)));
+        controller.flash().WriteRing(0, image);
         controller.PowerOn();
         ASSERT_EQ(controller.Execute("set ds1390_time 01.03.2024-00:00:40"), "SUCCESS:");
         ASSERT_EQ(controller.Execute("flash_reset 255"), "SUCCESS:");

@@ -73,41 +73,9 @@ public:
     }
 
     // Puts a ring image into the flash as a ring-aware write would, and reads one back.
-    void storeRing(int ring, const RingImage& image)
-    {
-        model.flash().Write(Region::Project, Offset(layout::kProjectBlockSize, ring),
-                            Bytes(image.project));
-        model.flash().Write(Region::Programs, Offset(layout::kProgramsBlockSize, ring),
-                            Bytes(image.programs));
-    }
-    [[nodiscard]] RingImage ring(int ring) const
-    {
-        RingImage image;
-        Copy(*model.flash().Read(Region::Project, Offset(layout::kProjectBlockSize, ring),
-                                 layout::kProjectBlockSize),
-             image.project);
-        Copy(*model.flash().Read(Region::Programs, Offset(layout::kProgramsBlockSize, ring),
-                                 layout::kProgramsBlockSize),
-             image.programs);
-        return image;
-    }
+    void storeRing(int ring, const RingImage& image) { model.flash().WriteRing(ring, image); }
+    [[nodiscard]] RingImage ring(int ring) const { return model.flash().ReadRing(ring); }
 
 private:
-    using Region = EmulatorFlash::Region;
-
-    static qsizetype Offset(std::size_t blockSize, int ring)
-    {
-        return static_cast<qsizetype>(blockSize) * ring;
-    }
-    static QByteArray Bytes(layout::ConstBytes bytes)
-    {
-        return {reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())};
-    }
-    template <std::size_t N>
-    static void Copy(const QByteArray& from, std::array<std::uint8_t, N>& to)
-    {
-        std::copy_n(reinterpret_cast<const std::uint8_t*>(from.constData()), N, to.begin());
-    }
-
     QByteArray m_answer;
 };

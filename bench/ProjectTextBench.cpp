@@ -45,10 +45,7 @@ void BM_ExportImport4Rings(benchmark::State& state)
         const auto rings = ReadWholeRings(files.project, nullptr);
         WriteFileOrExplain(files.text, ProjectTextOf(BytesOf(*rings)), nullptr);
         const auto file = ImportProjectTextFile(files.text, files.project, nullptr);
-        WriteFileOrExplain(files.out,
-                           QByteArray(reinterpret_cast<const char*>(file->data()),
-                                      static_cast<qsizetype>(file->size())),
-                           nullptr);
+        WriteFileOrExplain(files.out, *file, nullptr);
     }
 }
 

@@ -12,12 +12,12 @@ std::vector<CliCommand>& Registry()
     return commands;
 }
 
+} // namespace
+
 QString OneLine(QString text)
 {
     return text.replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
-
-} // namespace
 
 const std::vector<CliCommand>& RegisteredCommands()
 {

@@ -79,12 +79,15 @@ struct CommandRegistration {
     explicit CommandRegistration(const CliCommand& command);
 };
 
+// A message of several lines as one line of the error output.
+[[nodiscard]] QString OneLine(QString text);
+
 // Opens a project file as the configurator's "Открыть проект" does, in a store that starts as a
 // new project. Returns nothing after printing one line that names the file and the reason
 // (exit status kExitFileError).
 std::unique_ptr<ProjectStore> OpenProjectForCli(const QString& path, QTextStream& err);
 // Stored ring `ring` (1..4) of an opened project file, or nothing after printing that the file
-// holds fewer rings (exit status kExitFileError).
+// holds fewer rings (the caller chooses the exit status).
 const RingImage* RingOfProject(const ProjectStore& store, int ring, const QString& path,
                                QTextStream& err);
 // Saves as "Сохранить проект" does (the current ring stored first). Returns kExitOk or

@@ -67,11 +67,8 @@ int RunDiagram(const CommandLine& line, QTextStream& out, QTextStream& err)
     auto store = OpenProjectForCli(options.input, err);
     if (!store)
         return kExitFileError;
-    if (options.ring > store->ringCount()) {
-        err << "configvirm-cli: " << options.input << " holds " << store->ringCount()
-            << " ring(s), not ring " << options.ring << Qt::endl;
+    if (!RingOfProject(*store, options.ring, options.input, err))
         return kExitUsage;
-    }
     store->SelectRing(options.ring - 1, false);
     store->SelectProgram(options.program - 1);
 

@@ -57,8 +57,7 @@ const CommandRegistration kRegisterDiff(kDiff);
 
 int FileError(const QString& message, QTextStream& err)
 {
-    err << "configvirm-cli: " << QString(message).replace(QLatin1Char('\n'), QLatin1Char(' '))
-        << Qt::endl;
+    err << "configvirm-cli: " << OneLine(message) << Qt::endl;
     return kExitFileError;
 }
 
@@ -83,9 +82,7 @@ int RunImport(const CommandLine& line, QTextStream&, QTextStream& err)
     const auto file = ImportProjectTextFile(line.arguments()[0], line.value("base"), &error);
     if (!file)
         return FileError(error, err);
-    const QByteArray bytes(reinterpret_cast<const char*>(file->data()),
-                           static_cast<qsizetype>(file->size()));
-    return WriteFileOrExplain(line.value("out"), bytes, &error) ? kExitOk : FileError(error, err);
+    return WriteFileOrExplain(line.value("out"), *file, &error) ? kExitOk : FileError(error, err);
 }
 
 int RunDiff(const CommandLine& line, QTextStream& out, QTextStream& err)

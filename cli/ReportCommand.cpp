@@ -2,6 +2,7 @@
 
 // lib
 #include "cli/CommandLine.h"
+#include "link/ProjectTextFile.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectStore.h"
 #include "report/ReportContent.h"
@@ -56,9 +57,7 @@ int RunReport(const CommandLine& line, QTextStream& out, QTextStream& err)
         return kExitFileError;
     QString readError;
     if (const auto content = ReadProjectFileContent(input, &readError); content)
-        options.storedRings = InspectProjectFile(
-            layout::ConstBytes(reinterpret_cast<const std::uint8_t*>(content->constData()),
-                               static_cast<std::size_t>(content->size())));
+        options.storedRings = InspectProjectFile(BytesOf(*content));
     Communic link;
     const QString linkFile = line.isSet("link") ? line.value("link") : QStringLiteral("config.str");
     if (LoadLinkSettings(link, linkFile.toStdString()))

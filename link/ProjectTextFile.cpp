@@ -44,7 +44,7 @@ std::optional<QByteArray> ReadWholeRings(const QString& path, QString* error)
     auto content = ReadProjectFileContent(path, error);
     if (!content)
         return std::nullopt;
-    const int rings = projecttext::CompleteRings(BytesOf(*content));
+    const int rings = CompleteRings(BytesOf(*content));
     if (rings == 0) {
         if (error)
             *error = QStringLiteral("Файл \"%1\" не содержит ни одного целого кольца").arg(path);
@@ -95,7 +95,7 @@ ImportProjectTextFile(const QString& jsonPath, const QString& basePath, QString*
     return std::move(result.file);
 }
 
-bool WriteFileOrExplain(const QString& path, const QByteArray& bytes, QString* error)
+bool WriteFileOrExplain(const QString& path, QByteArrayView bytes, QString* error)
 {
     QString reason;
     if (WriteFileSafely(path, bytes, &reason))

@@ -36,7 +36,7 @@ ImportProjectTextFile(const QString& jsonPath, const QString& basePath, QString*
 
 // Writes bytes to path through the safe file writer (a regular file is replaced atomically, the
 // previous one stays intact when anything fails); on failure error names the file and the reason.
-bool WriteFileOrExplain(const QString& path, const QByteArray& bytes, QString* error);
+bool WriteFileOrExplain(const QString& path, QByteArrayView bytes, QString* error);
 
 [[nodiscard]] inline layout::ConstBytes BytesOf(const QByteArray& bytes)
 {

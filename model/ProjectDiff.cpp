@@ -1,5 +1,8 @@
 #include "model/ProjectDiff.h"
 
+// lib
+#include "model/ProjectStore.h"
+
 // Std
 #include <algorithm>
 #include <cstring>
@@ -97,8 +100,8 @@ std::vector<Difference> CompareProjects(layout::ConstBytes a, layout::ConstBytes
 {
     std::vector<Difference> differences;
     Comparison comparison(codec, differences);
-    const int ringsA = projecttext::CompleteRings(a);
-    const int ringsB = projecttext::CompleteRings(b);
+    const int ringsA = CompleteRings(a);
+    const int ringsB = CompleteRings(b);
     for (int r = 0; r < std::max(ringsA, ringsB); ++r) {
         const std::string pointer = "/rings/" + std::to_string(r);
         std::vector<std::string> places{"кольцо " + std::to_string(r + 1)};

@@ -208,8 +208,7 @@ std::vector<std::uint8_t> ProjectStore::ProjectFileBytes() const
 
 int ProjectStore::ReadProjectFileBytes(ConstBytes bytes)
 {
-    const int rings =
-        static_cast<int>(std::min<std::size_t>(bytes.size() / kRingImageSize, kMaxRings));
+    const int rings = CompleteRings(bytes);
     if (rings == 0)
         return 0;
     for (int i = 0; i < rings; ++i)
@@ -220,11 +219,15 @@ int ProjectStore::ReadProjectFileBytes(ConstBytes bytes)
     return rings;
 }
 
+int CompleteRings(ConstBytes file)
+{
+    return static_cast<int>(std::min<std::size_t>(file.size() / kRingImageSize, kMaxRings));
+}
+
 std::vector<StoredRingReport> InspectProjectFile(ConstBytes bytes)
 {
     std::vector<StoredRingReport> reports;
-    const int rings =
-        static_cast<int>(std::min<std::size_t>(bytes.size() / kRingImageSize, kMaxRings));
+    const int rings = CompleteRings(bytes);
     for (int i = 0; i < rings; ++i) {
         const auto projectBlock = bytes.subspan(kRingImageSize * i, kProjectBlockSize);
         const auto programsBlock =

@@ -91,3 +91,5 @@ void StampRingFrame(RingImage& ring, bool forController);
 
 // Describes the complete ring images of a project file as they are, without clean-up.
 [[nodiscard]] std::vector<StoredRingReport> InspectProjectFile(layout::ConstBytes bytes);
+// The number of complete ring images in the bytes of a project file (at most four).
+[[nodiscard]] int CompleteRings(layout::ConstBytes file);

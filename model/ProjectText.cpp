@@ -4,6 +4,7 @@
 #include "link/AnswerText.h"
 #include "model/Crc32.h"
 #include "model/ProjectStore.h"
+#include "plans/TimeSlots.h"
 
 // Std
 #include <cctype>
@@ -18,8 +19,6 @@ using Shape = fields::Node::Shape;
 
 namespace projecttext {
 namespace {
-
-constexpr std::uint32_t kSecondsPerDay = 24 * 60 * 60;
 
 std::uint32_t ReadUnsigned(layout::ConstBytes bytes, std::size_t width)
 {
@@ -39,14 +38,6 @@ std::uint32_t MaxOfWidth(std::size_t width)
 {
     return width >= 4 ? std::numeric_limits<std::uint32_t>::max()
                       : (std::uint32_t{1} << (8 * width)) - 1;
-}
-
-std::string TimeText(std::uint32_t seconds)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%02u:%02u:%02u", seconds / 3600, seconds / 60 % 60,
-                  seconds % 60);
-    return text;
 }
 
 // "Ч:ММ:СС" or "ЧЧ:ММ:СС" within one day.
@@ -181,9 +172,9 @@ private:
             return std::nullopt;
         }
         // Unsigned JSON numbers may lie beyond the range of a signed one: compare them first.
-        const bool tooLarge = value.is_number_unsigned()
-                              && value.get<unsigned long long>()
-                                     > static_cast<unsigned long long>(high);
+        const bool tooLarge =
+            value.is_number_unsigned()
+            && value.get<unsigned long long>() > static_cast<unsigned long long>(high);
         const long long number = tooLarge ? high : value.get<long long>();
         if (tooLarge || number < low || number > high) {
             Fail(path, RangeText(low, high));
@@ -331,22 +322,15 @@ Json ExportNode(const Node& node, layout::ConstBytes bytes, const TextCodec& cod
     return {};
 }
 
-RingImage NewProjectRing(int ring)
+// The rings of a new project, as "Новый" then "Сохранить проект" would write them.
+std::unique_ptr<ProjectStore> NewProjectStore()
 {
     auto store = std::make_unique<ProjectStore>();
     store->NewProject();
-    RingImage image = store->slot(ring);
-    StampRingFrame(image, false);
-    return image;
+    return store;
 }
 
 } // namespace
-
-int CompleteRings(layout::ConstBytes file)
-{
-    return static_cast<int>(
-        std::min<std::size_t>(file.size() / layout::kRingImageSize, layout::kMaxRings));
-}
 
 Json FieldValue(const Node& field, layout::ConstBytes bytes, const TextCodec& codec)
 {
@@ -364,8 +348,8 @@ Json FieldValue(const Node& field, layout::ConstBytes bytes, const TextCodec& co
     case Kind::FromOne:
         return value + 1;
     case Kind::TimeOfDay:
-        if (value < kSecondsPerDay)
-            return TimeText(value);
+        if (value < layout::kSecondsPerDay)
+            return TimeOfDayText(value);
         return value;
     case Kind::Hex:
         return ToHexText(bytes.first(field.width));
@@ -430,6 +414,8 @@ ImportResult ImportProject(const Json& document, layout::ConstBytes base, const 
         return fail("/rings", "ожидается от 1 до " + std::to_string(layout::kMaxRings) + " колец");
 
     const int baseRings = CompleteRings(base);
+    // Rings beyond the base start as a new project's.
+    const auto fresh = static_cast<int>(rings.size()) > baseRings ? NewProjectStore() : nullptr;
     std::vector<std::uint8_t> file(layout::kRingImageSize * rings.size());
     Importer importer(codec);
     for (std::size_t r = 0; r < rings.size(); ++r) {
@@ -439,7 +425,8 @@ ImportResult ImportProject(const Json& document, layout::ConstBytes base, const 
             const auto from = base.subspan(layout::kRingImageSize * r, layout::kRingImageSize);
             std::copy(from.begin(), from.end(), ring.begin());
         } else {
-            const RingImage image = NewProjectRing(static_cast<int>(r));
+            RingImage image = fresh->slot(static_cast<int>(r));
+            StampRingFrame(image, false);
             std::copy(image.project.begin(), image.project.end(), ring.begin());
             std::copy(image.programs.begin(), image.programs.end(),
                       ring.begin() + layout::kProjectBlockSize);

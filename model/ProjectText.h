@@ -30,9 +30,6 @@ namespace projecttext {
 inline constexpr const char* kFormat = "configvirm-project";
 inline constexpr int kVersion = 1;
 
-// The number of complete ring images in the bytes of a project file (at most four).
-[[nodiscard]] int CompleteRings(layout::ConstBytes file);
-
 // The document of the complete ring images of a project file; bytes after them are ignored.
 [[nodiscard]] Json ExportProject(layout::ConstBytes file, const TextCodec& codec);
 // One ring image (117416 bytes) as the element of "rings".

@@ -24,16 +24,6 @@ namespace {
 
 constexpr int kModeButtons = 3; // "ЖМ", "ОС", "КК": mode bytes 1..3
 
-QListWidget* NumberList(const char* objectName, int count, QWidget* parent)
-{
-    auto* list = new QListWidget(parent);
-    list->setObjectName(QString::fromLatin1(objectName));
-    for (int n = 1; n <= count; ++n)
-        list->addItem(QString::number(n));
-    list->setFixedWidth(48);
-    return list;
-}
-
 } // namespace
 
 TForm3::TForm3(AppContext& context, QWidget* parent)
@@ -89,11 +79,7 @@ void TForm3::BuildControls()
     connect(m_time, &QTimeEdit::timeChanged, this, &TForm3::DateTimePicker1Change);
     bar->addWidget(m_time);
 
-    m_plans = NumberList("ListBox1", layout::project::kDayPlanCount, this);
-    connect(m_plans, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
-            ListBox1Click(row);
-    });
+    m_plans = PlanList(layout::project::kDayPlanCount, [this](int row) { ListBox1Click(row); });
 
     m_grid = new QTableWidget(0, 3, this);
     m_grid->setObjectName(QStringLiteral("StringGrid1"));
@@ -235,20 +221,20 @@ void TForm3::Button1Click()
 {
     if (!CopyStillCurrent())
         return;
-    if (const auto fault = FirstSlotTimeFault(copy()); !fault) {
+    const auto fault = FirstSlotTimeFault(copy());
+    if (!fault) {
         StoreRegion();
         return;
     }
-    ShowTimeFault();
+    ShowTimeFault(*fault);
     context().document.store().setModified(true);
 }
 
-void TForm3::ShowTimeFault()
+void TForm3::ShowTimeFault(const SlotTimeFault& fault)
 {
-    const auto fault = FirstSlotTimeFault(copy());
     statusBar()->showMessage(QStringLiteral("Время начала не возрастает: план %1, слот %2")
-                                 .arg(fault->dayPlan + 1)
-                                 .arg(fault->slot + 1));
+                                 .arg(fault.dayPlan + 1)
+                                 .arg(fault.slot + 1));
     const auto answer =
         context().dialogs.message(this, QMessageBox::Critical, QStringLiteral("Ошибка"),
                                   QStringLiteral("Некорректное время. Скорректировать?"),

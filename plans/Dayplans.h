@@ -9,6 +9,7 @@ class QListWidget;
 class QTableWidget;
 class QTimeEdit;
 class QToolButton;
+struct SlotTimeFault;
 
 // The day plans window: the time slots of the 16 day plans of the current ring.
 class TForm3 : public PlanWindow {
@@ -36,7 +37,7 @@ private:
     void BuildControls();
     void RebuildGrid();
     void RefreshSlotToolBar();
-    void ShowTimeFault();
+    void ShowTimeFault(const SlotTimeFault& fault);
 
     QListWidget* m_plans = nullptr;
     QTableWidget* m_grid = nullptr;

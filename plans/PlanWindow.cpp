@@ -7,6 +7,7 @@
 
 // Qt
 #include <QHBoxLayout>
+#include <QListWidget>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
@@ -127,4 +128,18 @@ void PlanWindow::CurrentRingReplaced()
     TakeWorkingCopy();
     const int ring = m_context.document.store().currentRing();
     m_status->showMessage(dropped ? WorkingCopyReplacedNotice(ring) : RingShownNotice(ring));
+}
+
+QListWidget* PlanWindow::PlanList(int count, std::function<void(int row)> chosen)
+{
+    auto* list = new QListWidget(this);
+    list->setObjectName(QStringLiteral("ListBox1"));
+    for (int n = 1; n <= count; ++n)
+        list->addItem(QString::number(n));
+    list->setFixedWidth(48);
+    connect(list, &QListWidget::currentRowChanged, this, [chosen = std::move(chosen)](int row) {
+        if (row >= 0)
+            chosen(row);
+    });
+    return list;
 }

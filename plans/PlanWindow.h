@@ -5,7 +5,11 @@
 #include "ui/AppContext.h"
 #include "ui/EditorWindow.h"
 
+// Std
+#include <functional>
+
 class QLayout;
+class QListWidget;
 class QPushButton;
 class QStatusBar;
 class QToolBar;
@@ -48,6 +52,8 @@ protected:
     // The frame of a plan window: the tool bar on top, `centre` in the middle, "Расписание",
     // "Сохранить" and "Закрыть" below it, the status bar at the bottom.
     void LayOut(QToolBar* bar, QLayout* centre);
+    // The list of plans "ListBox1", numbered 1..count; choosing a row calls `chosen` with it.
+    QListWidget* PlanList(int count, std::function<void(int row)> chosen);
 
     // Call after every edit of the working copy.
     void MarkEdited();

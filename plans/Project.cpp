@@ -7,6 +7,7 @@
 #include "model/ProjectDocument.h"
 #include "params/WorkingCopyNotice.h"
 #include "ui/Dialogs.h"
+#include "ui/Widgets.h"
 
 // Qt
 #include <QButtonGroup>
@@ -40,13 +41,6 @@ public:
         lineEdit()->setReadOnly(true);
     }
 };
-
-template <typename T>
-T* Named(T* widget, const char* objectName)
-{
-    widget->setObjectName(QString::fromLatin1(objectName));
-    return widget;
-}
 
 QLabel* ValuePanel(const char* objectName, QWidget* parent)
 {
@@ -142,7 +136,7 @@ QWidget* TForm2::BuildGeneralTab()
 
     grid->addWidget(new QLabel(QStringLiteral("Количество блоков расширения:"), page), 1, 0);
     m_extensionBlocks = Named(new ArrowOnlySpinBox(page), "UpDownBlocks");
-    m_extensionBlocks->setRange(0, kMaxExtensionBlocks);
+    m_extensionBlocks->setRange(0, layout::kMaxExtensionBlocks);
     m_extensionBlocks->setFixedWidth(60);
     grid->addWidget(m_extensionBlocks, 1, 1, Qt::AlignLeft);
 

@@ -14,7 +14,6 @@
 // The rules of the window "Проект": what it shows of the link settings record and of the
 // project store, and how "Сохранить" takes the entries over.
 
-inline constexpr int kMaxExtensionBlocks = 8;
 inline constexpr int kMinGpsOffset = -12;
 inline constexpr int kMaxGpsOffset = 12;
 inline constexpr int kComPorts = 9; // COM1..COM9

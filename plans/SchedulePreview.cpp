@@ -49,14 +49,17 @@ SchedulePreview::SchedulePreview(AppContext& context, std::vector<PlanWindow*> p
       m_planWindows(std::move(planWindows))
 {
     BuildControls();
+    // A hidden view is brought up to date when it is opened, not on every edit meanwhile.
+    const auto refreshIfShown = [this] {
+        if (isVisible())
+            Refresh();
+    };
     for (auto* window : m_planWindows) {
         connect(window, &PlanWindow::ScheduleRequested, this, &SchedulePreview::OpenWindow);
-        connect(window, &PlanWindow::EditsChanged, this, &SchedulePreview::Refresh);
+        connect(window, &PlanWindow::EditsChanged, this, refreshIfShown);
     }
-    connect(&m_context.document, &ProjectDocument::refreshRequested, this,
-            &SchedulePreview::Refresh);
-    connect(&m_context.document, &ProjectDocument::currentRingReplaced, this,
-            &SchedulePreview::Refresh);
+    connect(&m_context.document, &ProjectDocument::refreshRequested, this, refreshIfShown);
+    connect(&m_context.document, &ProjectDocument::currentRingReplaced, this, refreshIfShown);
 }
 
 void SchedulePreview::BuildControls()

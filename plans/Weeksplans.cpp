@@ -28,15 +28,7 @@ TForm4::TForm4(AppContext& context, QWidget* parent)
     bar->setObjectName(QStringLiteral("ToolBar1"));
     bar->addWidget(new QLabel(QStringLiteral("Список"), bar));
 
-    m_plans = new QListWidget(this);
-    m_plans->setObjectName(QStringLiteral("ListBox1"));
-    for (int n = 1; n <= layout::project::kWeekPlanCount; ++n)
-        m_plans->addItem(QString::number(n));
-    m_plans->setFixedWidth(48);
-    connect(m_plans, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0)
-            ListBox1Click(row);
-    });
+    m_plans = PlanList(layout::project::kWeekPlanCount, [this](int row) { ListBox1Click(row); });
 
     auto* days = new QGridLayout;
     auto* heading = new QLabel(QStringLiteral("Привязка суточных планов\nк дням недели"), this);

@@ -69,19 +69,10 @@ QString LinkText(const std::optional<Communic>& link)
 
 QString JournalSourcesText(const ProjectBlock& block)
 {
-    struct Source {
-        std::size_t offset;
-        const char* text;
-    };
-    static constexpr Source kSources[] = {
-        {10866, "Включение питания"},  {10868, "Изменение ВХОДОВ"},
-        {10870, "Изменение ФАЗ"},      {10871, "Аварии"},
-        {10867, "Выключение питания"},
-    };
-    QStringList on;
-    for (const auto& source : kSources)
+    QStringList on; // in the order of the settings window
+    for (const auto& source : kJournalSources)
         if (block[source.offset] != 0)
-            on << QString::fromUtf8(source.text);
+            on << QString::fromUtf8(source.caption);
     return on.isEmpty() ? QStringLiteral("нет") : on.join(QStringLiteral(", "));
 }
 
@@ -338,8 +329,7 @@ ReportTable WeekPlansTable(const ProjectBlock& block)
     for (int w = 0; w < project::kWeekPlanCount; ++w) {
         QStringList row{QString::number(w + 1)};
         for (int day = 0; day < kDaysPerWeek; ++day)
-            row << QString::number(block[project::kWeekPlans + project::kWeekPlanSize * w + day]
-                                   + 1);
+            row << QString::number(WeekPlanDay(block, w, day) + 1);
         table.rows.push_back(row);
     }
     return table;
@@ -355,8 +345,7 @@ ReportTable YearPlanTable(const ProjectBlock& block)
     for (int first = 0; first < kYearWeeks; first += kPairs) {
         QStringList row;
         for (int week = first; week < first + kPairs; ++week)
-            row << QString::number(week + 1)
-                << QString::number(block[project::kYearPlan + week] + 1);
+            row << QString::number(week + 1) << QString::number(YearPlanWeek(block, week + 1) + 1);
         table.rows.push_back(row);
     }
     return table;

@@ -41,7 +41,6 @@ public:
     [[nodiscard]] SchedulePreview* schedule() const { return m_schedule.get(); }
     [[nodiscard]] TForm7* safety() const { return m_safety.get(); }
     [[nodiscard]] TForm8* templates() const { return m_templates.get(); }
-    [[nodiscard]] TAboutBox* about() const { return m_about.get(); }
     [[nodiscard]] TForm12* console() const { return m_console.get(); }
     [[nodiscard]] TForm10* controller() const { return m_controller.get(); }
     [[nodiscard]] TForm13* directions() const { return m_directions.get(); }

@@ -4,6 +4,7 @@
 #include "editor/Unit1.h"
 #include "link/ProjectTextFile.h"
 #include "model/ProjectDocument.h"
+#include "model/ProjectFile.h"
 #include "ui/Dialogs.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 // lib
 #include "link/ProjectTextFile.h"
+#include "model/ProjectFile.h"
 #include "model/ProjectStore.h"
 
 class ControllerComparison::Feedback final : public TransferFeedback {
@@ -32,22 +33,6 @@ private:
     TransferFeedback& m_window;
 };
 
-std::vector<std::uint8_t> ProjectBytesAsLoaded(const ProjectStore& store)
-{
-    auto staged = std::make_unique<ProjectStore>(store);
-    staged->BlankSpareDirections();
-    staged->StoreCurrentRing();
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(layout::kRingImageSize * static_cast<std::size_t>(staged->ringCount()));
-    for (int r = 0; r < staged->ringCount(); ++r) {
-        RingImage ring = staged->slot(r);
-        StampRingFrame(ring, true);
-        bytes.insert(bytes.end(), ring.project.begin(), ring.project.end());
-        bytes.insert(bytes.end(), ring.programs.begin(), ring.programs.end());
-    }
-    return bytes;
-}
-
 ControllerComparison::ControllerComparison(CommandLink& link, TransferFeedback& feedback)
     : m_readBack(std::make_unique<ProjectStore>()),
       m_feedback(std::make_unique<Feedback>(feedback)),
@@ -68,5 +53,6 @@ std::optional<std::vector<Difference>> ControllerComparison::Compare(const Proje
         controller.insert(controller.end(), ring.project.begin(), ring.project.end());
         controller.insert(controller.end(), ring.programs.begin(), ring.programs.end());
     }
-    return CompareProjects(ProjectBytesAsLoaded(project), controller, Cp1251TextCodec());
+    // The project as a load would send it, so that an unchanged loaded project compares equal.
+    return CompareProjects(ProjectBytesAsSaved(project, true), controller, Cp1251TextCodec());
 }

@@ -12,11 +12,6 @@
 class CommandLink;
 class ProjectStore;
 
-// The bytes a load into the controller would send now: rings 1..ring count with the spare
-// direction records of the current ring blank and each ring stamped with the controller's
-// frame. The store is not touched.
-[[nodiscard]] std::vector<std::uint8_t> ProjectBytesAsLoaded(const ProjectStore& store);
-
 // "Сравнить с ДК": reads the project back from the controller into a store of its own, with
 // the read-back's progress, logs and cancel, and compares it field by field with the project
 // as a load would send it. The project itself, its modified flag included, is not touched.

@@ -1,6 +1,7 @@
 #include "link/ProjectTextFile.h"
 
 // lib
+#include "link/ByteView.h"
 #include "link/Cp1251.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectStore.h"
@@ -54,14 +55,6 @@ std::optional<QByteArray> ReadWholeRings(const QString& path, QString* error)
     return content;
 }
 
-std::vector<std::uint8_t> ProjectBytesAsSaved(const ProjectStore& store)
-{
-    auto staged = std::make_unique<ProjectStore>(store);
-    staged->BlankSpareDirections();
-    staged->StoreCurrentRing();
-    return staged->ProjectFileBytes();
-}
-
 std::optional<std::vector<std::uint8_t>>
 ImportProjectTextFile(const QString& jsonPath, const QString& basePath, QString* error)
 {
@@ -83,9 +76,7 @@ ImportProjectTextFile(const QString& jsonPath, const QString& basePath, QString*
         const auto bytes = BytesOf(*baseContent);
         base.assign(bytes.begin(), bytes.end());
     }
-    auto result = projecttext::ImportProjectText(
-        std::string_view(text.constData(), static_cast<std::size_t>(text.size())), base,
-        Cp1251TextCodec());
+    auto result = projecttext::ImportProjectText(AsStringView(text), base, Cp1251TextCodec());
     if (result.error) {
         if (error)
             *error = QStringLiteral("%1: %2").arg(jsonPath,

@@ -26,9 +26,6 @@ class ProjectStore;
 // cannot be read or holds no complete image.
 [[nodiscard]] std::optional<QByteArray> ReadWholeRings(const QString& path, QString* error);
 
-// The bytes "Сохранить проект" would write now; the store is not touched.
-[[nodiscard]] std::vector<std::uint8_t> ProjectBytesAsSaved(const ProjectStore& store);
-
 // Builds a project file from the text at jsonPath over the base file (the new project's file
 // when basePath is empty). Nothing, with a message naming the field, on any fault.
 [[nodiscard]] std::optional<std::vector<std::uint8_t>>

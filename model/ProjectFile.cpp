@@ -17,14 +17,26 @@ QString DescribeFailure(const QString& action, const QString& path, const QStrin
     return action.arg(path, reason);
 }
 
-} // namespace
-
-bool SaveProjectFile(ProjectStore& store, const QString& path, QString* error)
+// The store as a save leaves it, prepared on a copy so that a failed write leaves the store as
+// it was: the current ring as edited, its spare direction records blank.
+std::unique_ptr<ProjectStore> StagedForSaving(const ProjectStore& store)
 {
-    // The save is prepared on a copy so that a failed write leaves the store as it was.
     auto staged = std::make_unique<ProjectStore>(store);
     staged->BlankSpareDirections();
     staged->StoreCurrentRing();
+    return staged;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> ProjectBytesAsSaved(const ProjectStore& store, bool forController)
+{
+    return StagedForSaving(store)->ProjectFileBytes(forController);
+}
+
+bool SaveProjectFile(ProjectStore& store, const QString& path, QString* error)
+{
+    const auto staged = StagedForSaving(store);
     const auto bytes = staged->ProjectFileBytes();
 
     QString reason;

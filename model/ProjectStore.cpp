@@ -193,13 +193,13 @@ bool ProgramsCrcMatches(ConstBytes programsBlock)
     return ReadU32(programsBlock, programs::kCrc) == Crc32(programsBlock.first(programs::kCrc));
 }
 
-std::vector<std::uint8_t> ProjectStore::ProjectFileBytes() const
+std::vector<std::uint8_t> ProjectStore::ProjectFileBytes(bool forController) const
 {
     std::vector<std::uint8_t> bytes;
     bytes.reserve(kRingImageSize * m_ringCount);
     for (int i = 0; i < m_ringCount; ++i) {
         RingImage ring = m_slots[i];
-        StampRingFrame(ring, false);
+        StampRingFrame(ring, forController);
         bytes.insert(bytes.end(), ring.project.begin(), ring.project.end());
         bytes.insert(bytes.end(), ring.programs.begin(), ring.programs.end());
     }

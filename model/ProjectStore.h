@@ -64,8 +64,9 @@ public: // operations
     void BlankSpareDirections();
 
 public: // project file image
-    // The bytes of a project file with rings 1..ring count, each stamped with its frame.
-    [[nodiscard]] std::vector<std::uint8_t> ProjectFileBytes() const;
+    // The bytes of a project file with rings 1..ring count, each stamped with its frame (the
+    // frame a load into the controller gives when forController).
+    [[nodiscard]] std::vector<std::uint8_t> ProjectFileBytes(bool forController = false) const;
     // Reads up to four complete ring images into the slots, cleans them up and makes ring 1
     // current. Returns the number of rings read; with none, nothing changes.
     int ReadProjectFileBytes(layout::ConstBytes bytes);

@@ -45,10 +45,15 @@ bool JournalReader::StartRun()
     m_frame.StopMonitor();
     if (m_link->OpenLink())
         return true;
-    m_busy = false;
-    m_outcome = Outcome::LinkFailed;
-    emit finished();
+    End(Outcome::LinkFailed);
     return false;
+}
+
+void JournalReader::End(Outcome outcome)
+{
+    m_busy = false;
+    m_outcome = outcome;
+    emit finished();
 }
 
 // --- Reading -------------------------------------------------------------------------------
@@ -62,16 +67,11 @@ void JournalReader::ReadJournal()
     m_recordsRead = 0;
     m_grid.ClearRows();
 
-    const auto end = [this](Outcome outcome) {
-        m_busy = false;
-        m_outcome = outcome;
-        emit finished();
-    };
     if (!m_link->SendCommandRetry("event init", kInitAttempts))
-        return end(Outcome::InitFailed);
+        return End(Outcome::InitFailed);
     m_pause(kPauseAfterInitMs);
     if (!m_link->SendCommandRetry("event used", 1))
-        return end(Outcome::UsedFailed);
+        return End(Outcome::UsedFailed);
     // The number ends at the first line feed (UDP) or with a carriage return (serial).
     QByteArray answer = m_link->answerText();
     if (const auto lineFeed = answer.indexOf('\n'); lineFeed >= 0)
@@ -81,11 +81,11 @@ void JournalReader::ReadJournal()
     if (!isNumber) {
         m_frame.SetStatusLine(QStringLiteral("O") // the first letter is Latin
                               + QStringLiteral("шибка чтения журнала!!!"));
-        return end(Outcome::UsedNotNumber);
+        return End(Outcome::UsedNotNumber);
     }
     m_grid.SetRows(std::min(used, kMaxPreparedRows));
     if (used <= 0)
-        return end(Outcome::Empty);
+        return End(Outcome::Empty);
     m_stop = false;
     m_total = qint64(used) + 1;
     m_readingTimer.start();
@@ -140,9 +140,7 @@ void JournalReader::Stop()
     // look at the stop flag).
     if (m_dumpTimer.isActive()) {
         m_dumpTimer.stop();
-        m_busy = false;
-        m_outcome = Outcome::Stopped;
-        emit finished();
+        End(Outcome::Stopped);
     }
 }
 
@@ -153,8 +151,7 @@ void JournalReader::FinishReading()
     m_frame.SetStatusLine((m_stop ? QStringLiteral("Чтение прервано! Всего записей прочитано: ")
                                   : QStringLiteral("Журнал прочитан! Всего записей прочитано: "))
                           + QString::number(m_recordsRead));
-    m_busy = false;
-    emit finished();
+    End(m_outcome);
 }
 
 // --- Dump ----------------------------------------------------------------------------------
@@ -173,10 +170,7 @@ void JournalReader::Dump(const QString& firstText, const QString& lastText)
     const qint64 count = qint64(last) - first + 1;
     if (!firstOk || !lastOk || count <= 0) {
         m_frame.SetStatusLine(QStringLiteral("Некорректные числа!!"));
-        m_busy = false;
-        m_outcome = Outcome::BadNumbers;
-        emit finished();
-        return;
+        return End(Outcome::BadNumbers);
     }
     m_firstPosition = first;
     m_total = count;
@@ -222,8 +216,7 @@ void JournalReader::FinishDump()
     m_dumpTimer.stop();
     m_frame.SetStatusLine(QStringLiteral("Журнал прочитан! Всего записей прочитано=")
                           + QString::number(m_recordsRead - 1));
-    m_busy = false;
-    emit finished();
+    End(m_outcome);
 }
 
 // --- Export and erase ----------------------------------------------------------------------

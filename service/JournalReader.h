@@ -76,6 +76,8 @@ signals:
 
 private:
     bool StartRun();
+    // The run is over with this outcome: busy no more, and finished() says so.
+    void End(Outcome outcome);
     void FinishReading();
     void FinishDump();
     void SetProgress(int percent);

@@ -2,6 +2,7 @@
 
 // lib
 #include "link/AnswerText.h"
+#include "link/ByteView.h"
 #include "link/CommandLink.h"
 
 // Qt
@@ -81,8 +82,7 @@ void TestMode::CheckLamp(int group, Colour colour)
     if (!Send(red ? "get lineADC" : "get linePWM", kAttempts))
         return;
     const QByteArray answer = m_link->answerText();
-    const auto fields =
-        SplitAnswerFields(std::string_view(answer.constData(), std::size_t(answer.size())));
+    const auto fields = SplitAnswerFields(AsStringView(answer));
     // One field per group; a group without a field was not measured, which is not a lamp that
     // works.
     if (group < 1 || std::size_t(group) > fields.size()) {

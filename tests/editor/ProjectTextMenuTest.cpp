@@ -2,6 +2,7 @@
 
 // lib
 #include "link/ProjectTextFile.h"
+#include "model/ProjectFile.h"
 #include "support/AppFixture.h"
 
 // Qt

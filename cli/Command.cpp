@@ -42,13 +42,8 @@ std::unique_ptr<ProjectStore> OpenProjectForCli(const QString& path, QTextStream
     auto store = std::make_unique<ProjectStore>();
     store->NewProject();
     QString error;
-    const auto rings = OpenProjectFile(*store, path, &error);
-    if (!rings) {
+    if (!OpenProjectFile(*store, path, &error)) {
         err << "configvirm-cli: " << OneLine(error) << Qt::endl;
-        return nullptr;
-    }
-    if (*rings == 0) {
-        err << "configvirm-cli: " << path << ": the file holds no complete ring image" << Qt::endl;
         return nullptr;
     }
     return store;

@@ -45,7 +45,7 @@ void DirectionPanel::OpenPanel(const DiagramRect& label)
     raise();
     const int d = m_state.currentDirection;
     m_number->setText(QString::number(d + 1));
-    move(label.right(), label.bottom());
+    PlaceWithinView({label.right(), label.bottom()});
     const std::uint8_t type = DirectionRecord(m_store.current().project, d)[direction::kType];
     m_typeList->setCurrentIndex(type < m_typeList->count() ? type : -1);
     show();

@@ -4,6 +4,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+
+// Std
+#include <algorithm>
 
 FloatingPanel::FloatingPanel(const char* objectName, QWidget* clientArea)
     : QFrame(clientArea)
@@ -17,6 +21,26 @@ FloatingPanel::FloatingPanel(const char* objectName, QWidget* clientArea)
     colours.setColor(QPalette::Window, QColor(0xcc, 0xff, 0xcc));
     setPalette(colours);
     hide();
+}
+
+void FloatingPanel::PlaceWithinView(QPoint wanted)
+{
+    QWidget* area = parentWidget();
+    // The client area scrolls inside a viewport, its parent: the part of it that is seen.
+    QWidget* view = area->parentWidget() ? area->parentWidget() : area;
+    QRect seen(area->mapFrom(view, QPoint(0, 0)), view->size());
+    if (const QScreen* shownOn = screen()) {
+        const QRect screenRect = shownOn->availableGeometry();
+        seen &= QRect(area->mapFromGlobal(screenRect.topLeft()), screenRect.size());
+    }
+    if (seen.isEmpty()) {
+        move(wanted);
+        return;
+    }
+    // A panel larger than what is seen keeps its top left corner in sight.
+    const int x = std::max(std::min(wanted.x(), seen.right() + 1 - width()), seen.left());
+    const int y = std::max(std::min(wanted.y(), seen.bottom() + 1 - height()), seen.top());
+    move(x, y);
 }
 
 QLabel* FloatingPanel::NumberPanel(const char* objectName)

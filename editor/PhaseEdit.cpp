@@ -1,27 +1,22 @@
 #include "editor/PhaseEdit.h"
 
-// Std
-#include <charconv>
+// lib
+#include "params/WholeNumber.h"
 
 using namespace layout;
 
-int PanelFieldValue(std::string_view text)
-{
-    const auto first = text.find_first_not_of(' ');
-    const auto last = text.find_last_not_of(' ');
-    if (first == std::string_view::npos)
-        return -1;
-    text = text.substr(first, last - first + 1);
-    if (text.starts_with('+'))
-        text.remove_prefix(1);
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
-        return -1;
-    return value;
-}
-
 namespace {
+
+constexpr long long kMaxTime = 65535;
+constexpr long long kMaxExtraTime = 255;
+
+// A number field of the panel, by the label the panel gives it.
+struct NumberField {
+    const char* label;
+    const std::string& text;
+    long long minimum;
+    long long maximum;
+};
 
 void StoreListIndex(Bytes record, std::size_t offset, int index)
 {
@@ -31,28 +26,45 @@ void StoreListIndex(Bytes record, std::size_t offset, int index)
 
 } // namespace
 
-void StorePhaseEdit(Bytes record, int direction, const PhaseEditFields& fields)
+std::optional<std::string> StorePhaseEdit(Bytes record, int direction,
+                                          const PhaseEditFields& fields)
 {
-    if (const int value = PanelFieldValue(fields.basicTime); value > 0)
-        WriteU16(record, phase::kBasicTime, static_cast<std::uint16_t>(value % 65536));
-
-    const auto extraTimes = ExtraTimes(record, direction);
-    const std::pair<const std::string&, std::size_t> extras[] = {
-        {fields.greenExtra1, phase::kGreenExtra1},
-        {fields.greenExtra2, phase::kGreenExtra2},
-        {fields.redExtra, phase::kRedExtra},
+    const NumberField basicTime{"Основное время Тосн, с", fields.basicTime, 1, kMaxTime};
+    const NumberField minTime{"Минимальное время Тмин, с", fields.minTime, 1, kMaxTime};
+    const NumberField extras[] = {
+        {"Зеленый доп. 1", fields.greenExtra1, 0, kMaxExtraTime},
+        {"Зеленый доп. 2", fields.greenExtra2, 0, kMaxExtraTime},
+        {"Красный доп.", fields.redExtra, 0, kMaxExtraTime},
     };
-    for (const auto& [text, which] : extras)
-        if (const int value = PanelFieldValue(text); value >= 0)
-            extraTimes[which] = static_cast<std::uint8_t>(value % 256);
+    for (const NumberField& field : {basicTime, minTime, extras[0], extras[1], extras[2]}) {
+        const auto value = ParseWholeNumber(field.text);
+        if (value && (*value < field.minimum || *value > field.maximum))
+            return OutOfRangeText(field.label, field.minimum, field.maximum);
+    }
+    const auto timeOf = [&record](const NumberField& field, std::size_t offset) {
+        const auto value = ParseWholeNumber(field.text);
+        return value ? static_cast<std::uint16_t>(*value) : ReadU16(record, offset);
+    };
+    const std::uint16_t basic = timeOf(basicTime, phase::kBasicTime);
+    const std::uint16_t minimum = timeOf(minTime, phase::kMinTime);
+    if (basic < minimum)
+        return "«" + std::string(basicTime.label) + "» " + std::to_string(basic) + " меньше, чем «"
+               + minTime.label + "» " + std::to_string(minimum)
+               + ": основное время не может быть короче минимального";
 
-    if (const int value = PanelFieldValue(fields.minTime); value > 0)
-        WriteU16(record, phase::kMinTime, static_cast<std::uint16_t>(value % 65536));
+    WriteU16(record, phase::kBasicTime, basic);
+    WriteU16(record, phase::kMinTime, minimum);
+    const auto extraTimes = ExtraTimes(record, direction);
+    const std::size_t extraOffsets[] = {phase::kGreenExtra1, phase::kGreenExtra2, phase::kRedExtra};
+    for (std::size_t i = 0; i < std::size(extras); ++i)
+        if (const auto value = ParseWholeNumber(extras[i].text))
+            extraTimes[extraOffsets[i]] = static_cast<std::uint8_t>(*value);
 
     StoreListIndex(record, phase::kType, fields.type);
     StoreListIndex(record, phase::kTemplate, fields.templateIndex);
     StoreListIndex(record, phase::kRequest1, fields.request1);
     StoreListIndex(record, phase::kRequest2, fields.request2);
+    return std::nullopt;
 }
 
 std::string DescribePhaseEdit(ConstBytes before, ConstBytes after, int direction)

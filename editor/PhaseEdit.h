@@ -5,6 +5,7 @@
 
 // Std
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,13 +27,14 @@ struct PhaseEditFields {
     int request2 = 0;
 };
 
-// A number field's value: a decimal integer, or -1 for any other text.
-[[nodiscard]] int PanelFieldValue(std::string_view text);
-
-// Stores the fields into a phase record for direction `direction` (0..31): times above 0 and
-// extra times of 0 or more, wrapped to their field widths; every list unconditionally. A list
-// that shows no item (a byte beyond its items, read from a file) keeps the stored byte.
-void StorePhaseEdit(layout::Bytes record, int direction, const PhaseEditFields& fields);
+// Stores the fields into a phase record for direction `direction` (0..31): each number field
+// that holds a whole number, and every list. A number field whose text is no number keeps the
+// stored value; a list that shows no item (a byte beyond its items, read from a file) keeps the
+// stored byte. Returns the refusal, naming the field (UTF-8), and stores nothing when a number
+// lies outside its field (Тосн and Тмин 1..65535, extra times 0..255) or Тосн would be below
+// Тмин: a value must never wrap into another one.
+[[nodiscard]] std::optional<std::string> StorePhaseEdit(layout::Bytes record, int direction,
+                                                        const PhaseEditFields& fields);
 
 // The fields of a phase record that differ between before and after, as "Тосн 20 → 25, Тмин
 // 3 → 5" (UTF-8; direction-dependent times of `direction`); empty when none differs.

@@ -4,6 +4,7 @@
 #include "editor/DiagramState.h"
 #include "editor/PhaseEdit.h"
 #include "model/ProjectDocument.h"
+#include "ui/Dialogs.h"
 
 // Qt
 #include <QComboBox>
@@ -33,9 +34,11 @@ QStringList RequestItems()
 
 } // namespace
 
-PhaseEditPanel::PhaseEditPanel(ProjectDocument& document, DiagramState& state, QWidget* clientArea)
+PhaseEditPanel::PhaseEditPanel(ProjectDocument& document, Dialogs& dialogs, DiagramState& state,
+                               QWidget* clientArea)
     : FloatingPanel("PanelEdit", clientArea),
       m_document(document),
+      m_dialogs(dialogs),
       m_store(document.store()),
       m_state(state)
 {
@@ -140,7 +143,7 @@ QWidget* PhaseEditPanel::BuildRequestPage()
 void PhaseEditPanel::OpenPanel()
 {
     const DiagramRect& bar = m_state.clickedBar;
-    move(bar.right(), bar.bottom());
+    PlaceWithinView({bar.right(), bar.bottom()});
     raise();
 
     const int d = m_state.currentDirection;
@@ -194,7 +197,13 @@ void PhaseEditPanel::Button2Click()
     const auto record = PhaseRecord(m_store.selectedProgramBytes(), m_state.currentPhase);
     std::array<std::uint8_t, phase::kRecordSize> edited{};
     std::copy(record.begin(), record.end(), edited.begin());
-    StorePhaseEdit(edited, m_state.currentDirection, fields);
+    if (const auto refusal = StorePhaseEdit(edited, m_state.currentDirection, fields)) {
+        m_dialogs.message(this, QMessageBox::Critical, QStringLiteral("Ошибка данных!"),
+                          QStringLiteral("Значение некорректно!\n")
+                              + QString::fromStdString(*refusal),
+                          QMessageBox::Ok);
+        return;
+    }
     const auto name = QStringLiteral("Фаза %1: %2")
                           .arg(m_state.currentPhase + 1)
                           .arg(QString::fromStdString(
@@ -218,7 +227,7 @@ void PhaseEditPanel::mousePressEvent(QMouseEvent* event)
 void PhaseEditPanel::mouseMoveEvent(QMouseEvent* event)
 {
     if (m_dragging)
-        move(pos() + event->position().toPoint() - m_dragOrigin);
+        PlaceWithinView(pos() + event->position().toPoint() - m_dragOrigin);
 }
 
 void PhaseEditPanel::mouseReleaseEvent(QMouseEvent*)

@@ -3,6 +3,7 @@
 // lib
 #include "editor/FloatingPanel.h"
 
+class Dialogs;
 class ProjectDocument;
 class ProjectStore;
 struct DiagramState;
@@ -15,12 +16,15 @@ class QLineEdit;
 class PhaseEditPanel : public FloatingPanel {
     Q_OBJECT
 public:
-    PhaseEditPanel(ProjectDocument& document, DiagramState& state, QWidget* clientArea);
+    PhaseEditPanel(ProjectDocument& document, Dialogs& dialogs, DiagramState& state,
+                   QWidget* clientArea);
 
     // Shows the current phase and direction of the diagram below and right of the clicked bar.
     void OpenPanel();
 
-    void Button2Click(); // "OK": stores every field into the current phase
+    // "OK": stores every field into the current phase, or, when a number does not fit, says
+    // which and stores nothing, leaving the panel open to correct it.
+    void Button2Click();
     void Button3Click(); // "Отмена"
     void ComboBox1Change();
 
@@ -38,6 +42,7 @@ private:
     QWidget* BuildRequestPage();
 
     ProjectDocument& m_document;
+    Dialogs& m_dialogs;
     ProjectStore& m_store;
     DiagramState& m_state;
 

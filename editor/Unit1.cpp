@@ -97,6 +97,8 @@ TForm1::TForm1(AppContext& context, WindowList& windows)
 
     connect(&m_context.document, &ProjectDocument::refreshRequested, this,
             &TForm1::RefreshMainWindow);
+    // An undo back to the saved state makes the project clean only after the step was applied.
+    connect(&m_context.document.history(), &QUndoStack::cleanChanged, this, &TForm1::ShowModified);
     m_context.document.setReplaceQuestion([this] { return SaveChangesFirst(); });
     StartUdpEndpoints();
 }
@@ -132,7 +134,7 @@ void TForm1::BuildClientArea()
 
     auto& store = m_context.document.store();
     m_phaseDiagram = new TPhaseDiagram(store, m_diagram, area);
-    m_panelEdit = new PhaseEditPanel(m_context.document, m_diagram, area);
+    m_panelEdit = new PhaseEditPanel(m_context.document, m_context.dialogs, m_diagram, area);
     m_panelNapr = new DirectionPanel(m_context.document, m_diagram, area);
     connect(m_panelEdit, &PhaseEditPanel::stored, this, &TForm1::RefreshMainWindow);
     connect(m_panelNapr, &DirectionPanel::stored, m_phaseDiagram, &TPhaseDiagram::Redraw);
@@ -188,6 +190,9 @@ void TForm1::BuildMenus()
     auto* file = menuBar()->addMenu(QStringLiteral("Файл"));
     addAction(file, "N12", QStringLiteral("Новый"), [this] { N12Click(); });
     addAction(file, "N16", QStringLiteral("Открыть проект"), [this] { N16Click(); });
+    addAction(file, "NSave", QStringLiteral("Сохранить"), [this] {
+        SaveClick();
+    })->setShortcut(QKeySequence::Save);
     addAction(file, "N17", QStringLiteral("Сохранить проект"), [this] { N17Click(); });
     file->addSeparator();
     addAction(file, "NExportText", QStringLiteral("Экспорт в JSON..."),
@@ -306,16 +311,36 @@ void TForm1::BuildToolBars()
 
 void TForm1::SetTitle()
 {
-    setWindowTitle(QStringLiteral("Конфигуратор ВИРМ   v.%1.%2.%3 %4")
+    // "[*]" shows as "*" while the project holds unsaved changes.
+    setWindowTitle(QStringLiteral("Конфигуратор ВИРМ   v.%1.%2.%3 %4[*]")
                        .arg(configvirm::kVersionMajor)
                        .arg(configvirm::kVersionMinor)
                        .arg(configvirm::kVersionRelease)
                        .arg(QString::fromStdString(m_context.document.store().fileName())));
+    ShowModified();
+}
+
+void TForm1::ShowModified()
+{
+    setWindowModified(m_context.document.store().modified());
+}
+
+void TForm1::ClosePanelsOfAnotherProgram()
+{
+    const auto& store = m_context.document.store();
+    const PanelsShown shown{store.generation(), store.selectedProgram()};
+    if (shown == m_panelsShown)
+        return;
+    m_panelsShown = shown;
+    m_panelEdit->hide();
+    m_panelNapr->hide();
 }
 
 void TForm1::RefreshMainWindow()
 {
     auto& store = m_context.document.store();
+    ClosePanelsOfAnotherProgram();
+    ShowModified();
     m_phaseDiagram->Redraw();
     m_cycleLength->setText(QStringLiteral("%1 c").arg(
         CycleLength(store.current().project, store.selectedProgramBytes())));
@@ -366,9 +391,12 @@ void TForm1::N12Click()
         return;
     auto& store = m_context.document.store();
     store.NewProject();
+    // The new project belongs to no file yet: "Сохранить" must ask where it goes.
+    store.setFileName({});
     m_context.document.StartNewHistory();
     m_context.document.announceCurrentRingReplaced();
     RefreshMainWindow();
+    SetTitle();
 }
 
 void TForm1::N16Click()
@@ -383,17 +411,15 @@ void TForm1::OpenProjectPath(const QString& path)
     auto& store = m_context.document.store();
     if (!path.isEmpty()) {
         QString error;
-        const auto rings = OpenProjectFile(store, path, &error);
-        if (!rings) {
+        // A file that is refused (unreadable, or without a whole ring) replaces nothing: the
+        // project shown, its unsaved work and its file name stay.
+        if (OpenProjectFile(store, path, &error)) {
+            m_context.document.StartNewHistory();
+            m_context.document.announceCurrentRingReplaced();
+            RefreshMainWindow();
+        } else {
             m_context.dialogs.message(this, QMessageBox::Critical, QStringLiteral("Ошибка"), error,
                                       QMessageBox::Ok);
-        } else {
-            // A file without a complete ring replaced nothing: unsaved work stays unsaved.
-            if (*rings > 0) {
-                m_context.document.StartNewHistory();
-                m_context.document.announceCurrentRingReplaced();
-            }
-            RefreshMainWindow();
         }
     }
     SetTitle();
@@ -409,15 +435,27 @@ void TForm1::CheckTemplatesAfterOpen()
 
 TForm1::SaveOutcome TForm1::N17Click()
 {
-    auto& store = m_context.document.store();
     // The current ring is stored before the user chooses a file, so a cancelled save has
     // still stored it.
-    store.StoreCurrentRing();
-    const QString path = m_context.dialogs.saveFileName(this, kFileFilter, kDefaultSuffix);
+    m_context.document.store().StoreCurrentRing();
+    return SaveProjectTo(m_context.dialogs.saveFileName(this, kFileFilter, kDefaultSuffix));
+}
+
+TForm1::SaveOutcome TForm1::SaveClick()
+{
+    const QString path = QString::fromStdString(m_context.document.store().fileName());
+    if (path.isEmpty())
+        return N17Click();
+    m_context.document.store().StoreCurrentRing();
+    return SaveProjectTo(path);
+}
+
+TForm1::SaveOutcome TForm1::SaveProjectTo(const QString& path)
+{
     auto outcome = SaveOutcome::Cancelled;
     if (!path.isEmpty()) {
         QString error;
-        if (SaveProjectFile(store, path, &error)) {
+        if (SaveProjectFile(m_context.document.store(), path, &error)) {
             outcome = SaveOutcome::Saved;
             m_context.document.MarkSaved();
             RefreshMainWindow();
@@ -527,18 +565,11 @@ void TForm1::OpenEditorExclusively(EditorWindow* window)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    if (m_context.document.store().modified()) {
-        const auto answer = AskToSave();
-        if (answer == QMessageBox::Cancel) {
-            event->ignore();
-            return;
-        }
-        // Yes closes after the save command, also when its dialog was cancelled; a save that was
-        // asked for and failed keeps the window open, so the project is not lost.
-        if (answer == QMessageBox::Yes && N17Click() == SaveOutcome::Failed) {
-            event->ignore();
-            return;
-        }
+    // A save that was asked for and did not happen (cancelled or failed) keeps the window open:
+    // closing would lose the project the user meant to keep.
+    if (!SaveChangesFirst()) {
+        event->ignore();
+        return;
     }
     event->accept();
     for (auto* editor : m_windows.editors())

@@ -41,7 +41,8 @@ public: // commands
     // Opens the file as "Открыть проект" does after its dialog (also a file named at start-up).
     void OpenProjectPath(const QString& path);
     enum class SaveOutcome { Saved, Cancelled, Failed };
-    SaveOutcome N17Click(); // "Сохранить проект"
+    SaveOutcome N17Click(); // "Сохранить проект": always asks for the file
+    SaveOutcome SaveClick(); // "Сохранить": into the project's file when it has one
     void ExportTextClick(); // "Экспорт в JSON..."
     void ImportTextClick(); // "Импорт из JSON..."
     void ComboBox2Change(int index);
@@ -69,6 +70,11 @@ private:
     // The client area scrolls over the diagram and the open panels, wherever they were placed.
     void FitClientArea();
     void SetTitle();
+    void ShowModified();
+    SaveOutcome SaveProjectTo(const QString& path); // an empty path: the dialog was cancelled
+    // The floating panels edit one phase of one program of one ring image: once another is
+    // shown, their "OK" would write the old values into it, so they close.
+    void ClosePanelsOfAnotherProgram();
     // Binds the UDP receive port; a port held by another program is shown in the status bar.
     void StartUdpEndpoints();
     void CheckTemplatesAfterOpen();
@@ -93,4 +99,6 @@ private:
     TPhaseDiagram* m_phaseDiagram = nullptr;
     PhaseEditPanel* m_panelEdit = nullptr;
     DirectionPanel* m_panelNapr = nullptr;
+    using PanelsShown = std::pair<std::uint64_t, int>; // ring image generation, program
+    PanelsShown m_panelsShown{};
 };

@@ -43,6 +43,7 @@ std::int32_t Communic::timeout() const
 void Communic::setAddressText(std::string_view text)
 {
     const auto n = std::min(text.size(), ls::kAddressSize);
+    std::memset(bytes.data() + ls::kAddress, 0, ls::kAddressSize);
     std::memcpy(bytes.data() + ls::kAddress, text.data(), n);
 }
 
@@ -62,7 +63,6 @@ void SetDefaultLinkSettings(Communic& record)
     record.setComPort(1);
     record.bytes[ls::kFlag] = 1;
     record.setAddressText(kDefaultAddress);
-    record.bytes[ls::kAddress + kDefaultAddress.size()] = 0;
     record.setPort(kDefaultControllerPort);
     record.setTimeout(kDefaultTimeout);
 }
@@ -117,4 +117,19 @@ std::optional<std::array<std::uint8_t, 4>> ParseDecimalAddress(std::string_view 
         text = last ? std::string_view{} : text.substr(dot + 1);
     }
     return address;
+}
+
+std::optional<std::string> StoredAddressText(std::string_view text)
+{
+    const auto groups = ParseDecimalAddress(text);
+    if (!groups)
+        return std::nullopt;
+    std::string stored;
+    for (const std::uint8_t group : *groups) {
+        const std::string digits = std::to_string(group);
+        if (!stored.empty())
+            stored += '.';
+        stored += std::string(3 - digits.size(), '0') + digits;
+    }
+    return stored;
 }

@@ -27,8 +27,8 @@ struct Communic {
     {
         bytes[layout::linksettings::kComPort] = static_cast<std::uint8_t>(number);
     }
-    // Writes the characters without a terminating zero when the text fills them; the bytes after
-    // a shorter text keep what they held, as the settings window leaves them.
+    // The whole field holds the text, zero-filled after it: nothing of an earlier, longer
+    // address may remain to be read as part of this one.
     void setAddressText(std::string_view text);
     void setPort(std::int32_t port);
     void setTimeout(std::int32_t milliseconds);
@@ -60,3 +60,7 @@ void SetDefaultLinkSettings(Communic& record);
 // Reads an IPv4 address whose four groups are decimal numbers, leading zeros included:
 // "169.254.016.001" is 169.254.16.1. Spaces around a group (an input mask's blanks) are ignored.
 [[nodiscard]] std::optional<std::array<std::uint8_t, 4>> ParseDecimalAddress(std::string_view text);
+
+// The address as the record stores it, every group three digits ("127.000.000.001"), or nothing
+// when the text is not four decimal groups 0..255.
+[[nodiscard]] std::optional<std::string> StoredAddressText(std::string_view text);

@@ -48,7 +48,7 @@ std::optional<QByteArray> ReadWholeRings(const QString& path, QString* error)
     const int rings = CompleteRings(BytesOf(*content));
     if (rings == 0) {
         if (error)
-            *error = QStringLiteral("Файл \"%1\" не содержит ни одного целого кольца").arg(path);
+            *error = NoWholeRingText(path);
         return std::nullopt;
     }
     content->truncate(static_cast<qsizetype>(layout::kRingImageSize) * rings);
@@ -59,10 +59,10 @@ std::optional<std::vector<std::uint8_t>>
 ImportProjectTextFile(const QString& jsonPath, const QString& basePath, QString* error)
 {
     QFile file(jsonPath);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QString reason;
+    if (!OpenRegularFile(file, &reason)) {
         if (error)
-            *error = QStringLiteral("Не удалось открыть файл \"%1\":\n%2")
-                         .arg(jsonPath, file.errorString());
+            *error = QStringLiteral("Не удалось открыть файл \"%1\":\n%2").arg(jsonPath, reason);
         return std::nullopt;
     }
     const QByteArray text = file.readAll();

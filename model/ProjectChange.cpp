@@ -67,11 +67,6 @@ ProjectChange ProjectChange::Between(const ProjectState& before, const ProjectSt
     return change;
 }
 
-bool ProjectChange::changesProject() const
-{
-    return !m_ranges.empty() || m_selectionBefore.ringCount != m_selectionAfter.ringCount;
-}
-
 std::size_t ProjectChange::memoryBytes() const
 {
     return sizeof(*this) + m_ranges.capacity() * sizeof(Range) + m_before.capacity()

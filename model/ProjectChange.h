@@ -30,9 +30,6 @@ public:
     [[nodiscard]] static ProjectChange Between(const ProjectState& before,
                                                const ProjectState& after);
 
-    // False when the edit changed no byte of any ring and not the ring count: nothing that a
-    // project file would hold.
-    [[nodiscard]] bool changesProject() const;
     // Memory held by this change, for the history's budget.
     [[nodiscard]] std::size_t memoryBytes() const;
 

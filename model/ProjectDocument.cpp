@@ -71,10 +71,13 @@ void ProjectDocument::announceEdited()
 void ProjectDocument::RecordEdit(const QString& name, const std::function<void()>& edit)
 {
     const ProjectState before = CaptureProjectState(m_store);
+    const auto fileBefore = ProjectBytesAsSaved(m_store);
     edit();
-    auto change = ProjectChange::Between(before, CaptureProjectState(m_store));
-    if (!change.changesProject())
+    // Only what a save would write differently is a step and an unsaved change: bytes of rings
+    // beyond the ring count, or bytes a save puts back, are not.
+    if (ProjectBytesAsSaved(m_store) == fileBefore)
         return;
+    auto change = ProjectChange::Between(before, CaptureProjectState(m_store));
     m_history.push(new ProjectEditCommand(*this, name, std::move(change)));
     m_store.setModified(!m_history.isClean());
 }

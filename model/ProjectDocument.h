@@ -38,7 +38,7 @@ public: // undo history
     [[nodiscard]] QUndoStack& history() { return m_history; }
 
     // Runs edit, which changes the store, and keeps what it changed as one step of the history
-    // named name. An edit that changed nothing a project file holds is no step. The modified
+    // named name. An edit that changes no byte the project file would hold is no step. The modified
     // flag is set while the project differs from the last saved or opened one.
     void RecordEdit(const QString& name, const std::function<void()>& edit);
     // The project was replaced by a new or opened one: the history starts again, clean.

@@ -6,9 +6,7 @@
 
 // Qt
 #include <QFile>
-
-// Std
-#include <memory>
+#include <QFileInfo>
 
 namespace {
 
@@ -17,22 +15,7 @@ QString DescribeFailure(const QString& action, const QString& path, const QStrin
     return action.arg(path, reason);
 }
 
-// The store as a save leaves it, prepared on a copy so that a failed write leaves the store as
-// it was: the current ring as edited, its spare direction records blank.
-std::unique_ptr<ProjectStore> StagedForSaving(const ProjectStore& store)
-{
-    auto staged = std::make_unique<ProjectStore>(store);
-    staged->BlankSpareDirections();
-    staged->StoreCurrentRing();
-    return staged;
-}
-
 } // namespace
-
-std::vector<std::uint8_t> ProjectBytesAsSaved(const ProjectStore& store, bool forController)
-{
-    return StagedForSaving(store)->ProjectFileBytes(forController);
-}
 
 bool SaveProjectFile(ProjectStore& store, const QString& path, QString* error)
 {
@@ -54,13 +37,35 @@ bool SaveProjectFile(ProjectStore& store, const QString& path, QString* error)
     return true;
 }
 
+bool OpenRegularFile(QFile& file, QString* reason)
+{
+    const QFileInfo info(file.fileName());
+    if (info.exists() && !info.isFile()) {
+        if (reason)
+            *reason = QStringLiteral("это не обычный файл (папка, канал или устройство)");
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (reason)
+            *reason = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+QString NoWholeRingText(const QString& path)
+{
+    return QStringLiteral("Файл \"%1\" не содержит ни одного целого кольца").arg(path);
+}
+
 std::optional<QByteArray> ReadProjectFileContent(const QString& path, QString* error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QString reason;
+    if (!OpenRegularFile(file, &reason)) {
         if (error)
             *error = DescribeFailure(QStringLiteral("Не удалось открыть файл проекта \"%1\":\n%2"),
-                                     path, file.errorString());
+                                     path, reason);
         return std::nullopt;
     }
     const auto limit = static_cast<qint64>(layout::kRingImageSize * layout::kMaxRings);
@@ -80,8 +85,14 @@ std::optional<int> OpenProjectFile(ProjectStore& store, const QString& path, QSt
     const auto content = ReadProjectFileContent(path, error);
     if (!content)
         return std::nullopt;
-    store.setFileName(path.toStdString());
     const auto* data = reinterpret_cast<const std::uint8_t*>(content->constData());
-    return store.ReadProjectFileBytes(
-        layout::ConstBytes(data, static_cast<std::size_t>(content->size())));
+    const layout::ConstBytes bytes(data, static_cast<std::size_t>(content->size()));
+    // A file without a whole ring would replace nothing, yet give its name to the project shown.
+    if (CompleteRings(bytes) == 0) {
+        if (error)
+            *error = NoWholeRingText(path);
+        return std::nullopt;
+    }
+    store.setFileName(path.toStdString());
+    return store.ReadProjectFileBytes(bytes);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+// lib
+#include "model/ProjectStore.h"
+
 // Qt
 #include <QString>
 
@@ -8,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-class ProjectStore;
+class QFile;
 
 // Reading and writing project files: 1 to 4 ring images back to back, no header.
 
@@ -19,16 +22,17 @@ class ProjectStore;
 // store is unchanged and error holds a message for the user.
 bool SaveProjectFile(ProjectStore& store, const QString& path, QString* error);
 
-// The bytes "Сохранить проект" would write now (with forController, the bytes a load into the
-// controller would send: each ring in the controller's frame): rings 1..ring count with the
-// current ring as edited and its spare direction records blank. The store is not touched.
-[[nodiscard]] std::vector<std::uint8_t> ProjectBytesAsSaved(const ProjectStore& store,
-                                                            bool forController = false);
-
-// Reads up to four ring images from path. Returns the number of rings read (0 when the file
-// holds no complete image: the store keeps its rings but takes the file name), or nothing when
-// the file cannot be read: then the store is unchanged and error holds a message for the user.
+// Reads up to four ring images from path. Returns the number of rings read (1..4), or nothing
+// when the file cannot be read or holds no complete ring image: then the store is unchanged,
+// its file name included, and error holds a message for the user.
 std::optional<int> OpenProjectFile(ProjectStore& store, const QString& path, QString* error);
 
-// Reads at most the bytes of four ring images from path.
+// Reads at most the bytes of four ring images from path; only a regular file is read.
 std::optional<QByteArray> ReadProjectFileContent(const QString& path, QString* error);
+
+// Opens path for reading when it is a regular file (or a link to one). A pipe or a device would
+// block the read or never end, so such a path is refused; reason says why it was not opened.
+bool OpenRegularFile(QFile& file, QString* reason);
+
+// The refusal of a file that holds no complete ring image.
+[[nodiscard]] QString NoWholeRingText(const QString& path);

@@ -173,6 +173,19 @@ void ProjectStore::BlankSpareDirections()
         WriteBlankDirectionRecord(DirectionRecord(m_current.project, d));
 }
 
+std::unique_ptr<ProjectStore> StagedForSaving(const ProjectStore& store)
+{
+    auto staged = std::make_unique<ProjectStore>(store);
+    staged->BlankSpareDirections();
+    staged->StoreCurrentRing();
+    return staged;
+}
+
+std::vector<std::uint8_t> ProjectBytesAsSaved(const ProjectStore& store, bool forController)
+{
+    return StagedForSaving(store)->ProjectFileBytes(forController);
+}
+
 void StampRingFrame(RingImage& ring, bool forController)
 {
     WriteU16(ring.project, project::kBlockLength, project::kBlockLengthValue);

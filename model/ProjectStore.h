@@ -5,6 +5,7 @@
 
 // Std
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,16 @@ private:
     std::string m_fileName;
     std::uint64_t m_generation = 0;
 };
+
+// The store as a save leaves it, prepared on a copy so that a failed write leaves the store as
+// it was: the current ring as edited, its spare direction records blank.
+[[nodiscard]] std::unique_ptr<ProjectStore> StagedForSaving(const ProjectStore& store);
+
+// The bytes "Сохранить проект" would write now (with forController, the bytes a load into the
+// controller would send: each ring in the controller's frame): rings 1..ring count with the
+// current ring as edited and its spare direction records blank. The store is not touched.
+[[nodiscard]] std::vector<std::uint8_t> ProjectBytesAsSaved(const ProjectStore& store,
+                                                            bool forController = false);
 
 // Stamps the frame of a ring image: length and marker, then both CRC-32 values. With
 // forController the programs block length is stamped too, before its CRC.

@@ -388,9 +388,10 @@ std::string ImportError::Text() const
 
 std::vector<std::uint8_t> NewProjectFileBytes()
 {
+    // What "configvirm-cli new" writes: a new project saved as "Сохранить проект" saves it.
     auto store = std::make_unique<ProjectStore>();
     store->NewProject();
-    return store->ProjectFileBytes();
+    return ProjectBytesAsSaved(*store);
 }
 
 ImportResult ImportProject(const Json& document, layout::ConstBytes base, const TextCodec& codec)

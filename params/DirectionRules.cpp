@@ -177,6 +177,11 @@ OutputCheck CheckOutputConflict(const ProjectStore& store, const ProjectBlock& c
 {
     if (group == 0)
         return {};
+    // The user must learn which output is taken, not only by whom.
+    static constexpr const char* kColourNames[] = {"красный", "желтый", "зеленый"};
+    const std::string output =
+        ": занимает выход группа " + std::to_string(group) + ", цвет "
+        + (colour < std::size(kColourNames) ? kColourNames[colour] : std::to_string(colour));
     for (int ring = 0; ring < store.ringCount(); ++ring) {
         const ProjectBlock& block =
             ring == store.currentRing() ? currentRing : store.slot(ring).project;
@@ -184,11 +189,11 @@ OutputCheck CheckOutputConflict(const ProjectStore& store, const ProjectBlock& c
         const int count = DirectionCount(block);
         for (int d = 0; d < count; ++d)
             if (DirectionHoldsPair(DirectionRecord(block, d), group, colour))
-                return {true, ringText + ". Направление=" + std::to_string(d + 1)};
+                return {true, ringText + ". Направление=" + std::to_string(d + 1) + output};
         const int signals = TramSignalCount(block);
         for (int k = 0; k < signals; ++k)
             if (LowerSignalHoldsPair(TramLowerSignalRecord(block, k), group, colour))
-                return {true, ringText + ". СТОП трамвайя №=" + std::to_string(k + 1)};
+                return {true, ringText + ". СТОП трамвайя №=" + std::to_string(k + 1) + output};
     }
     return {false, std::string()};
 }

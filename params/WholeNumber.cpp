@@ -4,6 +4,12 @@
 #include <charconv>
 #include <limits>
 
+std::string OutOfRangeText(std::string_view field, long long minimum, long long maximum)
+{
+    return "«" + std::string(field) + "»: допустимо от " + std::to_string(minimum) + " до "
+           + std::to_string(maximum);
+}
+
 std::optional<long long> ParseWholeNumber(std::string_view text)
 {
     const auto first = text.find_first_not_of(' ');

@@ -382,16 +382,23 @@ void TForm2::MemoDescriptionChange()
     m_description->moveCursor(QTextCursor::End);
 }
 
-void TForm2::ShowInvalidValue()
+void TForm2::ShowInvalidValue(const std::string& refusal)
 {
-    m_context.dialogs.message(this, QMessageBox::Critical, QStringLiteral("Ошибка данных!"),
-                              QStringLiteral("Значение некорректно!"), QMessageBox::Ok);
+    QString text = QStringLiteral("Значение некорректно!");
+    if (!refusal.empty())
+        text += QLatin1Char('\n') + QString::fromStdString(refusal);
+    m_context.dialogs.message(this, QMessageBox::Critical, QStringLiteral("Ошибка данных!"), text,
+                              QMessageBox::Ok);
 }
 
 void TForm2::Button1Click()
 {
     // Every field is checked before anything is stored: all of them are taken over, or none.
     const ProjectSettingsEntries entries = Entries();
+    if (const auto refusal = ProjectSettingsRefusal(entries)) {
+        ShowInvalidValue(*refusal);
+        return;
+    }
     auto& transport = m_context.transport;
     const auto record = LinkRecordFrom(transport.settings(), entries.link);
     if (!record) {
@@ -446,8 +453,14 @@ void TForm2::TestLink(bool ethernet)
     auto& transport = m_context.transport;
     QString portName;
     if (ethernet) {
+        // The address tested is the one saving would store.
+        const auto address = StoredAddressText(m_address->text().toStdString());
+        if (!address) {
+            ShowInvalidValue(*ProjectSettingsRefusal(Entries()));
+            return;
+        }
         const auto port = ControllerPortOf(m_port->text().toStdString());
-        if (!port || !transport.SetUdpDestination(m_address->text(), *port)) {
+        if (!port || !transport.SetUdpDestination(QString::fromStdString(*address), *port)) {
             ShowInvalidValue();
             return;
         }

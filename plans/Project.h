@@ -7,6 +7,7 @@
 
 // Std
 #include <array>
+#include <string>
 
 class QButtonGroup;
 class QCheckBox;
@@ -53,7 +54,8 @@ private:
     [[nodiscard]] int ChosenComPort() const;
     // Sends "test 1" over the link chosen in the window; the caller restores the transport.
     void TestLink(bool ethernet);
-    void ShowInvalidValue();
+    // "Значение некорректно!", followed by the refusal that names the field when there is one.
+    void ShowInvalidValue(const std::string& refusal = {});
 
     AppContext& m_context;
     int m_shownComPort = 1; // the stored number, kept when it is none of COM1..COM9

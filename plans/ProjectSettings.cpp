@@ -22,11 +22,14 @@ std::optional<std::int32_t> Int32Of(std::string_view text)
     return static_cast<std::int32_t>(*number);
 }
 
+// The largest value of a 16-bit field.
+constexpr long long kMaxU16 = std::numeric_limits<std::uint16_t>::max();
+
 void WriteSync(ProjectBlock& block, const RingSyncEntry& entry)
 {
     block[project::kSyncFlag] = entry.on ? 1 : 0;
-    // The low 16 bits: 70000 is stored as 4464 and -1 as 65535.
-    if (const auto shift = Int32Of(entry.shift))
+    const auto shift = ParseWholeNumber(entry.shift);
+    if (shift && *shift >= 0 && *shift <= kMaxU16)
         WriteU16(block, project::kSyncShift, static_cast<std::uint16_t>(*shift));
 }
 
@@ -65,17 +68,35 @@ std::optional<std::uint16_t> ControllerPortOf(std::string_view text)
     return static_cast<std::uint16_t>(*number);
 }
 
+std::optional<std::string> ProjectSettingsRefusal(const ProjectSettingsEntries& entries)
+{
+    if (entries.link.ethernet && !StoredAddressText(entries.link.address))
+        return "«IP-адрес»: нужны четыре десятичных числа от 0 до 255 через точку, например "
+               "192.168.1.10";
+    if (!ControllerPortOf(entries.link.port))
+        return OutOfRangeText("Порт", 0, kMaxU16);
+    for (int r = 0; r < kMaxRings; ++r) {
+        const auto shift = ParseWholeNumber(entries.sync[r].shift);
+        if (shift && (*shift < 0 || *shift > kMaxU16))
+            return OutOfRangeText("Сдвиг при синхронизации, c", 0, kMaxU16) + " (Кольцо "
+                   + std::to_string(r + 1) + ')';
+    }
+    return std::nullopt;
+}
+
 std::optional<Communic> LinkRecordFrom(const Communic& stored, const LinkEntries& entries)
 {
     const auto port = ControllerPortOf(entries.port);
     const auto timeout = Int32Of(entries.timeout);
-    if (!port || !timeout)
+    const auto address = StoredAddressText(entries.address);
+    if (!port || !timeout || (entries.ethernet && !address))
         return std::nullopt;
     Communic record = stored;
     record.setComPort(entries.comPort);
     record.setTimeout(*timeout);
     record.setLinkType(entries.ethernet);
-    record.setAddressText(entries.address);
+    if (address)
+        record.setAddressText(*address);
     record.setPort(*port);
     return record;
 }

@@ -69,8 +69,16 @@ struct ProjectSettingsEntries {
 // would be cut to 16 bits and send every command to another port.
 [[nodiscard]] std::optional<std::uint16_t> ControllerPortOf(std::string_view text);
 
-// The link record that saving writes: the stored record with the entries taken over, or nothing
-// when the port or the time-out is not a valid number (then nothing may be stored).
+// Why saving must store nothing, naming the field and what it takes (UTF-8): with Ethernet an
+// address that is not four decimal groups 0..255, a port beyond 0..65535, a synchronisation
+// shift beyond 0..65535 (a shift that is no number is left as stored). Empty when all fit.
+[[nodiscard]] std::optional<std::string>
+ProjectSettingsRefusal(const ProjectSettingsEntries& entries);
+
+// The link record that saving writes: the stored record with the entries taken over (the address
+// in its stored form, or as it was when USB is chosen and the hidden address is none), or
+// nothing when the port, the time-out or an Ethernet address is not valid (then nothing may be
+// stored).
 [[nodiscard]] std::optional<Communic> LinkRecordFrom(const Communic& stored,
                                                      const LinkEntries& entries);
 

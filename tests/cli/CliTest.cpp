@@ -6,6 +6,7 @@
 #include "support/TestProjects.h"
 
 // Qt
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -226,4 +227,25 @@ TEST_F(CliTest, CheckReportsATramDirectionWithoutItsOutputInAnyRingBeforeTheTemp
     DirectionRecord(ring2, 0)[layout::direction::kGreen1] = 3;
     write("fixed.virm", *store);
     EXPECT_EQ(RunCli({QStringLiteral("check"), path("fixed.virm")}).exitCode, 0);
+}
+
+// A pipe without a writer would block the read for ever, a device never end: only regular files
+// are read as projects, and the others are refused at once.
+TEST_F(CliTest, AProjectThatIsNoRegularFileIsRefusedWithoutWaiting)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe")).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    for (const char* name : {"pipe", "folder"}) {
+        for (const char* command : {"info", "resave"}) {
+            SCOPED_TRACE(std::string(command) + " " + name);
+            QStringList args{QLatin1String(command), path(name)};
+            if (command == std::string("resave"))
+                args << path("out.virm");
+            const auto result = RunCli(args, {}, 10000);
+            EXPECT_EQ(result.exitCode, 1);
+            EXPECT_TRUE(result.err.contains(QStringLiteral("это не обычный файл")))
+                << result.err.toStdString();
+        }
+    }
+    EXPECT_FALSE(QFile::exists(path("out.virm")));
 }

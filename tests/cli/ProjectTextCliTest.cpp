@@ -134,3 +134,14 @@ TEST_F(ProjectTextCliTest, DocumentedExampleImportsIntoAWorkingTwoDirectionProje
     EXPECT_TRUE(ring[QStringLiteral("project_crc_ok")].toBool());
     EXPECT_TRUE(ring[QStringLiteral("programs_crc_ok")].toBool());
 }
+
+// Without --base, import builds on exactly the file that "new" writes.
+TEST_F(ProjectTextCliTest, TheDefaultBaseIsTheFileThatNewWrites)
+{
+    write(path("empty.json"),
+          QByteArrayLiteral(R"({"format":"configvirm-project","version":1,"rings":[{}]})"));
+    const auto imported = RunCli(
+        {QStringLiteral("import"), path("empty.json"), QStringLiteral("--out"), path("i.virm")});
+    ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+    EXPECT_TRUE(ReadFileBytes(path("i.virm")) == ReadFileBytes(path("new.virm")));
+}

@@ -86,12 +86,12 @@ TEST_F(PhaseDiagramTest, LettersInATimeFieldKeepItAndEverythingElseIsStored)
     clickAt(185, 50);
     edit("Edit1")->setText(QStringLiteral("abc"));
     edit("Edit4")->setText(QStringLiteral("7"));
-    edit("Edit3")->setText(QStringLiteral("300"));
+    edit("Edit3")->setText(QStringLiteral("30"));
     list("ComboBoxNumFaza")->setCurrentIndex(2);
     click(form(), "Button2");
     EXPECT_EQ(ReadU16(phase(0), phase::kBasicTime), 10);
     EXPECT_EQ(ReadU16(phase(0), phase::kMinTime), 7);
-    EXPECT_EQ(ExtraTimes(phase(0), 0)[phase::kGreenExtra2], 44);
+    EXPECT_EQ(ExtraTimes(phase(0), 0)[phase::kGreenExtra2], 30);
     EXPECT_EQ(phase(0)[phase::kTemplate], 2);
 }
 

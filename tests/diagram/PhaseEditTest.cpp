@@ -7,46 +7,97 @@
 
 using namespace layout;
 
-TEST(PhaseEditTest, FieldValueIsADecimalIntegerOrMinusOne)
-{
-    const std::pair<const char*, int> cases[] = {
-        {"10", 10}, {" 7 ", 7}, {"+5", 5},   {"-3", -3},          {"0", 0},     {"abc", -1},
-        {"", -1},   {"1a", -1}, {"1.5", -1}, {"99999999999", -1}, {"0x10", -1},
-    };
-    for (const auto& [text, value] : cases)
-        EXPECT_EQ(PanelFieldValue(text), value) << '"' << text << '"';
-}
+namespace {
 
-TEST(PhaseEditTest, StoresTimesAboveTheirBoundsWrappedAndKeepsTheRest)
+// A phase record as a file may hold it: Тосн 20, Тмин 3, direction 3's extras 7, 9, 8.
+std::array<std::uint8_t, phase::kRecordSize> PhaseFixture()
 {
     std::array<std::uint8_t, phase::kRecordSize> bytes{};
-    const Bytes record(bytes);
-    WriteNewPhaseRecord(record);
-    const auto extras = ExtraTimes(record, 3);
+    WriteNewPhaseRecord(bytes);
+    WriteU16(bytes, phase::kBasicTime, 20);
+    const auto extras = ExtraTimes(Bytes(bytes), 3);
+    extras[phase::kGreenExtra1] = 7;
     extras[phase::kGreenExtra2] = 9;
     extras[phase::kRedExtra] = 8;
-    record[phase::kRequest2] = 1;
+    bytes[phase::kRequest2] = 1;
+    return bytes;
+}
 
-    StorePhaseEdit(record, 3, {"70000", "0", "300", "-2", "x", 2, 4, 1, -1});
-    EXPECT_EQ(ReadU16(record, phase::kBasicTime), 4464);
-    EXPECT_EQ(ReadU16(record, phase::kMinTime), 3) << "0 is below the bound";
-    EXPECT_EQ(extras[phase::kGreenExtra1], 44);
-    EXPECT_EQ(extras[phase::kGreenExtra2], 9) << "negative";
-    EXPECT_EQ(extras[phase::kRedExtra], 8) << "not a number";
+} // namespace
+
+TEST(PhaseEditTest, StoresNumbersAndListsAndKeepsFieldsThatHoldNoNumber)
+{
+    auto bytes = PhaseFixture();
+    const Bytes record(bytes);
+    EXPECT_EQ(StorePhaseEdit(record, 3, {" 65535 ", "+5", "255", "x", "", 2, 4, 1, -1}),
+              std::nullopt);
+    EXPECT_EQ(ReadU16(record, phase::kBasicTime), 65535);
+    EXPECT_EQ(ReadU16(record, phase::kMinTime), 5);
+    const auto extras = ExtraTimes(record, 3);
+    EXPECT_EQ(extras[phase::kGreenExtra1], 255);
+    EXPECT_EQ(extras[phase::kGreenExtra2], 9) << "not a number";
+    EXPECT_EQ(extras[phase::kRedExtra], 8) << "empty";
     EXPECT_EQ(record[phase::kType], 2);
     EXPECT_EQ(record[phase::kTemplate], 4);
     EXPECT_EQ(record[phase::kRequest1], 1);
     EXPECT_EQ(record[phase::kRequest2], 1) << "a list that shows no item keeps the byte";
-
-    StorePhaseEdit(record, 3, {"abc", "65536", "0", "255", "256", 0, 0, 0, 0});
-    EXPECT_EQ(ReadU16(record, phase::kBasicTime), 4464);
-    EXPECT_EQ(ReadU16(record, phase::kMinTime), 0) << "65536 wraps to 0";
-    EXPECT_EQ(extras[phase::kGreenExtra1], 0);
-    EXPECT_EQ(extras[phase::kGreenExtra2], 255);
-    EXPECT_EQ(extras[phase::kRedExtra], 0);
     for (int d = 0; d < kMaxDirections; ++d)
         for (const std::uint8_t extra : ExtraTimes(record, d))
             EXPECT_TRUE(d == 3 || extra == 0) << "other directions' extras, direction " << d;
+}
+
+// Nothing wraps: a number beyond its field is refused, naming the field and its range, and the
+// record keeps every byte; so is a basic time below the minimum time.
+TEST(PhaseEditTest, RefusesNumbersBeyondTheirFieldsAndABasicTimeBelowTheMinimum)
+{
+    const struct {
+        const char* name;
+        PhaseEditFields fields;
+        std::string refusal;
+    } cases[] = {
+        {"Тосн 99999",
+         {"99999", "3", "0", "0", "0", 0, 0, 0, 0},
+         "«Основное время Тосн, с»: допустимо от 1 до 65535"},
+        {"Тосн 65536",
+         {"65536", "3", "0", "0", "0", 0, 0, 0, 0},
+         "«Основное время Тосн, с»: допустимо от 1 до 65535"},
+        {"Тосн 0",
+         {"0", "3", "0", "0", "0", 0, 0, 0, 0},
+         "«Основное время Тосн, с»: допустимо от 1 до 65535"},
+        {"Тосн of 11 digits",
+         {"99999999999", "3", "0", "0", "0", 0, 0, 0, 0},
+         "«Основное время Тосн, с»: допустимо от 1 до 65535"},
+        {"Тмин 70000",
+         {"20", "70000", "0", "0", "0", 0, 0, 0, 0},
+         "«Минимальное время Тмин, с»: допустимо от 1 до 65535"},
+        {"Тмин -1",
+         {"20", "-1", "0", "0", "0", 0, 0, 0, 0},
+         "«Минимальное время Тмин, с»: допустимо от 1 до 65535"},
+        {"green extra 1 of 300",
+         {"20", "3", "300", "0", "0", 0, 0, 0, 0},
+         "«Зеленый доп. 1»: допустимо от 0 до 255"},
+        {"green extra 2 of 256",
+         {"20", "3", "0", "256", "0", 0, 0, 0, 0},
+         "«Зеленый доп. 2»: допустимо от 0 до 255"},
+        {"red extra of -2",
+         {"20", "3", "0", "0", "-2", 0, 0, 0, 0},
+         "«Красный доп.»: допустимо от 0 до 255"},
+        {"Тосн below Тмин",
+         {"4", "5", "0", "0", "0", 0, 0, 0, 0},
+         "«Основное время Тосн, с» 4 меньше, чем «Минимальное время Тмин, с» 5: основное время "
+         "не может быть короче минимального"},
+        {"Тмин above the stored Тосн",
+         {"x", "21", "0", "0", "0", 0, 0, 0, 0},
+         "«Основное время Тосн, с» 20 меньше, чем «Минимальное время Тмин, с» 21: основное "
+         "время не может быть короче минимального"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto bytes = PhaseFixture();
+        const auto before = bytes;
+        EXPECT_EQ(StorePhaseEdit(bytes, 3, c.fields), c.refusal);
+        EXPECT_EQ(bytes, before) << "nothing is stored";
+    }
 }
 
 TEST(PhaseEditTest, TheHistoryNameSaysWhatChangedInTheWordsOfThePanel)

@@ -11,10 +11,13 @@
 #include "support/TestProjects.h"
 
 // Qt
+#include <QAction>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 
 // Std
@@ -34,6 +37,12 @@ protected:
     QComboBox* rings() { return find<QComboBox>(form(), "ComboBox2"); }
     QString panel(const char* name) { return find<QLabel>(form(), name)->text(); }
     int phaseCount() { return PhaseCount(store->selectedProgramBytes()); }
+    static QByteArray fileBytes(const QString& path)
+    {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
     void makeTemplatesConflict()
     {
         MakeTemplatesConflict(store->current().project);
@@ -45,9 +54,9 @@ protected:
 
 TEST_F(MainWindowTest, StartsWithANewProjectAndTheVersionInTheTitle)
 {
-    EXPECT_EQ(
-        form()->windowTitle(),
-        QStringLiteral("Конфигуратор ВИРМ   v.%1 ").arg(QLatin1String(configvirm::kVersionText)));
+    EXPECT_EQ(form()->windowTitle(), QStringLiteral("Конфигуратор ВИРМ   v.%1 [*]")
+                                         .arg(QLatin1String(configvirm::kVersionText)));
+    EXPECT_FALSE(form()->isWindowModified());
     EXPECT_EQ(programs()->count(), 32);
     EXPECT_EQ(programs()->currentText(), QStringLiteral("1"));
     EXPECT_EQ(rings()->count(), 1);
@@ -198,14 +207,40 @@ TEST_F(MainWindowTest, AFileSavedWithoutASuffixIsOneTheOpenDialogLists)
     EXPECT_TRUE(filters[1].endsWith(QStringLiteral("(*)"))) << "older files with other names";
 }
 
-TEST_F(MainWindowTest, SaveSetsTheTitleAndANewProjectKeepsIt)
+// The title names the project's file and marks unsaved changes; "Сохранить" (Ctrl+S) writes
+// into that file, and asks for one only while the project has none.
+TEST_F(MainWindowTest, TheTitleFollowsTheFileAndTheChangesAndSaveWritesIntoTheFile)
 {
+    const QString title =
+        QStringLiteral("Конфигуратор ВИРМ   v.%1 ").arg(QLatin1String(configvirm::kVersionText));
+    auto* save = find<QAction>(form(), "NSave");
+    EXPECT_EQ(save->shortcut(), QKeySequence(QKeySequence::Save));
+    EXPECT_EQ(save->text(), QStringLiteral("Сохранить"));
+    EXPECT_EQ(find<QAction>(form(), "N17")->text(), QStringLiteral("Сохранить проект"));
+
     dialogs.savePaths = {tempPath("x.virm")};
-    EXPECT_EQ(form()->N17Click(), TForm1::SaveOutcome::Saved);
-    EXPECT_TRUE(QFile::exists(tempPath("x.virm")));
-    EXPECT_TRUE(form()->windowTitle().endsWith(QLatin1Char(' ') + tempPath("x.virm")));
+    save->trigger(); // no file yet: the dialog asks for one
+    EXPECT_EQ(form()->windowTitle(), title + tempPath("x.virm") + QStringLiteral("[*]"));
+    EXPECT_FALSE(form()->isWindowModified());
+
+    click(form(), "BitBtn1");
+    EXPECT_TRUE(form()->isWindowModified());
+    find<QAction>(form(), "ActionUndo")->trigger();
+    EXPECT_FALSE(form()->isWindowModified()) << "undone back to the saved state";
+    click(form(), "BitBtn1");
+    save->trigger(); // into x.virm, without a dialog
+    EXPECT_FALSE(form()->isWindowModified());
+    EXPECT_EQ(QFile(tempPath("x.virm")).size(), static_cast<qint64>(kRingImageSize));
+    const auto saved = fileBytes(tempPath("x.virm"));
+    EXPECT_TRUE(saved
+                == QByteArray(reinterpret_cast<const char*>(ProjectBytesAsSaved(*store).data()),
+                              static_cast<qsizetype>(kRingImageSize)));
+
     form()->N12Click();
-    EXPECT_TRUE(form()->windowTitle().endsWith(tempPath("x.virm")));
+    EXPECT_EQ(form()->windowTitle(), title + QStringLiteral("[*]")) << "a new project has no file";
+    dialogs.savePaths = {QString()};
+    EXPECT_EQ(form()->SaveClick(), TForm1::SaveOutcome::Cancelled) << "asked again";
+    EXPECT_EQ(fileBytes(tempPath("x.virm")), saved);
 }
 
 TEST_F(MainWindowTest, TheTemplateCheckRunsAfterEveryOpenAlsoACancelledOne)
@@ -256,7 +291,8 @@ TEST_F(MainWindowTest, CloseQuestionAnswers)
     };
     const Case cases[] = {
         {"yes and save", QMessageBox::Yes, QStringLiteral("closed.virm"), true, true},
-        {"yes then cancel the dialog", QMessageBox::Yes, QString(), true, false},
+        // The user asked to keep the project: a save that did not happen keeps the window.
+        {"yes then cancel the dialog", QMessageBox::Yes, QString(), false, false},
         {"no", QMessageBox::No, QString(), true, false},
         {"cancel", QMessageBox::Cancel, QString(), false, false},
         {"yes but the file cannot be written", QMessageBox::Yes,
@@ -386,4 +422,123 @@ TEST_F(MainWindowTest, ToolBarButtonsShowOneEditorAndMenuEntriesHideNothing)
     form()->findChild<QAction*>(QStringLiteral("N18"))->trigger();
     EXPECT_TRUE(windows->directions()->isVisible());
     EXPECT_TRUE(windows->settings()->isVisible());
+}
+
+// A file without a whole ring replaces nothing: the project shown and the title stay, and the
+// user hears why, in the words of the command-line tool.
+TEST_F(MainWindowTest, AFileWithoutAWholeRingIsRefusedAndTheTitleStays)
+{
+    dialogs.savePaths = {tempPath("kept.virm")};
+    ASSERT_EQ(form()->N17Click(), TForm1::SaveOutcome::Saved);
+    const QString title = form()->windowTitle();
+    store->current().project[project::kByte684] = 9;
+    for (const qsizetype size : {qsizetype(0), qsizetype(1), qsizetype(kRingImageSize - 1)}) {
+        SCOPED_TRACE(size);
+        QFile file(tempPath("short.virm"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(size, 'x'));
+        file.close();
+        dialogs.shown.clear();
+        form()->OpenProjectPath(tempPath("short.virm"));
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].text,
+                  QStringLiteral("Файл \"%1\" не содержит ни одного целого кольца")
+                      .arg(tempPath("short.virm")));
+        EXPECT_EQ(form()->windowTitle(), title);
+        EXPECT_EQ(store->current().project[project::kByte684], 9);
+    }
+}
+
+// The floating panels edit one phase of one program of one ring: after any change of what the
+// diagram shows, "OK" would write their old values elsewhere, so they close.
+TEST_F(MainWindowTest, TheFloatingPanelsCloseWhenTheProgramRingOrProjectChanges)
+{
+    FakeController controller; // the read-back answers nothing: it changes nothing either
+    windows->controller()->setCommandLink(controller);
+    dialogs.savePaths = {tempPath("saved.virm")};
+    ASSERT_EQ(form()->N17Click(), TForm1::SaveOutcome::Saved);
+    QFile json(tempPath("p.json"));
+    ASSERT_TRUE(json.open(QIODevice::WriteOnly));
+    json.write(R"({"format":"configvirm-project","version":1,"rings":[{}, {}]})");
+    json.close();
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"program list", [this] { programs()->activated(store->selectedProgram() + 1); }},
+        {">", [this] { click(form(), "Button6"); }},
+        {"<", [this] { click(form(), "Button7"); }},
+        {"ring list", [this] { rings()->activated(1 - store->currentRing()); }},
+        {"Новый", [this] { form()->N12Click(); }},
+        {"Открыть проект", [this] { form()->OpenProjectPath(tempPath("saved.virm")); }},
+        {"Импорт из JSON",
+         [this] {
+             dialogs.openPaths = {tempPath("p.json")};
+             form()->ImportTextClick();
+         }},
+        {"undo", [this] { find<QAction>(form(), "ActionUndo")->trigger(); }},
+    };
+    auto* phasePanel = find<QWidget>(form(), "PanelEdit");
+    auto* directionPanel = find<QWidget>(form(), "PanelNapr");
+    for (const auto& c : changes) {
+        for (QWidget* panel : {phasePanel, directionPanel}) {
+            SCOPED_TRACE(std::string(c.name) + " " + panel->objectName().toStdString());
+            store->setRingCount(2);
+            form()->RefreshMainWindow();
+            click(form(), "BitBtn1"); // a step for the undo to take back
+            if (panel == phasePanel)
+                form()->DiagramBarClick();
+            else
+                form()->DiagramDirectionClick();
+            ASSERT_TRUE(panel->isVisible());
+            if (store->modified())
+                dialogs.answers = {QMessageBox::No};
+            c.change();
+            dialogs.answers.clear();
+            EXPECT_FALSE(panel->isVisible());
+        }
+    }
+}
+
+// The phase panel as a person uses it: a Тосн typed beyond its field is refused and named,
+// nothing is stored, and the panel stays open for the correction.
+TEST_F(MainWindowTest, ThePhasePanelRefusesATimeBeyondItsFieldAndKeepsTheTyping)
+{
+    auto& diagram = form()->diagram();
+    diagram.currentPhase = 0;
+    diagram.currentDirection = 0;
+    form()->DiagramBarClick();
+    auto* basic = find<QLineEdit>(form(), "Edit1");
+    basic->setFocus();
+    QTest::keyClick(basic, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(basic, QStringLiteral("99999"));
+    const auto before = store->current();
+    click(form(), "Button2");
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(
+        dialogs.shown[0].text,
+        QStringLiteral("Значение некорректно!\n«Основное время Тосн, с»: допустимо от 1 до 65535"));
+    EXPECT_EQ(store->current(), before);
+    EXPECT_EQ(document->history().count(), 0);
+    EXPECT_TRUE(find<QWidget>(form(), "PanelEdit")->isVisible());
+    EXPECT_EQ(basic->text(), QStringLiteral("99999"));
+    EXPECT_EQ(panel("Panel3"), QStringLiteral("32 c"));
+}
+
+// Opened at its bar, a panel near the bottom right corner moves up and left so that all of it,
+// its lists and buttons, can be seen.
+TEST_F(MainWindowTest, TheFloatingPanelsOpenWithinWhatIsSeen)
+{
+    auto* view = form()->findChild<QScrollArea*>(QStringLiteral("ScrollBox1"))->viewport();
+    const QRect seen(form()->clientArea()->mapFrom(view, QPoint(0, 0)), view->size());
+    auto& diagram = form()->diagram();
+    diagram.currentPhase = 0;
+    diagram.currentDirection = 0;
+    diagram.clickedBar = {seen.right() - 20, seen.bottom() - 20, 10, 10};
+    form()->DiagramBarClick();
+    auto* phasePanel = find<QWidget>(form(), "PanelEdit");
+    EXPECT_TRUE(seen.contains(phasePanel->geometry()))
+        << phasePanel->geometry().x() << "," << phasePanel->geometry().y();
+    const QRect screen = form()->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(QRect(phasePanel->mapToGlobal(QPoint(0, 0)), phasePanel->size())));
 }

@@ -2,6 +2,7 @@
 #include "link/Communic.h"
 
 // Std
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -72,8 +73,8 @@ TEST_F(CommunicTest, AMissingOrShortFileGivesTheDefaultsOfAllSixFields)
         EXPECT_EQ(record.comPort(), 1);
         EXPECT_EQ(record.bytes[2], 1);
         EXPECT_EQ(record.addressText(), "169.254.016.001");
-        EXPECT_EQ(record.bytes[3 + 16], 0x55)
-            << "bytes after the default text's zero are untouched";
+        EXPECT_EQ(record.bytes[3 + 16], 0) << "the address field holds the default text alone";
+        EXPECT_EQ(record.bytes[23 + 4], 0xE8) << "the field after it is the time-out";
         EXPECT_EQ(record.port(), 11990);
         EXPECT_EQ(record.timeout(), 1000);
         EXPECT_TRUE(target.udp);
@@ -96,14 +97,33 @@ TEST_F(CommunicTest, AWholeRecordIsApplied)
     EXPECT_EQ(record.timeout(), 500);
 }
 
-TEST_F(CommunicTest, TheSettingsWindowsFifteenCharactersKeepTheZeroThatFollows)
+TEST_F(CommunicTest, AnAddressFillsTheWholeFieldWithZerosAfterIt)
 {
     Communic record;
     SetDefaultLinkSettings(record);
-    record.setAddressText("010.000.000.002");
-    EXPECT_EQ(record.addressText(), "010.000.000.002");
     record.setAddressText(std::string(25, '1'));
     EXPECT_EQ(record.addressText(), std::string(20, '1')) << "at most 20 characters";
+    record.setAddressText("10.1.2.3");
+    EXPECT_EQ(record.addressText(), "10.1.2.3") << "nothing of the longer one remains";
+    const auto field = record.bytes.begin() + layout::linksettings::kAddress;
+    EXPECT_TRUE(std::all_of(field + 8, field + layout::linksettings::kAddressSize,
+                            [](std::uint8_t b) { return b == 0; }));
+}
+
+TEST(StoredAddressText, EveryGroupGetsThreeDigits)
+{
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"127.0.0.1", "127.000.000.001"},
+        {"169.254.016.001", "169.254.016.001"},
+        {"127.0  .0  .1  ", "127.000.000.001"},
+        {"255.255.255.255", "255.255.255.255"},
+        {"127.0.0.116.001", std::nullopt},
+        {"10.1.2.3000.001", std::nullopt},
+        {"256.0.0.1", std::nullopt},
+        {"...", std::nullopt},
+    };
+    for (const auto& [typed, stored] : cases)
+        EXPECT_EQ(StoredAddressText(typed), stored) << typed;
 }
 
 TEST(ParseDecimalAddress, EveryGroupIsDecimal)

@@ -122,14 +122,36 @@ TEST_F(ProjectFileTest, AFileThatCannotBeOpenedChangesNothing)
     EXPECT_TRUE(error.contains(QStringLiteral("x.virm")));
 }
 
-TEST_F(ProjectFileTest, AShortFileTakesTheNameButNoRing)
+// A file without a whole ring, or one that is no regular file, replaces nothing: not the
+// project, not its file name.
+TEST_F(ProjectFileTest, AFileWithoutAWholeRingOrNoRegularFileIsRefusedAndChangesNothing)
 {
-    write(path("short.virm"), QByteArray(1000, 'x'));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe")).constData(), 0600), 0);
+    const struct {
+        const char* name;
+        qsizetype size; // -1: no file is written
+        QString reason;
+    } cases[] = {
+        {"empty.virm", 0, QStringLiteral("не содержит ни одного целого кольца")},
+        {"one.virm", 1, QStringLiteral("не содержит ни одного целого кольца")},
+        {"almost.virm", static_cast<qsizetype>(kRingImageSize) - 1,
+         QStringLiteral("не содержит ни одного целого кольца")},
+        {"pipe", -1, QStringLiteral("это не обычный файл")},
+    };
+    store->setFileName("old.virm");
+    store->current().project[project::kDescription] = 'K';
     const auto before = store->current();
-    QString error;
-    EXPECT_EQ(OpenProjectFile(*store, path("short.virm"), &error), std::optional<int>(0));
-    EXPECT_EQ(QString::fromStdString(store->fileName()), path("short.virm"));
-    EXPECT_EQ(store->current(), before);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.size >= 0)
+            write(path(c.name), QByteArray(c.size, 'x'));
+        QString error;
+        EXPECT_FALSE(OpenProjectFile(*store, path(c.name), &error).has_value());
+        EXPECT_TRUE(error.contains(c.reason)) << error.toStdString();
+        EXPECT_TRUE(error.contains(path(c.name)));
+        EXPECT_EQ(store->fileName(), "old.virm");
+        EXPECT_EQ(store->current(), before);
+    }
 }
 
 TEST_F(ProjectFileTest, ReopensWhatWasSaved)

@@ -124,10 +124,12 @@ TEST_F(DirectionsWindowTest, ARefusedOutputShowsTheConflictAndTheStoredValueAgai
 {
     form()->OpenWindow();
     choose("ComboBox1", 2); // red (2, "K") belongs to direction 2
-    EXPECT_EQ(status(), QStringLiteral("Конфликт выходов!!! Кольцо=1. Направление=2"));
+    EXPECT_EQ(status(), QStringLiteral("Конфликт выходов!!! Кольцо=1. Направление=2: занимает "
+                                       "выход группа 2, цвет красный"));
     EXPECT_EQ(combo("ComboBox1")->currentText(), QStringLiteral("1"));
     choose("ComboBox1", 1); // its own present pair
-    EXPECT_EQ(status(), QStringLiteral("Конфликт выходов!!! Кольцо=1. Направление=1"));
+    EXPECT_EQ(status(), QStringLiteral("Конфликт выходов!!! Кольцо=1. Направление=1: занимает "
+                                       "выход группа 1, цвет красный"));
 
     choose("ComboBox1", 5);
     EXPECT_EQ(combo("ComboBox1")->currentText(), QStringLiteral("5"));

@@ -3,6 +3,7 @@
 #include "model/Programs.h"
 
 // Std
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -105,14 +106,16 @@ TEST_F(ProjectSettingsTest, TheGpsOffsetIsASignedByte)
     EXPECT_EQ(shown().gpsOffset, -5);
 }
 
-TEST_F(ProjectSettingsTest, ShiftsKeepTheirLowSixteenBitsAndTextsThatAreNoNumberChangeNothing)
+// A shift beyond the 16-bit field is refused before saving (below); should one come here, it
+// changes nothing rather than wrap into another shift.
+TEST_F(ProjectSettingsTest, ShiftsBeyondTheirFieldAndTextsThatAreNoNumberChangeNothing)
 {
     const struct {
         const char* text;
         std::uint16_t stored;
     } cases[] = {
-        {"70000", 4464}, {"-1", 65535}, {"0", 0},     {"120", 120},
-        {"abc", 777},    {"", 777},     {"12x", 777}, {"99999999999", 777}, // no 32-bit number
+        {"70000", 777}, {"-1", 777}, {"0", 0},     {"65535", 65535},     {"120", 120},
+        {"abc", 777},   {"", 777},   {"12x", 777}, {"99999999999", 777}, // no 32-bit number
     };
     store->setRingCount(4);
     for (const auto& c : cases) {
@@ -193,4 +196,50 @@ TEST_F(ProjectSettingsTest, TheLinkRecordTakesValidNumbersOnly)
         EXPECT_EQ(std::to_string(record->timeout()), c.timeout);
         EXPECT_EQ(record->bytes[layout::linksettings::kFlag], 42) << "carried unchanged";
     }
+}
+
+TEST_F(ProjectSettingsTest, SavingIsRefusedNamingTheFieldThatDoesNotFit)
+{
+    const struct {
+        const char* name;
+        std::function<void(ProjectSettingsEntries&)> enter;
+        std::optional<std::string> refusal;
+    } cases[] = {
+        {"all fit", [](auto&) {}, std::nullopt},
+        {"Ethernet address", [](auto& e) { e.link.address = "127.0.0.116.001"; },
+         "«IP-адрес»: нужны четыре десятичных числа от 0 до 255 через точку, например "
+         "192.168.1.10"},
+        {"a hidden address with USB",
+         [](auto& e) {
+             e.link.ethernet = false;
+             e.link.address = "garbage";
+         },
+         std::nullopt},
+        {"port", [](auto& e) { e.link.port = "65536"; }, "«Порт»: допустимо от 0 до 65535"},
+        {"shift of ring 3", [](auto& e) { e.sync[2].shift = "65536"; },
+         "«Сдвиг при синхронизации, c»: допустимо от 0 до 65535 (Кольцо 3)"},
+        {"negative shift", [](auto& e) { e.sync[0].shift = "-1"; },
+         "«Сдвиг при синхронизации, c»: допустимо от 0 до 65535 (Кольцо 1)"},
+        {"a shift that is no number is left as stored", [](auto& e) { e.sync[0].shift = "x"; },
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto entries = shown();
+        entries.link.ethernet = true;
+        c.enter(entries);
+        EXPECT_EQ(ProjectSettingsRefusal(entries), c.refusal);
+    }
+}
+
+TEST_F(ProjectSettingsTest, TheStoredAddressIsTheTypedOneInFullWithEveryGroupOfThreeDigits)
+{
+    const LinkEntries entries{true, 1, "127.0  .0  .1  ", "11990", "1000"};
+    const auto record = LinkRecordFrom(link, entries);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->addressText(), "127.000.000.001");
+    EXPECT_FALSE(LinkRecordFrom(link, {true, 1, "1.2.3", "11990", "1000"}));
+    const auto usb = LinkRecordFrom(link, {false, 1, "1.2.3", "11990", "1000"});
+    ASSERT_TRUE(usb);
+    EXPECT_EQ(usb->addressText(), link.addressText()) << "kept when hidden and not an address";
 }

@@ -20,6 +20,10 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTest>
+
+// Std
+#include <algorithm>
 
 using namespace layout;
 
@@ -190,7 +194,11 @@ TEST_F(ProjectWindowTest, AnInvalidPortOrTimeOutStoresNothingAtAll)
         click(form(), "Button1");
         const auto message = onlyMessage();
         EXPECT_EQ(message.caption, QStringLiteral("Ошибка данных!"));
-        EXPECT_EQ(message.text, QStringLiteral("Значение некорректно!"));
+        // A port beyond its range is named; a time-out that is no number has no field to see.
+        EXPECT_EQ(message.text, QStringLiteral("Значение некорректно!")
+                                    + (c.timeout == std::string("1000")
+                                           ? QStringLiteral("\n«Порт»: допустимо от 0 до 65535")
+                                           : QString()));
         EXPECT_FALSE(QFile::exists(configPath()));
         EXPECT_EQ(transport->settings().bytes, linkBefore.bytes);
         EXPECT_TRUE(transport->activeLinkIsUdp());
@@ -322,4 +330,111 @@ TEST_F(ProjectWindowTest, TheLinkTestAgainstTheEmulatorReportsBothOutcomes)
         EXPECT_FALSE(QFile::exists(configPath())) << "the test stores nothing";
         EXPECT_TRUE(control<QPushButton>("ButtonTestLink")->isEnabled());
     }
+}
+
+// The address typed as people type it, over the one shown: a dot moves on to the next group,
+// and the whole field of the record holds the new address, nothing of the old one.
+TEST_F(ProjectWindowTest, ATypedAddressReplacesTheWholeStoredOne)
+{
+    const struct {
+        const char* typed;
+        const char* stored;
+    } cases[] = {
+        {"127.0.0.1", "127.000.000.001"},
+        {"192.168.100.1", "192.168.100.001"},
+        {"10.1.2.3", "010.001.002.003"},
+        {"192168001010", "192.168.001.010"}, // twelve digits, as the mask always took them
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        form()->OpenWindow();
+        control<QRadioButton>("RadioButtonEthernet")->click();
+        auto* address = edit("MaskEditAddress");
+        ASSERT_EQ(address->text(), QStringLiteral("169.254.016.001"));
+        address->setFocus();
+        QTest::keyClick(address, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(address, QString::fromLatin1(c.typed));
+        click(form(), "Button1");
+        EXPECT_TRUE(dialogs.shown.empty());
+        EXPECT_EQ(transport->settings().addressText(), c.stored);
+        const auto& bytes = transport->settings().bytes;
+        const auto field = layout::linksettings::kAddress;
+        EXPECT_TRUE(std::all_of(bytes.begin() + field + 15,
+                                bytes.begin() + field + layout::linksettings::kAddressSize,
+                                [](std::uint8_t b) { return b == 0; }))
+            << "the rest of the field is zero";
+        // The next case types over the default again.
+        Communic defaults;
+        SetDefaultLinkSettings(defaults);
+        ASSERT_TRUE(transport->SaveLinkSettings(defaults, nullptr));
+    }
+}
+
+TEST_F(ProjectWindowTest, AnAddressThatIsNotFourGroupsUpTo255IsRefusedNamingTheField)
+{
+    for (const char* typed : {"300.1.2.3", "1.2.3", "256.256.256.256"}) {
+        SCOPED_TRACE(typed);
+        const Communic linkBefore = transport->settings();
+        form()->OpenWindow();
+        slider("TrackBarRings")->setValue(2);
+        control<QRadioButton>("RadioButtonEthernet")->click();
+        auto* address = edit("MaskEditAddress");
+        address->setFocus();
+        QTest::keyClick(address, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(address, QString::fromLatin1(typed));
+        dialogs.shown.clear();
+        click(form(), "Button1");
+        const auto message = onlyMessage();
+        EXPECT_EQ(message.caption, QStringLiteral("Ошибка данных!"));
+        EXPECT_TRUE(message.text.startsWith(QStringLiteral("Значение некорректно!")));
+        EXPECT_TRUE(message.text.contains(QStringLiteral("«IP-адрес»")))
+            << message.text.toStdString();
+        EXPECT_FALSE(QFile::exists(configPath()));
+        EXPECT_EQ(transport->settings().bytes, linkBefore.bytes);
+        EXPECT_EQ(store->ringCount(), 1) << "nothing of the project is taken over either";
+
+        dialogs.shown.clear();
+        click(form(), "ButtonTestLink");
+        EXPECT_TRUE(onlyMessage().text.contains(QStringLiteral("«IP-адрес»")))
+            << "the link test refuses what saving would refuse";
+    }
+}
+
+// The link test talks to the address that saving stores, typed as people type it.
+TEST_F(ProjectWindowTest, TheLinkTestReachesTheAddressThatSavingStores)
+{
+    EmulatorProcess emulator;
+    form()->OpenWindow();
+    control<QRadioButton>("RadioButtonEthernet")->click();
+    auto* address = edit("MaskEditAddress");
+    address->setFocus();
+    QTest::keyClick(address, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(address, QStringLiteral("127.0.0.1"));
+    edit("EditPort")->setText(QString::number(emulator.port()));
+    click(form(), "ButtonTestLink");
+    EXPECT_EQ(onlyMessage().text, QStringLiteral("Связь установлена!"));
+    dialogs.shown.clear();
+    click(form(), "Button1");
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(transport->settings().addressText(), "127.000.000.001");
+    EXPECT_EQ(transport->udpHost(), QHostAddress(QHostAddress::LocalHost));
+}
+
+// A shift is a 16-bit field: a number beyond it is refused, not cut to its low bits.
+TEST_F(ProjectWindowTest, AShiftBeyondSixteenBitsIsRefusedNamingFieldRingAndRange)
+{
+    form()->OpenWindow();
+    control<QRadioButton>("RadioButtonUsb")->click();
+    slider("TrackBarRings")->setValue(2);
+    auto* shift = edit("EditShift2");
+    shift->setFocus();
+    QTest::keyClick(shift, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(shift, QStringLiteral("70000"));
+    click(form(), "Button1");
+    const auto message = onlyMessage();
+    EXPECT_EQ(message.text, QStringLiteral("Значение некорректно!\n«Сдвиг при синхронизации, c»: "
+                                           "допустимо от 0 до 65535 (Кольцо 2)"));
+    EXPECT_EQ(ReadU16(store->slot(1).project, project::kSyncShift), 0);
+    EXPECT_EQ(store->ringCount(), 1);
+    EXPECT_FALSE(QFile::exists(configPath()));
 }

@@ -203,7 +203,8 @@ void TForm1::BuildMenus()
     addAction(file, "PrintReport", QStringLiteral("Печать…"), [report] { report->Print(); });
     addAction(file, "ExportReportPdf", QStringLiteral("Экспорт в PDF…"),
               [report] { report->ExportPdf(); });
-    AddEditMenu(*this, m_context.document.history());
+    AddEditMenu(*this, m_context.document.history(),
+                [this](const QString& command) { return MayDiscardOpenEdits(command); });
 
     auto* params = menuBar()->addMenu(QStringLiteral("Параметры"));
     // The other windows are created after this one; the handlers look them up when triggered.
@@ -553,6 +554,23 @@ void TForm1::DiagramDirectionClick()
 {
     m_panelEdit->hide();
     m_panelNapr->OpenPanel(m_phaseDiagram->layout().labels().at(m_diagram.currentDirection).rect);
+}
+
+bool TForm1::MayDiscardOpenEdits(const QString& command)
+{
+    QStringList holding;
+    for (const auto* editor : m_windows.editors())
+        if (editor->HoldsUnsavedEdits())
+            holding << QStringLiteral("«%1»").arg(editor->windowTitle());
+    if (holding.isEmpty())
+        return true;
+    const auto answer = m_context.dialogs.message(
+        this, QMessageBox::Question, QStringLiteral("Несохраненные изменения"),
+        QStringLiteral("Несохраненные изменения в окнах %1 будут отброшены: после %2 окна "
+                       "покажут проект заново. Продолжить?")
+            .arg(holding.join(QStringLiteral(", ")), command),
+        QMessageBox::Yes | QMessageBox::No);
+    return answer == QMessageBox::Yes;
 }
 
 void TForm1::OpenEditorExclusively(EditorWindow* window)

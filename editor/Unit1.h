@@ -83,6 +83,9 @@ private:
     // Before a command replaces the project: with unsaved changes, asks and saves on Yes. True
     // when the command may go on: no changes, No, or Yes and saved.
     bool SaveChangesFirst();
+    // Before undo or redo replaces the ring image under open editor windows: when one of them
+    // holds unsaved edits, asks whether they may go. True when the step may be taken.
+    bool MayDiscardOpenEdits(const QString& command);
     // Opens an editor from its tool-bar button: every other editor window is hidden.
     void OpenEditorExclusively(EditorWindow* window);
 

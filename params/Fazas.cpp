@@ -119,6 +119,16 @@ void TForm8::OpenWindow()
     EditorWindow::OpenWindow();
 }
 
+bool TForm8::HoldsUnsavedEdits() const
+{
+    if (!isVisible())
+        return false;
+    const ProjectBlock& current = m_context.document.store().current().project;
+    ProjectBlock saved = current;
+    CopyTemplateRegion(m_copy.block(), saved);
+    return saved != current;
+}
+
 void TForm8::TakeWorkingCopy()
 {
     m_copy.Take(m_context.document.store());

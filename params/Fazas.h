@@ -19,6 +19,7 @@ public:
     void OpenWindow() override;
 
     [[nodiscard]] const ProjectBlock& workingCopy() const { return m_copy.block(); }
+    [[nodiscard]] bool HoldsUnsavedEdits() const override;
 
 public: // handlers
     void StringGrid1SelectCell(int column, int row); // toggles direction `row` in template `column`

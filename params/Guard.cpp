@@ -362,9 +362,23 @@ void TForm7::ShowNotAWholeNumber(const QString& text)
                               QMessageBox::Ok);
 }
 
-void TForm7::TakeOverTimes()
+bool TForm7::HoldsUnsavedEdits() const
 {
-    auto& block = m_copy.block();
+    if (!isVisible())
+        return false;
+    // What "Сохранить" would store, compared with what the ring holds.
+    ProjectBlock staged = m_copy.block();
+    if (!TakeOverSafetyFields(staged, Entries()))
+        return true; // a ВПУ time that is no number was typed
+    TakeOverTimes(staged);
+    const ProjectBlock& current = m_context.document.store().current().project;
+    ProjectBlock saved = current;
+    CopySafetyRegion(staged, saved);
+    return saved != current;
+}
+
+void TForm7::TakeOverTimes(ProjectBlock& block) const
+{
     const int lines = m_times->rowCount();
     for (int r = 1; r < lines; ++r)
         for (int n = 1; n < lines; ++n)
@@ -388,7 +402,7 @@ void TForm7::Button1Click()
         ShowNotAWholeNumber(m_vpuTime->text());
         return;
     }
-    TakeOverTimes();
+    TakeOverTimes(m_copy.block());
     m_context.document.RecordEdit(QStringLiteral("Сохранение: Безопасность"), [&] {
         CopySafetyRegion(m_copy.block(), store.current().project);
     });

@@ -27,6 +27,7 @@ public:
     void OpenWindow() override;
 
     [[nodiscard]] const ProjectBlock& workingCopy() const { return m_copy.block(); }
+    [[nodiscard]] bool HoldsUnsavedEdits() const override;
 
 public: // handlers
     void StringGrid1SelectCell(int column,
@@ -48,7 +49,7 @@ private:
     void StringGrid2DrawCell(int column, int row);
     void Fill(const SafetyFieldEntries& entries);
     [[nodiscard]] SafetyFieldEntries Entries() const;
-    void TakeOverTimes();
+    void TakeOverTimes(ProjectBlock& block) const;
     void ShowNotAWholeNumber(const QString& text);
 
     AppContext& m_context;

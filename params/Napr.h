@@ -29,6 +29,7 @@ public:
 
     [[nodiscard]] int selectedDirection() const { return m_selected; }
     [[nodiscard]] const ProjectBlock& workingCopy() const { return m_copy.block(); }
+    [[nodiscard]] bool HoldsUnsavedEdits() const override { return isVisible() && m_unsaved; }
 
 private:
     enum class ChooserMode { Add, Change };

@@ -29,6 +29,7 @@ public:
     void OpenWindow() override;
 
     [[nodiscard]] const ProjectBlock& workingCopy() const { return m_copy.block(); }
+    [[nodiscard]] bool HoldsUnsavedEdits() const override { return isVisible() && m_unsaved; }
     // Writes the window's region of the working copy into `block` while the copy holds edits
     // that are not saved. Returns whether it did.
     bool OverlayUnsavedEdits(ProjectBlock& block) const;

@@ -319,6 +319,13 @@ void TForm2::Fill()
     m_extensionBlocks->setValue(entries.extensionBlocks);
 }
 
+bool TForm2::HoldsUnsavedEdits() const
+{
+    return isVisible()
+           && !(Entries()
+                == ProjectSettingsOf(m_context.document.store(), m_context.transport.settings()));
+}
+
 void TForm2::ShowSerialDevices()
 {
     for (int n = 1; n <= kComPorts; ++n)

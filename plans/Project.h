@@ -31,6 +31,9 @@ public:
 
     // Fills the window from the link settings and the project, shows it and brings it to the front.
     void OpenWindow() override;
+    // The window takes nothing over until "Сохранить": it holds edits while it shows other
+    // entries than the model's.
+    [[nodiscard]] bool HoldsUnsavedEdits() const override;
 
 public: // handlers
     void Button1Click(); // "Сохранить"

@@ -39,11 +39,13 @@ struct LinkEntries {
     std::string address;
     std::string port;
     std::string timeout;
+    bool operator==(const LinkEntries&) const = default;
 };
 
 struct RingSyncEntry {
     bool on = false;
     std::string shift;
+    bool operator==(const RingSyncEntry&) const = default;
 };
 
 // Everything the window shows. The description is Windows-1251 text.
@@ -55,6 +57,7 @@ struct ProjectSettingsEntries {
     int gpsOffset = 0;
     int ringCount = 1;
     std::array<RingSyncEntry, layout::kMaxRings> sync{};
+    bool operator==(const ProjectSettingsEntries&) const = default;
 };
 
 [[nodiscard]] LinkEntries LinkEntriesOf(const Communic& record);

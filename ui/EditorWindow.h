@@ -12,4 +12,8 @@ public:
 
     // Opens the window as its menu entry and tool-bar button do: show and bring to the front.
     virtual void OpenWindow();
+
+    // True while the window is shown with edits that "Сохранить" has not yet taken over: a
+    // command that replaces the ring image under it (an undo) would discard them.
+    [[nodiscard]] virtual bool HoldsUnsavedEdits() const { return false; }
 };

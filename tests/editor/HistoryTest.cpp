@@ -9,7 +9,9 @@
 #include "model/ProjectChange.h"
 #include "params/Fazas.h"
 #include "params/Guard.h"
+#include "params/TemplateStates.h"
 #include "params/WorkingCopyNotice.h"
+#include "plans/Project.h"
 #include "support/AppFixture.h"
 #include "support/TestProjects.h"
 
@@ -17,7 +19,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSlider>
 #include <QStatusBar>
+#include <QTest>
 #include <QUndoView>
 
 // Std
@@ -174,6 +178,61 @@ TEST_F(HistoryTest, OpenWorkingCopiesReloadAndSaySo)
     trigger("ActionUndo");
     EXPECT_EQ(find<QStatusBar>(templates, "StatusBar1")->currentMessage(),
               WorkingCopyReplacedNotice(0));
+}
+
+// Undo and redo never discard unsaved edits of an open window silently: they ask first, and
+// "Нет" keeps both the project and the window's edits.
+TEST_F(HistoryTest, UndoAsksBeforeDiscardingUnsavedEditsOfOpenWindows)
+{
+    struct Case {
+        const char* window;
+        EditorWindow* form;
+        std::function<void()> edit;
+        std::function<bool()> editKept;
+    };
+    auto* safety = windows->safety();
+    auto* settings = windows->settings();
+    auto* templates = windows->templates();
+    const Case cases[] = {
+        {"safety", safety,
+         [&] {
+             auto* field = find<QLineEdit>(safety, "Edit1");
+             field->setFocus();
+             QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(field, QStringLiteral("7"));
+         },
+         [&] { return find<QLineEdit>(safety, "Edit1")->text() == QStringLiteral("7"); }},
+        {"settings", settings, [&] { find<QSlider>(settings, "TrackBarGps")->setValue(-4); },
+         [&] { return find<QSlider>(settings, "TrackBarGps")->value() == -4; }},
+        {"templates", templates, [&] { templates->StringGrid1SelectCell(3, 1); },
+         [&] { return TemplateState(templates->workingCopy(), 2, 0) != 0; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        click(form(), "BitBtn1");
+        ASSERT_EQ(phaseCount(), 3);
+        c.form->OpenWindow();
+        trigger("ActionUndo");
+        trigger("ActionRedo");
+        EXPECT_TRUE(dialogs.shown.empty()) << "nothing unsaved: no question";
+        c.edit();
+
+        dialogs.answers = {QMessageBox::No};
+        trigger("ActionUndo");
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_TRUE(dialogs.shown[0].text.contains(c.form->windowTitle()));
+        EXPECT_EQ(phaseCount(), 3) << "not undone";
+        EXPECT_TRUE(c.editKept());
+
+        dialogs.shown.clear();
+        dialogs.answers = {QMessageBox::Yes};
+        trigger("ActionUndo");
+        EXPECT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(phaseCount(), 2) << "undone once the user agreed";
+        EXPECT_FALSE(c.editKept()) << "the window shows the project again";
+        c.form->hide();
+        dialogs.shown.clear();
+    }
 }
 
 TEST_F(HistoryTest, TheHistoryWindowJumpsBackSeveralSteps)

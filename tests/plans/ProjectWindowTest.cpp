@@ -438,3 +438,33 @@ TEST_F(ProjectWindowTest, AShiftBeyondSixteenBitsIsRefusedNamingFieldRingAndRang
     EXPECT_EQ(store->ringCount(), 1);
     EXPECT_FALSE(QFile::exists(configPath()));
 }
+
+// Only what a saved file would hold differently is a step of the history and an unsaved
+// change: not a save with nothing changed, not the link alone (it lives in "config.str"), not
+// the bytes of rings beyond the ring count.
+TEST_F(ProjectWindowTest, ASaveThatChangesNoByteOfTheFileIsNoStepAndNoUnsavedChange)
+{
+    form()->OpenWindow();
+    click(form(), "Button1"); // a new project's block learns its number of rings
+    dialogs.savePaths = {tempPath("p.virm")};
+    ASSERT_EQ(windows->main()->N17Click(), TForm1::SaveOutcome::Saved);
+    windows->main()->N12Click();
+    windows->main()->OpenProjectPath(tempPath("p.virm")); // rings 2..4 stay a new project's
+    ASSERT_FALSE(store->modified());
+
+    form()->OpenWindow();
+    click(form(), "Button1");
+    EXPECT_EQ(document->history().count(), 0) << "nothing changed";
+    EXPECT_FALSE(store->modified());
+
+    control<QRadioButton>("RadioButtonEthernet")->click();
+    edit("EditPort")->setText(QStringLiteral("12000"));
+    click(form(), "Button1");
+    EXPECT_EQ(transport->settings().port(), 12000);
+    EXPECT_EQ(document->history().count(), 0) << "the link alone";
+    EXPECT_FALSE(store->modified());
+    EXPECT_FALSE(windows->main()->isWindowModified());
+    dialogs.shown.clear();
+    EXPECT_TRUE(windows->main()->close()) << "no question on closing";
+    EXPECT_TRUE(dialogs.shown.empty());
+}

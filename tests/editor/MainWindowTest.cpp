@@ -238,9 +238,12 @@ TEST_F(MainWindowTest, TheTitleFollowsTheFileAndTheChangesAndSaveWritesIntoTheFi
 
     form()->N12Click();
     EXPECT_EQ(form()->windowTitle(), title + QStringLiteral("[*]")) << "a new project has no file";
-    dialogs.savePaths = {QString()};
-    EXPECT_EQ(form()->SaveClick(), TForm1::SaveOutcome::Cancelled) << "asked again";
+    click(form(), "BitBtn1");
+    dialogs.savePaths = {QString()}; // the dialog is cancelled
+    save->trigger();
+    EXPECT_TRUE(dialogs.savePaths.empty()) << "asked again";
     EXPECT_EQ(fileBytes(tempPath("x.virm")), saved);
+    EXPECT_TRUE(form()->isWindowModified());
 }
 
 TEST_F(MainWindowTest, TheTemplateCheckRunsAfterEveryOpenAlsoACancelledOne)
@@ -453,8 +456,12 @@ TEST_F(MainWindowTest, AFileWithoutAWholeRingIsRefusedAndTheTitleStays)
 // diagram shows, "OK" would write their old values elsewhere, so they close.
 TEST_F(MainWindowTest, TheFloatingPanelsCloseWhenTheProgramRingOrProjectChanges)
 {
-    FakeController controller; // the read-back answers nothing: it changes nothing either
+    FakeController controller; // holds one ring to read back
     windows->controller()->setCommandLink(controller);
+    RingImage held = store->current();
+    held.project[project::kDescription] = 'r';
+    StampRingFrame(held, true);
+    controller.storeRing(0, held);
     dialogs.savePaths = {tempPath("saved.virm")};
     ASSERT_EQ(form()->N17Click(), TForm1::SaveOutcome::Saved);
     QFile json(tempPath("p.json"));
@@ -477,6 +484,7 @@ TEST_F(MainWindowTest, TheFloatingPanelsCloseWhenTheProgramRingOrProjectChanges)
              form()->ImportTextClick();
          }},
         {"undo", [this] { find<QAction>(form(), "ActionUndo")->trigger(); }},
+        {"read-back", [this] { windows->controller()->Button2Click(); }},
     };
     auto* phasePanel = find<QWidget>(form(), "PanelEdit");
     auto* directionPanel = find<QWidget>(form(), "PanelNapr");

@@ -4,6 +4,7 @@
 #include "link/FakeController.h"
 #include "link/Unit10.h"
 #include "model/Programs.h"
+#include "model/ProjectFile.h"
 #include "params/Napr.h"
 #include "params/TemplateCheck.h"
 #include "plans/Project.h"

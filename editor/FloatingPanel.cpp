@@ -26,6 +26,11 @@ FloatingPanel::FloatingPanel(const char* objectName, QWidget* clientArea)
 void FloatingPanel::PlaceWithinView(QPoint wanted)
 {
     QWidget* area = parentWidget();
+    // Before the window is shown there is nothing seen to keep the panel in.
+    if (!area->isVisible()) {
+        move(wanted);
+        return;
+    }
     // The client area scrolls inside a viewport, its parent: the part of it that is seen.
     QWidget* view = area->parentWidget() ? area->parentWidget() : area;
     QRect seen(area->mapFrom(view, QPoint(0, 0)), view->size());

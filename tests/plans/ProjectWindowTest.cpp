@@ -51,6 +51,15 @@ protected:
         edit("EditPort")->setText(port);
     }
 
+    // Types text over what the field shows, as a person does: select all, then type.
+    void typeOver(const char* name, const QString& text)
+    {
+        auto* field = edit(name);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, text);
+    }
+
     // The single message box the last action showed.
     ScriptedDialogs::Shown onlyMessage()
     {
@@ -349,11 +358,8 @@ TEST_F(ProjectWindowTest, ATypedAddressReplacesTheWholeStoredOne)
         SCOPED_TRACE(c.typed);
         form()->OpenWindow();
         control<QRadioButton>("RadioButtonEthernet")->click();
-        auto* address = edit("MaskEditAddress");
-        ASSERT_EQ(address->text(), QStringLiteral("169.254.016.001"));
-        address->setFocus();
-        QTest::keyClick(address, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(address, QString::fromLatin1(c.typed));
+        ASSERT_EQ(edit("MaskEditAddress")->text(), QStringLiteral("169.254.016.001"));
+        typeOver("MaskEditAddress", QString::fromLatin1(c.typed));
         click(form(), "Button1");
         EXPECT_TRUE(dialogs.shown.empty());
         EXPECT_EQ(transport->settings().addressText(), c.stored);
@@ -378,10 +384,7 @@ TEST_F(ProjectWindowTest, AnAddressThatIsNotFourGroupsUpTo255IsRefusedNamingTheF
         form()->OpenWindow();
         slider("TrackBarRings")->setValue(2);
         control<QRadioButton>("RadioButtonEthernet")->click();
-        auto* address = edit("MaskEditAddress");
-        address->setFocus();
-        QTest::keyClick(address, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(address, QString::fromLatin1(typed));
+        typeOver("MaskEditAddress", QString::fromLatin1(typed));
         dialogs.shown.clear();
         click(form(), "Button1");
         const auto message = onlyMessage();
@@ -406,10 +409,7 @@ TEST_F(ProjectWindowTest, TheLinkTestReachesTheAddressThatSavingStores)
     EmulatorProcess emulator;
     form()->OpenWindow();
     control<QRadioButton>("RadioButtonEthernet")->click();
-    auto* address = edit("MaskEditAddress");
-    address->setFocus();
-    QTest::keyClick(address, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(address, QStringLiteral("127.0.0.1"));
+    typeOver("MaskEditAddress", QStringLiteral("127.0.0.1"));
     edit("EditPort")->setText(QString::number(emulator.port()));
     click(form(), "ButtonTestLink");
     EXPECT_EQ(onlyMessage().text, QStringLiteral("Связь установлена!"));
@@ -426,10 +426,7 @@ TEST_F(ProjectWindowTest, AShiftBeyondSixteenBitsIsRefusedNamingFieldRingAndRang
     form()->OpenWindow();
     control<QRadioButton>("RadioButtonUsb")->click();
     slider("TrackBarRings")->setValue(2);
-    auto* shift = edit("EditShift2");
-    shift->setFocus();
-    QTest::keyClick(shift, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(shift, QStringLiteral("70000"));
+    typeOver("EditShift2", QStringLiteral("70000"));
     click(form(), "Button1");
     const auto message = onlyMessage();
     EXPECT_EQ(message.text, QStringLiteral("Значение некорректно!\n«Сдвиг при синхронизации, c»: "

@@ -3,6 +3,7 @@
 // lib
 #include "link/CommandLink.h"
 #include "link/Cp1251.h"
+#include "link/ShownText.h"
 #include "service/JournalFile.h"
 
 // Qt
@@ -21,13 +22,7 @@ constexpr qsizetype kQuotedAnswerBytes = 80;
 // What a controller's text looks like in a message: control characters as \xNN, cut short.
 QString Quoted(const QByteArray& answer)
 {
-    QString shown;
-    for (const QChar c : FromCp1251(answer.left(kQuotedAnswerBytes))) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-        else
-            shown += c;
-    }
+    QString shown = EscapedText(FromCp1251(answer.left(kQuotedAnswerBytes)));
     if (answer.size() > kQuotedAnswerBytes)
         shown += QStringLiteral("…");
     return QStringLiteral("«%1»").arg(shown);

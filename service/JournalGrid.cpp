@@ -9,6 +9,18 @@
 // Std
 #include <algorithm>
 
+namespace {
+
+// A journal record as the grid shows it.
+struct JournalRecordParts {
+    QString date; // "dd.MM.yyyy", or empty
+    QString time; // "HH:mm:ss", or empty
+    QString event;
+};
+
+// Splits a record that begins with a date and a time ("01.03.2024 08:00:00 Включение питания",
+// also with a hyphen between them as the controller's clock writes them) into its parts; any
+// other record is all event.
 JournalRecordParts SplitJournalRecord(const QString& record)
 {
     // The date and the time stand apart from what follows: "01.03.2024 08:00:001" is no time.
@@ -19,6 +31,8 @@ JournalRecordParts SplitJournalRecord(const QString& record)
         return {{}, {}, record};
     return {stamp.captured(1), stamp.captured(2), record.mid(stamp.capturedEnd())};
 }
+
+} // namespace
 
 JournalGrid::JournalGrid(QObject* parent)
     : QAbstractTableModel(parent),

@@ -8,19 +8,6 @@
 // Std
 #include <vector>
 
-// A journal record as the grid shows it.
-struct JournalRecordParts {
-    QString date; // "dd.MM.yyyy", or empty
-    QString time; // "HH:mm:ss", or empty
-    QString event;
-    bool operator==(const JournalRecordParts&) const = default;
-};
-
-// Splits a record that begins with a date and a time ("01.03.2024 08:00:00 Включение питания",
-// also with a hyphen between them as the controller's clock writes them) into its parts; any
-// other record is all event.
-[[nodiscard]] JournalRecordParts SplitJournalRecord(const QString& record);
-
 // The journal grid: one row per record with its number and the record as the controller sent
 // it (Windows-1251 bytes, kept unchanged for the export). A record that begins with a date and
 // a time shows them under "Дата" and "Время" and the rest under "Событие"; any other record

@@ -323,6 +323,19 @@ TEST_F(JournalReaderTest, DumpReadsByPosition)
     EXPECT_FALSE(reader.busy());
 }
 
+TEST_F(JournalReaderTest, AFailedDumpRequestSaysAtWhichPositionItStopped)
+{
+    MakeJournal(5);
+    refused = {"event get 3"};
+    reader.Dump(u"2"_s, u"4"_s);
+    reader.DumpTick();
+    EXPECT_FALSE(reader.busy());
+    EXPECT_EQ(reader.outcome(), JournalReader::Outcome::RequestFailed);
+    EXPECT_EQ(frame.status(), u"Чтение остановлено на позиции 3: ДК не ответил на «event get 3». "
+                              u"Всего записей прочитано: 1"_s);
+    EXPECT_EQ(ExportedFile(), journal[1] + "\r\n");
+}
+
 TEST_F(JournalReaderTest, StopBetweenDumpTicksEndsTheDump)
 {
     MakeJournal(2);

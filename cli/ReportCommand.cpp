@@ -30,7 +30,8 @@ const CliCommand kReport{
                 {.name = "link",
                  .valueName = "FILE",
                  .help = "the link settings shown on the title page (default: config.str of the "
-                         "current directory, when there is one)"}},
+                         "current directory); without the file the sheet says so and shows the "
+                         "default link"}},
     .exitStatuses = {{kExitOk, "the PDF was written; its page count is printed"},
                      {kExitFileError,
                       "IN cannot be read or holds no complete ring image, or FILE.pdf cannot be "
@@ -58,10 +59,16 @@ int RunReport(const CommandLine& line, QTextStream& out, QTextStream& err)
     QString readError;
     if (const auto content = ReadProjectFileContent(input, &readError); content)
         options.storedRings = InspectProjectFile(BytesOf(*content));
-    Communic link;
-    const QString linkFile = line.isSet("link") ? line.value("link") : QStringLiteral("config.str");
-    if (LoadLinkSettings(link, linkFile.toStdString()))
-        options.link = link;
+    const QString linkFile =
+        line.isSet("link") ? line.value("link") : QString::fromLatin1(kLinkSettingsFileName);
+    options.link = ReadReportLink(linkFile);
+    // Without a config.str in the current directory the sheet says so; a file named on purpose
+    // that is not there is worth a word at once.
+    if (line.isSet("link") && !options.link->settings)
+        err << "configvirm-cli: warning: " << linkFile
+            << (options.link->found ? ": not a link settings file (31 bytes)"
+                                    : ": link settings file not found")
+            << "; the sheet shows the default link" << Qt::endl;
     options.printedOn = QDate::currentDate();
 
     const QString output = line.value("out");

@@ -29,7 +29,7 @@ const CliCommand kJournal{
     .options = WithLinkOptions(
         {{.name = "out",
           .valueName = "FILE",
-          .help = "also write the records as \"Экспорт\" writes jor.txt: each record's bytes "
+          .help = "also write the records read as \"Экспорт\" writes jor.txt: each record's bytes "
                   "unchanged, CR LF after each"},
          {.name = "erase", .help = "erase the journal first (needs --yes)"},
          {.name = "yes", .help = "answer Yes to \"Стирание журнала!!! Продолжить?\""}}),
@@ -139,9 +139,10 @@ int RunJournal(const CommandLine& line, QTextStream& out, QTextStream& err)
         loop.exec();
     link.CloseSerialPort();
 
-    for (int row = 0; row < reader.recordsRead(); ++row) {
+    const std::vector<QByteArray> records = reader.readRecords();
+    for (const QByteArray& bytes : records) {
         // A record read over the serial link keeps the carriage return of its line.
-        QString record = FromCp1251(reader.grid().record(row));
+        QString record = FromCp1251(bytes);
         if (record.endsWith(QLatin1Char('\r')))
             record.chop(1);
         out << record << '\n';
@@ -151,8 +152,7 @@ int RunJournal(const CommandLine& line, QTextStream& out, QTextStream& err)
     const bool journalRead = status == kExitOk || status == kExitTransferFailed;
     QString error;
     const QString outPath = line.value("out");
-    if (line.isSet("out") && journalRead
-        && !WriteJournalFile(outPath, reader.grid().records(), &error)) {
+    if (line.isSet("out") && journalRead && !WriteJournalFile(outPath, records, &error)) {
         err << "configvirm-cli: " << outPath << ": " << error << Qt::endl;
         return kExitFileError;
     }

@@ -44,6 +44,8 @@ public:
     bool SaveLinkSettings(const Communic& record, QString* error = nullptr);
     [[nodiscard]] Communic& settings() { return m_settings; }
     [[nodiscard]] const Communic& settings() const { return m_settings; }
+    // The link settings file that is read and written.
+    [[nodiscard]] const QString& settingsPath() const { return m_settingsPath; }
 
     // --- UDP endpoints ---
     // Binds the receive port on all local IPv4 addresses; false (reason in udpError()) when it

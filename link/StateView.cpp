@@ -26,6 +26,8 @@ StatePanels PanelsFromAnswer(const AnswerMap& map)
     if (work == "PROGRAM") {
         panels.state = "Программа";
         panels.program = map.value("PROGRAM");
+        // "Фаза" names the phase running whatever runs it; under a program that is its phase.
+        panels.phase = map.value("PROG_FAZA");
         panels.programPhase = map.value("PROG_FAZA");
     } else if (work == "SINGLE_FAZA") {
         panels.state = "Отдельная фаза";

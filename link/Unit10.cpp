@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QToolButton>
@@ -54,6 +55,17 @@ QLabel* Panel(const char* name)
     panel->setMinimumWidth(150);
     panel->setAlignment(Qt::AlignCenter);
     return panel;
+}
+
+// The output columns are always disabled: their text colour alone tells live from stale.
+void ShowColumnStale(QPlainTextEdit* column, bool stale)
+{
+    QPalette palette = column->palette();
+    palette.setColor(
+        QPalette::Disabled, QPalette::Text,
+        stale ? column->style()->standardPalette().color(QPalette::Disabled, QPalette::Text)
+              : palette.color(QPalette::Active, QPalette::Text));
+    column->setPalette(palette);
 }
 
 } // namespace
@@ -109,11 +121,14 @@ void TForm10::setCommandLink(CommandLink& link)
     m_monitor = std::make_unique<StateMonitor>(link);
     m_monitor->setRing(m_ringSlider->value());
     connect(m_monitor.get(), &StateMonitor::stateReceived, this, [this] {
+        ShowStateStale(false);
         ShowState();
         ShowOutputs();
     });
-    connect(m_monitor.get(), &StateMonitor::controllerSilent, this,
-            [this] { SetStatusLine(kNoAnswerText); });
+    connect(m_monitor.get(), &StateMonitor::controllerSilent, this, [this] {
+        SetStatusLine(kNoAnswerText);
+        ShowStateStale(true);
+    });
     connect(m_monitor.get(), &StateMonitor::controllerAnswered, this, [this] {
         if (m_statusLine->text() == kNoAnswerText)
             SetStatusLine({});
@@ -214,11 +229,10 @@ QPlainTextEdit* TForm10::BuildOutputColumn()
     column->setEnabled(false);
     // Disabled so that nobody edits it, yet it must read as clearly as an enabled one.
     QPalette palette = column->palette();
-    palette.setColor(QPalette::Disabled, QPalette::Text,
-                     palette.color(QPalette::Active, QPalette::Text));
     palette.setColor(QPalette::Disabled, QPalette::Base,
                      palette.color(QPalette::Active, QPalette::Base));
     column->setPalette(palette);
+    ShowColumnStale(column, false);
     column->setLineWrapMode(QPlainTextEdit::NoWrap);
     column->setFont(PixelFont(font(), 19, false));
     column->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -370,6 +384,17 @@ void TForm10::ShowState()
     m_programPhasePanel->setText(QString::fromStdString(panels.programPhase));
     m_specProgramPanel->setText(QString::fromStdString(panels.specProgram));
     m_sourcePanel->setText(QString::fromStdString(panels.source));
+}
+
+void TForm10::ShowStateStale(bool stale)
+{
+    // Greyed rather than emptied: the last state known stays readable, yet it no longer passes
+    // for the controller's state now.
+    for (QLabel* panel : {m_statePanel, m_programPanel, m_phasePanel, m_programPhasePanel,
+                          m_specProgramPanel, m_sourcePanel})
+        panel->setEnabled(!stale);
+    for (auto* column : m_columns)
+        ShowColumnStale(column, stale);
 }
 
 void TForm10::ShowOutputs()

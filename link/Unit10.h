@@ -57,6 +57,8 @@ public: // handlers
     void TrackBarRingChange(int position);
     void ShowState();
     void ShowOutputs();
+    // After "ДК не отвечает" the panels and columns are greyed until the next answer.
+    void ShowStateStale(bool stale);
     // The outputs' scroll bar: its range ends where the last output fills the last line of a
     // column, its value is the columns' first line.
     void FitOutputsScroll();

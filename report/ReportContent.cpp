@@ -4,6 +4,7 @@
 #include "editor/PhaseEdit.h"
 #include "editor/Takts.h"
 #include "link/Cp1251.h"
+#include "link/ShownText.h"
 #include "model/Programs.h"
 #include "params/ConflictMatrix.h"
 #include "params/DirectionLabel.h"
@@ -14,6 +15,7 @@
 #include "plans/TimeSlots.h"
 
 // Qt
+#include <QDir>
 #include <QFileInfo>
 
 // Std
@@ -56,15 +58,33 @@ ConstBytes ProgramOf(const RingImage& ring, int program)
 
 // --- Title page ------------------------------------------------------------------------------
 
-QString LinkText(const std::optional<Communic>& link)
+QString SettingsText(const Communic& link)
+{
+    if (!link.usesUdp())
+        return QStringLiteral("USB, %1").arg(
+            QString::fromStdString(SerialPortName(link.comPort())));
+    const std::int32_t port = link.port();
+    QString portText = QString::number(port);
+    if (port < 0 || port > 65535)
+        portText += QStringLiteral(" (недопустимо)");
+    return QStringLiteral("Ethernet, IP-адрес %1, порт %2")
+        .arg(EscapedText(QString::fromLatin1(link.addressText()), true), portText);
+}
+
+QString LinkText(const std::optional<ReportLink>& link)
 {
     if (!link)
-        return QStringLiteral("нет файла настроек связи");
-    if (link->usesUdp())
-        return QStringLiteral("Ethernet, IP-адрес %1, порт %2")
-            .arg(QString::fromStdString(link->addressText()))
-            .arg(link->port());
-    return QStringLiteral("USB, %1").arg(QString::fromStdString(SerialPortName(link->comPort())));
+        return QStringLiteral("нет сведений");
+    if (link->settings)
+        return SettingsText(*link->settings);
+    // Without the file both programs talk to the controller with the default settings.
+    Communic defaults;
+    SetDefaultLinkSettings(defaults);
+    const QString file = QDir::toNativeSeparators(link->file);
+    return (link->found ? QStringLiteral("файл настроек связи %1 не прочитан")
+                        : QStringLiteral("нет файла настроек связи %1"))
+               .arg(file)
+           + QStringLiteral("; по умолчанию: ") + SettingsText(defaults);
 }
 
 QString JournalSourcesText(const ProjectBlock& block)
@@ -297,6 +317,13 @@ void AddPrograms(ReportDocument& document, const RingImage& ring, const ReportOp
         const ConstBytes program = ProgramOf(ring, p);
         document.blocks.push_back(
             ReportHeading{QStringLiteral("Программа %1").arg(p + 1), 2, true});
+        if (const int stored = program[program::kPhaseCount]; stored != PhaseCount(program))
+            document.blocks.push_back(ReportParagraph{
+                QStringLiteral(
+                    "Число фаз в файле — %1, вне 1..%2; показано %3, как в главном окне.")
+                    .arg(stored)
+                    .arg(kMaxPhases)
+                    .arg(PhaseCount(program))});
         document.blocks.push_back(ReportParagraph{
             QStringLiteral("Длительность цикла: %1 с").arg(CycleLength(ring.project, program))});
         document.blocks.push_back(
@@ -316,7 +343,15 @@ ReportTable DayPlansTable(const ProjectBlock& block)
         for (const TimeSlot& slot : SlotsInUse(block, d))
             times << QStringLiteral("%1 — %2").arg(Utf8(TimeOfDayText(slot.start)),
                                                    Utf8(::SlotText(slot)));
-        table.rows.push_back({QString::number(d + 1), times.join(QStringLiteral(";   "))});
+        QString text = times.join(QStringLiteral(";   "));
+        const std::uint8_t stored = DayPlanRecord(block, d)[dayplan::kSlotCount];
+        if (stored != UsableSlotCount(stored))
+            text += QStringLiteral(" (число интервалов в файле — %1, вне 1..%2; показано %3, как "
+                                   "в окне суточных планов)")
+                        .arg(stored)
+                        .arg(kMaxSlots)
+                        .arg(times.size());
+        table.rows.push_back({QString::number(d + 1), text});
     }
     return table;
 }
@@ -405,15 +440,22 @@ void AddRing(ReportDocument& document, const ProjectStore& store, int r,
 
 } // namespace
 
+ReportLink ReadReportLink(const QString& file)
+{
+    ReportLink link{file, QFileInfo::exists(file), std::nullopt};
+    Communic settings;
+    if (link.found && LoadLinkSettings(settings, file.toStdString()))
+        link.settings = settings;
+    return link;
+}
+
 std::vector<StoredRingReport> InspectStoreRings(const ProjectStore& store)
 {
-    std::vector<std::uint8_t> bytes;
-    for (int r = 0; r < store.ringCount(); ++r) {
-        const RingImage& ring = RingOf(store, r);
-        bytes.insert(bytes.end(), ring.project.begin(), ring.project.end());
-        bytes.insert(bytes.end(), ring.programs.begin(), ring.programs.end());
-    }
-    return InspectProjectFile(bytes);
+    // The bytes in memory carry the CRC-32 values of the file they came from, and opening a
+    // file tidies some bytes: only a save seals them again.
+    ProjectStore saved = store;
+    saved.StoreCurrentRing();
+    return InspectProjectFile(saved.ProjectFileBytes());
 }
 
 std::vector<int> ProgramsRunInYear(const ProjectBlock& block, int year)

@@ -11,6 +11,7 @@
 
 // Std
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <numeric>
 
@@ -26,6 +27,17 @@ constexpr double kMillimetresPerInch = 25.4;
 // is split across pages.
 constexpr double kLargestDiagramPixelMm = 0.3;
 constexpr double kSmallestDiagramPixelMm = 0.12;
+// A diagram takes at most this many page widths: a program of hour-long phases (its times come
+// from a file or a controller) is drawn smaller instead, and its seconds scale still reads.
+constexpr int kMostDiagramSlices = 4;
+// The seconds scale under each part of a diagram: its height, the least room between two
+// ticks and between two numbers.
+constexpr double kSecondsScaleMm = 7;
+constexpr double kLeastTickGapMm = 0.8;
+constexpr double kLeastNumberGapMm = 2;
+// Steps of the seconds scale, in seconds.
+constexpr int kSecondSteps[] = {1,    2,    5,    10,    20,    60,    120,    300,   600,
+                                1200, 3600, 7200, 18000, 36000, 72000, 180000, 360000};
 
 const QColor kCalendarPalette[16] = {
     {141, 211, 199}, {255, 255, 179}, {190, 186, 218}, {251, 128, 114},
@@ -142,38 +154,72 @@ public:
     void Add(const ReportDiagram& diagram)
     {
         DiagramState state;
-        const DiagramLayout layout = DiagramLayout::Build(diagram.block, diagram.program, state);
+        DiagramLayout layout = DiagramLayout::Build(diagram.block, diagram.program, state);
+        // The editor's current phase means nothing on paper.
+        layout.MarkCurrentPhase(-1);
+        constexpr int labelWidth = diagram::kCornerLeft + diagram::kLabelWidth;
         const double pixel = std::clamp(m_width / layout.width(), mm(kSmallestDiagramPixelMm),
                                         mm(kLargestDiagramPixelMm));
-        const int labelWidth = diagram::kCornerLeft + diagram::kLabelWidth;
+        const int labelsOnPage = static_cast<int>(std::lround(labelWidth * pixel));
+        const int columnsWidth = std::max(layout.width() - labelWidth, 1);
+        // Across, the phase columns take at most kMostDiagramSlices page widths beside their
+        // labels: a longer cycle is squeezed across, never down, so its rows stay readable.
+        const double across =
+            std::min(pixel, kMostDiagramSlices * (m_width - labelsOnPage) / columnsWidth);
+        // The picture is cut in page units: the labels at `pixel`, the columns at `across`.
+        const auto diagramX = [&](int pageX) {
+            return std::min(layout.width(), labelWidth
+                                                + static_cast<int>(std::lround(
+                                                    std::max(pageX - labelsOnPage, 0) / across)));
+        };
+        const int pictureWidth = labelsOnPage + static_cast<int>(std::ceil(columnsWidth * across));
+        const double scaleHeight = mm(kSecondsScaleMm);
         const auto shared = std::make_shared<DiagramLayout>(layout);
         for (const DiagramSlice& slice :
-             DiagramSlices(layout.width(), static_cast<int>(m_width / pixel), labelWidth)) {
-            const int labels = slice.withLabels ? labelWidth : 0;
+             DiagramSlices(pictureWidth, static_cast<int>(m_width), labelsOnPage)) {
+            const bool labels = slice.left == 0 || slice.withLabels;
+            const int fromX = diagramX(std::max(slice.left, labelsOnPage));
+            const int toX = diagramX(slice.left + slice.width);
+            if (toX <= fromX && slice.left > 0)
+                continue; // a rounding's worth past the last column
+            const double columnsLeft = labels ? labelsOnPage : 0.0;
             int top = 0;
             while (top < layout.height()) {
-                const int fit = static_cast<int>((m_bottom - m_y) / pixel);
-                int bottom = std::min(layout.height(), top + fit);
-                if (bottom < layout.height())
-                    bottom = RowCut(top, bottom);
+                const double room = m_bottom - m_y;
+                int bottom = layout.height();
+                // The last part keeps its seconds scale on its page: a row less goes over.
+                if ((bottom - top) * pixel + scaleHeight > room) {
+                    bottom =
+                        RowCut(top, std::min(bottom - 1, top + static_cast<int>(room / pixel)));
+                    if (bottom <= top && (layout.height() - top) * pixel <= room)
+                        bottom = layout.height(); // one row: the scale follows on the next page
+                }
                 if (bottom <= top) {
                     NewPage();
                     continue;
                 }
                 const double height = (bottom - top) * pixel;
-                const QRect labelSource(0, top, labels, bottom - top);
-                const QRectF labelTarget(0, m_y, labels * pixel, height);
-                const QRect source(slice.left, top, slice.width, bottom - top);
-                const QRectF target(labels * pixel, m_y, slice.width * pixel, height);
+                const QRect labelSource(0, top, labels ? labelWidth : 0, bottom - top);
+                const QRectF labelTarget(0, m_y, labelsOnPage, height);
+                const QRect source(fromX, top, toX - fromX, bottom - top);
+                const QRectF target(columnsLeft, m_y, (toX - fromX) * across, height);
                 Push(
                     [shared, labelSource, labelTarget, source, target](QPainter& p) {
                         if (!labelSource.isEmpty())
                             PaintDiagramPart(p, *shared, labelSource, labelTarget);
-                        PaintDiagramPart(p, *shared, source, target);
+                        if (!source.isEmpty())
+                            PaintDiagramPart(p, *shared, source, target);
                     },
                     height + mm(2));
                 top = bottom;
             }
+            EnsureSpace(scaleHeight);
+            const QRectF area(0, m_y - mm(2), m_width, scaleHeight);
+            Push(
+                [=, this](QPainter& p) {
+                    PaintSecondsScale(p, *shared, fromX, toX, columnsLeft, across, area);
+                },
+                scaleHeight);
         }
     }
 
@@ -270,6 +316,61 @@ private:
                 }
             },
             height);
+    }
+
+    // The seconds of the cycle under the columns [fromX, toX) of a diagram, whose pixel x lands
+    // at columnsLeft + (x - fromX) * across on the page: ticks from the start of phase 1,
+    // numbered where the numbers have room, and "Время, с" under the labels when they are there.
+    void PaintSecondsScale(QPainter& p, const DiagramLayout& layout, int fromX, int toX,
+                           double columnsLeft, double across, const QRectF& area) const
+    {
+        const int start = layout.corner().right(); // second 0
+        int end = start;
+        for (const DiagramColumn& column : layout.columns())
+            end = std::max(end, column.rect.right());
+        const int left = std::max(fromX, start);
+        const int right = std::min(toX, end + 1);
+        const auto pageX = [&](double x) { return columnsLeft + (x - fromX) * across; };
+        const double second = diagram::kPixelsPerSecond * across;
+        const QFont font = Font(6.5);
+        const QFontMetricsF metrics(font, &m_device);
+        const int lastSecond = static_cast<int>((end - start) / diagram::kPixelsPerSecond);
+        const double numberWidth =
+            metrics.horizontalAdvance(QString::number(lastSecond)) + mm(kLeastNumberGapMm);
+        // The least step of the list that leaves `least` between two marks and falls on ticks.
+        const auto step = [&](double least, int multipleOf) {
+            int chosen = multipleOf;
+            for (const int s : kSecondSteps) {
+                if (s % multipleOf != 0)
+                    continue;
+                chosen = s;
+                if (s * second >= least)
+                    break;
+            }
+            return chosen;
+        };
+        const int tickStep = step(mm(kLeastTickGapMm), 1);
+        const int numberStep = step(numberWidth, tickStep);
+
+        p.setPen(QPen(Qt::black, 0));
+        p.setFont(font);
+        const double axis = area.top() + mm(0.5);
+        if (columnsLeft > 0)
+            p.drawText(QRectF(0, axis, columnsLeft - mm(1), area.height() - mm(0.5)),
+                       Qt::AlignRight | Qt::AlignTop, QStringLiteral("Время, с"));
+        if (right <= left)
+            return;
+        p.drawLine(QPointF(pageX(left), axis), QPointF(pageX(right), axis));
+        const double firstSecond = (left - start) / diagram::kPixelsPerSecond;
+        const int first = static_cast<int>(std::ceil(firstSecond / tickStep)) * tickStep;
+        for (qint64 t = first; start + t * diagram::kPixelsPerSecond < right; t += tickStep) {
+            const double x = pageX(start + t * diagram::kPixelsPerSecond);
+            const bool numbered = t % numberStep == 0;
+            p.drawLine(QPointF(x, axis), QPointF(x, axis + mm(numbered ? 1.6 : 0.8)));
+            if (numbered)
+                p.drawText(QRectF(x - numberWidth / 2, axis + mm(1.8), numberWidth, mm(4)),
+                           Qt::AlignHCenter | Qt::AlignTop, QString::number(t));
+        }
     }
 
     void PaintCalendar(QPainter& p, const ReportCalendar& calendar, const QRectF& area) const

@@ -13,8 +13,12 @@
 
 namespace {
 
-const QString kTimeFormat = QStringLiteral("HH:mm:ss");
-const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
+// Date and time are both shown all the time: a time-only format would pin the picker's date
+// range to the day it holds, so that no other date could be picked.
+const QString kPickerFormat = QStringLiteral("dd.MM.yyyy HH:mm:ss");
+// The clock chip counts years 2000..2099.
+const QDateTime kEarliestClock(QDate(2000, 1, 1), QTime(0, 0));
+const QDateTime kLatestClock(QDate(2099, 12, 31), QTime(23, 59, 59));
 
 } // namespace
 
@@ -28,10 +32,15 @@ ClockTab::ClockTab(ServiceCommands& commands, QWidget* parent)
     m_time->setFont(PixelFont(font(), 32, true));
     m_time->setAlignment(Qt::AlignCenter);
     m_time->setMinimumWidth(380);
+    m_time->setText(QStringLiteral("--:--:--")); // until the controller's time has been read
 
-    // The picker edits the time of day at first; its value always holds date and time.
-    m_picker = Named(new QDateTimeEdit(QDateTime::currentDateTime()), "DateTimePicker1");
-    m_picker->setDisplayFormat(kTimeFormat);
+    // The picker edits the time of day at first; "Время<-->Дата" moves it to the date and back.
+    m_picker = Named(new QDateTimeEdit, "DateTimePicker1");
+    m_picker->setDisplayFormat(kPickerFormat);
+    m_picker->setDateTimeRange(kEarliestClock, kLatestClock);
+    // Whole seconds: the picker shows no fraction, so none may hide in its value.
+    m_picker->setDateTime(QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch()));
+    m_picker->setSelectedSection(QDateTimeEdit::HourSection);
     m_picker->setFont(PixelFont(font(), 19, false));
 
     const auto button = [this](const QString& text, const char* name, void (ClockTab::*click)()) {
@@ -81,8 +90,11 @@ void ClockTab::ButtonSetPickedClick()
 
 void ClockTab::ButtonTimeDateClick()
 {
-    const QDateTime value = m_picker->dateTime();
-    m_picker->setDisplayFormat(m_picker->displayFormat() == kTimeFormat ? kDateFormat
-                                                                        : kTimeFormat);
-    m_picker->setDateTime(value);
+    m_editsDate = !m_editsDate;
+    // The digits typed next replace the part chosen, moving on by themselves (day, month, year
+    // or hours, minutes, seconds); focusing first, as gaining the focus would choose a part of
+    // its own.
+    m_picker->setFocus();
+    m_picker->setSelectedSection(m_editsDate ? QDateTimeEdit::DaySection
+                                             : QDateTimeEdit::HourSection);
 }

@@ -23,4 +23,5 @@ private:
     ServiceCommands& m_commands;
     QLineEdit* m_time = nullptr;
     QDateTimeEdit* m_picker = nullptr;
+    bool m_editsDate = false; // "Время<-->Дата": the time of day at first
 };

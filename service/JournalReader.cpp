@@ -2,6 +2,8 @@
 
 // lib
 #include "link/CommandLink.h"
+#include "link/Cp1251.h"
+#include "link/ShownText.h"
 #include "service/JournalFile.h"
 
 // Qt
@@ -14,6 +16,27 @@ const QByteArray kEndMarker = QByteArrayLiteral("+++NO events");
 constexpr int kPauseAfterInitMs = 20;
 // The count comes from the controller: rows prepared beyond this are added as records arrive.
 constexpr int kMaxPreparedRows = 100000;
+// An answer quoted in a message is cut here: a controller may send a whole screen of text.
+constexpr qsizetype kQuotedAnswerBytes = 80;
+
+// What a controller's text looks like in a message: control characters as \xNN, cut short.
+QString Quoted(const QByteArray& answer)
+{
+    QString shown = EscapedText(FromCp1251(answer.left(kQuotedAnswerBytes)));
+    if (answer.size() > kQuotedAnswerBytes)
+        shown += QStringLiteral("…");
+    return QStringLiteral("«%1»").arg(shown);
+}
+
+// Why a command got no "SUCCESS:": nothing came, or what came instead.
+QString NoSuccessText(const QByteArray& command, const QByteArray& answer)
+{
+    const QByteArray text = answer.trimmed();
+    const QString quotedCommand = QStringLiteral("«%1»").arg(QString::fromLatin1(command));
+    if (text.isEmpty())
+        return QStringLiteral("ДК не ответил на %1").arg(quotedCommand);
+    return QStringLiteral("на %1 ДК ответил %2 без «SUCCESS:»").arg(quotedCommand, Quoted(text));
+}
 
 } // namespace
 
@@ -67,10 +90,10 @@ void JournalReader::ReadJournal()
     m_recordsRead = 0;
     m_grid.ClearRows();
 
-    if (!m_link->SendCommandRetry("event init", kInitAttempts))
+    if (!SendOrSay("event init", kInitAttempts))
         return End(Outcome::InitFailed);
     m_pause(kPauseAfterInitMs);
-    if (!m_link->SendCommandRetry("event used", 1))
+    if (!SendOrSay("event used", 1))
         return End(Outcome::UsedFailed);
     // The number ends at the first line feed (UDP) or with a carriage return (serial).
     QByteArray answer = m_link->answerText();
@@ -91,6 +114,15 @@ void JournalReader::ReadJournal()
     m_readingTimer.start();
 }
 
+bool JournalReader::SendOrSay(const QByteArray& command, int attempts)
+{
+    if (m_link->SendCommandRetry(command, attempts))
+        return true;
+    m_frame.SetStatusLine(QStringLiteral("Журнал не прочитан: ")
+                          + NoSuccessText(command, m_link->answerText()) + QLatin1Char('.'));
+    return false;
+}
+
 void JournalReader::ReadingTick()
 {
     m_readingTimer.stop();
@@ -109,6 +141,7 @@ void JournalReader::ReadingTick()
                 m_grid.SetRecord(row, "NO events");
             }
             m_outcome = Outcome::RequestFailed;
+            m_failure = NoSuccessText("event get", m_link->answerText());
             return FinishReading();
         }
         const QByteArray record = m_link->answerText();
@@ -148,10 +181,23 @@ void JournalReader::FinishReading()
 {
     m_readingTimer.stop();
     SetProgress(100);
-    m_frame.SetStatusLine((m_stop ? QStringLiteral("Чтение прервано! Всего записей прочитано: ")
-                                  : QStringLiteral("Журнал прочитан! Всего записей прочитано: "))
-                          + QString::number(m_recordsRead));
+    const QString count = QString::number(m_recordsRead);
+    if (m_outcome == Outcome::RequestFailed)
+        m_frame.SetStatusLine(StoppedAtText(QStringLiteral("записи"), m_recordsRead + 1) + count);
+    else
+        m_frame.SetStatusLine((m_stop
+                                   ? QStringLiteral("Чтение прервано! Всего записей прочитано: ")
+                                   : QStringLiteral("Журнал прочитан! Всего записей прочитано: "))
+                              + count);
     End(m_outcome);
+}
+
+QString JournalReader::StoppedAtText(const QString& what, qint64 where) const
+{
+    return QStringLiteral("Чтение остановлено на %1 %2: %3. Всего записей прочитано: ")
+        .arg(what)
+        .arg(where)
+        .arg(m_failure);
 }
 
 // --- Dump ----------------------------------------------------------------------------------
@@ -193,6 +239,8 @@ void JournalReader::DumpTick()
             m_grid.SetNumber(row, int(position));
         if (!answered) {
             m_outcome = Outcome::RequestFailed;
+            m_failure =
+                NoSuccessText("event get " + QByteArray::number(position), m_link->answerText());
             return FinishDump();
         }
         QByteArray record = m_link->answerText();
@@ -214,8 +262,13 @@ void JournalReader::DumpTick()
 void JournalReader::FinishDump()
 {
     m_dumpTimer.stop();
-    m_frame.SetStatusLine(QStringLiteral("Журнал прочитан! Всего записей прочитано=")
-                          + QString::number(m_recordsRead - 1));
+    if (m_outcome == Outcome::RequestFailed)
+        m_frame.SetStatusLine(
+            StoppedAtText(QStringLiteral("позиции"), qint64(m_firstPosition) + m_recordsRead)
+            + QString::number(m_recordsRead));
+    else
+        m_frame.SetStatusLine(QStringLiteral("Журнал прочитан! Всего записей прочитано=")
+                              + QString::number(m_recordsRead - 1));
     End(m_outcome);
 }
 
@@ -229,7 +282,7 @@ bool JournalReader::ExportJournal()
     const QString path = QDir(directory).filePath(QString::fromLatin1(kJournalFileName));
     const QString shown = QDir::toNativeSeparators(path);
     QString error;
-    if (!WriteJournalFile(path, m_grid.records(), &error)) {
+    if (!WriteJournalFile(path, readRecords(), &error)) {
         m_frame.SetStatusLine(QStringLiteral("Журнал не записан в %1: %2").arg(shown, error));
         return false;
     }

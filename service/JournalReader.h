@@ -49,6 +49,12 @@ public:
 
     [[nodiscard]] JournalGrid& grid() { return m_grid; }
     [[nodiscard]] int recordsRead() const { return m_recordsRead; }
+    // The records the last reading or dump got from the controller, in order: what the export
+    // writes. Rows prepared for records never read and a failed request's row are not among them.
+    [[nodiscard]] std::vector<QByteArray> readRecords() const
+    {
+        return m_grid.records(m_recordsRead);
+    }
     [[nodiscard]] Outcome outcome() const { return m_outcome; }
     // A reading or a dump is on its way; starting another one is ignored until it ends.
     [[nodiscard]] bool busy() const { return m_busy; }
@@ -76,6 +82,11 @@ signals:
 
 private:
     bool StartRun();
+    // Sends a command of the reading's start; without success the status line says which
+    // command failed and what came back.
+    bool SendOrSay(const QByteArray& command, int attempts);
+    // "Чтение остановлено на записи 7: …. Всего записей прочитано: ", the count to follow.
+    [[nodiscard]] QString StoppedAtText(const QString& what, qint64 where) const;
     // The run is over with this outcome: busy no more, and finished() says so.
     void End(Outcome outcome);
     void FinishReading();
@@ -95,4 +106,5 @@ private:
     int m_recordsRead = 0;
     qint64 m_total = 0; // records used + 1 for a reading, positions for a dump
     int m_firstPosition = 0;
+    QString m_failure; // why the last failed request failed
 };

@@ -67,8 +67,15 @@ JournalTab::JournalTab(JournalReader& journal, ServiceCommands& commands, QWidge
     m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_grid->verticalHeader()->hide();
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
-    m_grid->setColumnWidth(0, 64);
-    m_grid->setColumnWidth(1, 456);
+    // A date and a time take their own narrow columns; the event has the rest of the width.
+    const QFontMetrics metrics = m_grid->fontMetrics();
+    const int padding = 3 * metrics.averageCharWidth();
+    m_grid->setColumnWidth(JournalGrid::kNumberColumn, 64);
+    m_grid->setColumnWidth(JournalGrid::kDateColumn,
+                           metrics.horizontalAdvance(QStringLiteral("00.00.0000")) + padding);
+    m_grid->setColumnWidth(JournalGrid::kTimeColumn,
+                           metrics.horizontalAdvance(QStringLiteral("00:00:00")) + padding);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
 
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(buttons);

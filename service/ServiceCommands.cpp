@@ -55,8 +55,10 @@ CommandResult ServiceCommands::ReadInfo()
 
 void ServiceCommands::EraseFlash()
 {
+    // The chip holds the loaded project and the journal too: say so before the answer.
     if (!m_frame.Confirm(QStringLiteral("Стирание"),
-                         QStringLiteral("Полное стирание микросхемы FLASH памяти!!! Продолжить?")))
+                         QStringLiteral("Полное стирание микросхемы FLASH памяти!!! Продолжить?\n\n"
+                                        "Проект и журнал событий в ДК будут стерты.")))
         return;
     const auto outcome = OpenAndSend("flash_reset 255", kFlashEraseAttempts).outcome;
     if (outcome != CommandOutcome::LinkFailed)

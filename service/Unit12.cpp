@@ -18,9 +18,12 @@
 
 namespace {
 
-const char* const kCommandList[] = {"help",         "ifconfig",        "get state",
-                                    "get gps_time", "get ds1390_time", "get info",
-                                    "get lineADC",  "get linePWM",     "get sensors"};
+const char* const kCommandList[] = {
+    "help",     "ifconfig",    "get state",   "get gps_time", "get ds1390_time",
+    "get info", "get lineADC", "get linePWM", "get sensors",  "send485 6 010203040506"};
+
+// Marks a line of the received text as a command this console sent, not as controller output.
+const QString kSentMark = QStringLiteral(">> ");
 
 } // namespace
 
@@ -32,7 +35,9 @@ TForm12::TForm12(AppContext& context, QWidget* parent)
     auto* send = Named(new QPushButton(QStringLiteral("Послать")), "ButtonSend");
     send->setMinimumSize(150, 90);
     connect(send, &QPushButton::clicked, this, [this] { ButtonSendClick(); });
-    m_command = Named(new QLineEdit(QStringLiteral("send485 6 010203040506")), "EditCommand");
+    // Empty at start: Enter sends whatever the line holds, and a filled-in example would go to
+    // the controller by a stray key press.
+    m_command = Named(new QLineEdit, "EditCommand");
     m_commands = Named(new QComboBox, "ComboBoxCommands");
     for (const char* command : kCommandList)
         m_commands->addItem(QString::fromLatin1(command));
@@ -87,6 +92,7 @@ void TForm12::ButtonSendClick()
     CommandTransport& transport = m_context.transport;
     if (!transport.OpenLink())
         return;
+    m_received->appendPlainText(kSentMark + m_command->text());
     // No wait for an answer: it arrives through the received text like all controller output.
     transport.SendWithoutWaiting(command);
 }

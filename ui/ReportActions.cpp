@@ -42,7 +42,7 @@ ReportDocument ReportActions::CurrentReport() const
     const ProjectStore& store = m_context.document.store();
     ReportOptions options;
     options.printedOn = QDate::currentDate();
-    options.link = m_context.transport.settings();
+    options.link = ReadReportLink(m_context.transport.settingsPath());
     options.storedRings = InspectStoreRings(store);
     return BuildReport(store, options);
 }

@@ -2,6 +2,7 @@
 
 // lib
 #include "CliRunner.h"
+#include "link/FakePeers.h"
 #include "support/EmulatorProcess.h"
 
 // Qt
@@ -26,6 +27,24 @@ protected:
         return log.open(QIODevice::ReadOnly) ? log.readAll().split('\n') : QByteArrayList();
     }
 
+    // Runs configvirm-cli against a controller played in this process, which answers while the
+    // command waits.
+    CliResult RunServed(const QStringList& args, FakeUdpController& controller) const
+    {
+        QProcess process;
+        process.start(QStringLiteral(CONFIGVIRM_CLI_PATH),
+                      args
+                          + QStringList{u"--udp"_s, u"127.000.000.001:%1"_s.arg(controller.port()),
+                                        u"--local-port"_s, u"0"_s});
+        process.closeWriteChannel();
+        for (int i = 0; i < 3000 && process.state() != QProcess::NotRunning; ++i)
+            ProcessEventsFor(10);
+        EXPECT_EQ(process.state(), QProcess::NotRunning) << "configvirm-cli did not finish";
+        const QByteArray out = process.readAllStandardOutput();
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromUtf8(out), QString::fromUtf8(process.readAllStandardError()), out};
+    }
+
     QTemporaryDir dir;
 };
 
@@ -46,6 +65,56 @@ TEST_F(ServiceCliTest, JournalPrintsTheRecordsAndWritesTheExport)
     const QByteArray exported = file.readAll();
     EXPECT_EQ(exported.count("\r\n"), 3);
     EXPECT_TRUE(exported.startsWith("01.03.2024 08:00:00 \xC2\xEA\xEB\xFE\xF7\xE5\xED\xE8\xE5"));
+}
+
+TEST_F(ServiceCliTest, AFailedJournalReadingSaysWhatFailedAndWritesOnlyTheRecordsRead)
+{
+    struct Case {
+        const char* name;
+        int failingRecord; // 0: "event used" is refused
+        int exitCode;
+        QString message;
+        int recordsWritten;
+    };
+    const Case cases[] = {
+        {"\"event used\" refused", 0, 4,
+         u"Журнал не прочитан: на «event used» ДК ответил «ERROR: busy» без «SUCCESS:»."_s, -1},
+        {"record 3 refused", 3, 5,
+         u"Чтение остановлено на записи 3: на «event get» ДК ответил «ERROR: busy» без "
+         u"«SUCCESS:». Всего записей прочитано: 2"_s,
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int next = 0;
+        FakeUdpController controller;
+        controller.answer = [&](const QByteArray& command) -> QByteArray {
+            if (command == "event init") {
+                next = 0;
+                return "SUCCESS:";
+            }
+            if (command == "event used")
+                return c.failingRecord == 0 ? "ERROR: busy" : "SUCCESS:5";
+            if (command == "event get" && next + 1 == c.failingRecord)
+                return "ERROR: busy";
+            if (command == "event get")
+                return "SUCCESS:0" + QByteArray::number(++next) + ".03.2024 08:00:00 event";
+            return {};
+        };
+        const QString out = Path("j.txt");
+        QFile::remove(out);
+        const auto result = RunServed({u"journal"_s, u"--out"_s, out}, controller);
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains(c.message)) << result.err.toStdString();
+        EXPECT_FALSE(result.err.contains(u"Журнал прочитан!"_s));
+        if (c.recordsWritten < 0) {
+            EXPECT_FALSE(QFile::exists(out));
+            continue;
+        }
+        // Exactly the records read: no "NO events", no empty lines for records never read.
+        EXPECT_EQ(ReadFileBytes(out), "01.03.2024 08:00:00 event\r\n02.03.2024 08:00:00 event\r\n");
+        EXPECT_EQ(result.out.split(u'\n', Qt::SkipEmptyParts).size(), c.recordsWritten);
+    }
 }
 
 TEST_F(ServiceCliTest, ErasingNeedsYes)

@@ -193,7 +193,7 @@ TEST_F(ControllerWindowTest, TheMonitorShowsTheChosenRingAndTheOutputs)
     EXPECT_EQ(text("PanelState"), QStringLiteral("Программа"));
     EXPECT_EQ(text("PanelProgram"), QStringLiteral("5"));
     EXPECT_EQ(text("PanelProgramPhase"), QStringLiteral("3"));
-    EXPECT_EQ(text("PanelPhase"), QString());
+    EXPECT_EQ(text("PanelPhase"), QStringLiteral("3"));
     EXPECT_EQ(text("PanelSpecProgram"), QString());
     EXPECT_EQ(text("PanelSource"), QStringLiteral("ПЛАН"));
     EXPECT_EQ(column("MemoRed"), QStringLiteral("1. ВКЛ\n2. ----"));
@@ -286,4 +286,62 @@ TEST_F(ControllerWindowTest, HidingDuringAPollSendsNothingMore)
     form()->monitor()->PollState();
     EXPECT_EQ(controller.sent, std::vector<std::string>{"get state 1"});
     EXPECT_FALSE(form()->monitor()->timerActive());
+}
+
+TEST_F(ControllerWindowTest, AfterTheControllerFallsSilentTheStateIsGreyedUntilItAnswers)
+{
+    bool silent = false;
+    controller.drop = [&](const std::string&) { return silent; };
+    controller.tamper = [](const std::string& command, QByteArray& answer) {
+        if (command == "get state 1")
+            answer = "WORK=PROGRAM PROGRAM=2 PROG_FAZA=4 LEVEL=PLAN";
+        else if (command == "get lines")
+            answer = "RED_CHANNEL=10 YEL_CHANNEL=01 GREEN_CHANNEL=11";
+    };
+    const char* const panels[] = {"PanelState",        "PanelProgram",     "PanelPhase",
+                                  "PanelProgramPhase", "PanelSpecProgram", "PanelSource"};
+    const char* const columns[] = {"MemoRed", "MemoYellow", "MemoGreen"};
+    // What the window shows of each: its text, and whether it reads as live.
+    const auto shown = [&] {
+        QStringList texts;
+        for (const char* name : panels) {
+            const auto* panel = find<QLabel>(form(), name);
+            texts << panel->text() + (panel->isEnabled() ? QString() : QStringLiteral(" (grey)"));
+        }
+        for (const char* name : columns) {
+            const auto* column = find<QPlainTextEdit>(form(), name);
+            const QPalette& palette = column->palette();
+            const bool grey = palette.color(QPalette::Disabled, QPalette::Text)
+                              != palette.color(QPalette::Active, QPalette::Text);
+            texts << column->toPlainText() + (grey ? QStringLiteral(" (grey)") : QString());
+        }
+        return texts;
+    };
+    const QStringList live = {QStringLiteral("Программа"),
+                              QStringLiteral("2"),
+                              QStringLiteral("4"),
+                              QStringLiteral("4"),
+                              QString(),
+                              QStringLiteral("ПЛАН"),
+                              QStringLiteral("1. ВКЛ\n2. ----"),
+                              QStringLiteral("1. ----\n2. ВКЛ"),
+                              QStringLiteral("1. ВКЛ\n2. ВКЛ")};
+    store->current().project[project::kExtensionBlocks] = 0;
+
+    watch()->click();
+    form()->monitor()->PollState();
+    EXPECT_EQ(shown(), live);
+
+    silent = true;
+    for (int poll = 0; poll < StateMonitor::kSilentPolls; ++poll)
+        form()->monitor()->PollState();
+    EXPECT_EQ(find<QLineEdit>(form(), "EditStatus")->text(), QStringLiteral("ДК не отвечает"));
+    QStringList stale;
+    for (const QString& text : live)
+        stale << text + QStringLiteral(" (grey)");
+    EXPECT_EQ(shown(), stale);
+
+    silent = false;
+    form()->monitor()->PollState();
+    EXPECT_EQ(shown(), live);
 }

@@ -14,7 +14,7 @@ TEST(StateView, PanelsFollowTheKindOfWork)
     };
     const Case cases[] = {
         {"WORK=PROGRAM PROGRAM=5 PROG_FAZA=3 LEVEL=PLAN SINGLE_FAZA=7",
-         {"Программа", "5", "", "3", "", "ПЛАН"}},
+         {"Программа", "5", "3", "3", "", "ПЛАН"}},
         {"WORK=SPEC_PROG SPEC_PROG=FLASH LEVEL=ALARM",
          {"Спец. программа", "", "", "", "ЖМ", "АВАРИЯ"}},
         {"WORK=SPEC_PROG SPEC_PROG=OFF LEVEL=TUMBLER",

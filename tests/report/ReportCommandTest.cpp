@@ -8,6 +8,7 @@
 // Qt
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -121,6 +122,7 @@ TEST_F(ReportCommandTest, NewProjectHasEverySectionAndNumberedPages)
     } expected[] = {
         {0, "Кол-во колец"},
         {0, "нет файла настроек связи"},
+        {0, "по умолчанию: Ethernet, IP-"},
         {0, "совпадают"},
         {0, "Источники записей в журнал"},
         {1, "Направления"},
@@ -204,6 +206,80 @@ TEST_F(ReportCommandTest, FailuresLeaveNothingHalfWritten)
     QFile kept(Out("kept.pdf"));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("previous"));
+}
+
+TEST_F(ReportCommandTest, ALinkSettingsFileNamedButMissingIsSaidAtOnceAndOnTheSheet)
+{
+    const QString missing = dir.filePath(QStringLiteral("nonexistent"));
+    const auto result = RunCli({QStringLiteral("report"), NewProject(), QStringLiteral("--out"),
+                                Out(), QStringLiteral("--link"), missing},
+                               dir.path());
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(missing + QStringLiteral(": link settings file not found")))
+        << result.err.toStdString();
+    EXPECT_TRUE(PdfPages(Out())[0].contains(QStringLiteral("нет файла настроек связи")));
+
+    // config.str of the current directory is looked for quietly.
+    const auto quiet = RunCli(
+        {QStringLiteral("report"), NewProject(), QStringLiteral("--out"), Out()}, dir.path());
+    EXPECT_EQ(quiet.exitCode, 0);
+    EXPECT_FALSE(quiet.err.contains(QStringLiteral("warning"))) << quiet.err.toStdString();
+}
+
+TEST_F(ReportCommandTest, EveryDiagramHasASecondsScaleAndNoCurrentPhase)
+{
+    const auto result = RunCli(
+        {QStringLiteral("report"), NewProject(), QStringLiteral("--out"), Out()}, dir.path());
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    // Page 3: program 1 of 32 s, numbered every 5 s under its two phases.
+    const QString page = PdfPages(Out()).value(2);
+    EXPECT_TRUE(page.contains(QStringLiteral("Время, с"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QRegularExpression(QStringLiteral("\\b0 +5 +10 +15 +20 +25 +30\\b"))))
+        << page.toStdString();
+
+    // The window greys the column of its current phase; the sheet greys none.
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-f"),
+                  QStringLiteral("3"), QStringLiteral("-l"), QStringLiteral("3"),
+                  QStringLiteral("-png"), QStringLiteral("-singlefile"), Out(),
+                  dir.filePath(QStringLiteral("page"))});
+    ASSERT_TRUE(render.waitForFinished(60000));
+    QImage image;
+    ASSERT_TRUE(image.load(dir.filePath(QStringLiteral("page.png"))));
+    image = image.convertToFormat(QImage::Format_RGB32);
+    const QRgb currentPhaseGrey = qRgb(128, 128, 128);
+    int longestRun = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0, run = 0; x < image.width(); ++x) {
+            run = image.pixel(x, y) == currentPhaseGrey ? run + 1 : 0;
+            longestRun = std::max(longestRun, run);
+        }
+    // Text edges may come out in that grey pixel by pixel, never a face of ten pixels in a row.
+    EXPECT_LT(longestRun, 10);
+}
+
+TEST_F(ReportCommandTest, ARingOfAllOnesStaysWithinTheCountsTheWindowsShow)
+{
+    // Four rings of 0xFF bytes: 255 phases and 255 slots read as 32, hour-long phases.
+    const QString project = dir.filePath(QStringLiteral("ff.virm"));
+    QFile file(project);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4 * static_cast<qsizetype>(kRingImageSize), '\xFF'));
+    file.close();
+    const auto result = RunCli({QStringLiteral("report"), project, QStringLiteral("--out"), Out(),
+                                QStringLiteral("--programs"), QStringLiteral("all")},
+                               dir.path());
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    // Each program: its diagram at most four pages wide, its 32 directions down two pages, the
+    // table of its 32 phases; and the rings' parameter and plan pages.
+    const int pages = PrintedPageCount(result);
+    EXPECT_GT(pages, 4 * kMaxPrograms);
+    EXPECT_LE(pages, 4 * (kMaxPrograms * 6 + 12));
+    const QString all = PdfPages(Out()).join(u'\f');
+    EXPECT_EQ(all.count(QStringLiteral("Число фаз в файле — 255, вне 1..32; показано 32")),
+              4 * kMaxPrograms);
+    EXPECT_EQ(all.count(QStringLiteral("интервалов в файле — 255, вне 1..32")), 4 * 16);
 }
 
 } // namespace

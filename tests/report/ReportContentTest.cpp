@@ -3,7 +3,13 @@
 #include "model/ProjectStore.h"
 #include "params/DirectionLabel.h"
 
+// Qt
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 // Std
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace layout;
@@ -102,21 +108,106 @@ TEST(ReportContentTest, NewProjectHasTitleThenOneRingWithItsSections)
     EXPECT_EQ(document.printedOn, QStringLiteral("14.12.2026"));
 }
 
-TEST(ReportContentTest, CrcStatusOfStoreRingsFollowsTheirBytes)
+TEST(ReportContentTest, CrcStatusOfStoreRingsIsThatOfTheFileASaveWrites)
 {
     ProjectStore store;
     store.NewProject();
     store.setRingCount(2);
-    StampRingFrame(store.slot(0), false);
-    StampRingFrame(store.slot(1), false);
-    store.SelectRing(0, false);
-    EXPECT_TRUE(InspectStoreRings(store)[1].projectCrcOk);
-    // An edit of the current ring after the last save no longer matches its stored CRC.
+    const auto sealed = [](const ProjectStore& project) {
+        std::vector<bool> ok;
+        for (const StoredRingReport& ring : InspectStoreRings(project))
+            ok.push_back(ring.projectCrcOk && ring.programsCrcOk);
+        return ok;
+    };
+    EXPECT_EQ(sealed(store), (std::vector<bool>{true, true})) << "a new project, never saved";
+    // Edits in memory are sealed by the save that writes them.
     store.current().project[project::kYellow] = 9;
-    const auto rings = InspectStoreRings(store);
-    ASSERT_EQ(rings.size(), 2u);
-    EXPECT_FALSE(rings[0].projectCrcOk);
-    EXPECT_TRUE(rings[0].programsCrcOk);
+    store.selectedProgramBytes()[program::kPhases + phase::kBasicTime] = 25;
+    store.slot(1).project[project::kYellow] = 4;
+    EXPECT_EQ(sealed(store), (std::vector<bool>{true, true})) << "edited";
+
+    // A sound file that opening tidies (a second output's colour): the bytes in memory differ
+    // from those its CRC-32 values were taken over, yet the file was sound and a save seals
+    // them again.
+    store.StoreCurrentRing();
+    store.slot(0).project[project::kDirections + direction::kRed2 + direction::kColour] = 0;
+    const std::vector<std::uint8_t> file = store.ProjectFileBytes();
+    ASSERT_TRUE(InspectProjectFile(file)[0].projectCrcOk);
+    ProjectStore opened;
+    ASSERT_EQ(opened.ReadProjectFileBytes(file), 2);
+    ASSERT_NE(
+        opened.current().project[project::kDirections + direction::kRed2 + direction::kColour], 0)
+        << "opening tidies the colour";
+    EXPECT_EQ(sealed(opened), (std::vector<bool>{true, true})) << "opened and tidied";
+}
+
+TEST(ReportContentTest, TheLinkRowTellsOfTheSettingsFile)
+{
+    QTemporaryDir dir;
+    const auto settingsFile = [&](const char* name, const std::function<void(Communic&)>& edit) {
+        Communic record;
+        SetDefaultLinkSettings(record);
+        edit(record);
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(record.bytes.data()), qint64(record.bytes.size()));
+        return file.fileName();
+    };
+    const QString defaults = QStringLiteral("Ethernet, IP-адрес 169.254.016.001, порт 11990");
+    const auto address = [](const char* text) {
+        return [text](Communic& record) {
+            std::fill_n(record.bytes.begin() + linksettings::kAddress, linksettings::kAddressSize,
+                        0);
+            record.setAddressText(text);
+        };
+    };
+    QFile shortFile(dir.filePath(QStringLiteral("short.str")));
+    ASSERT_TRUE(shortFile.open(QIODevice::WriteOnly));
+    shortFile.write("\x01\x01\x01");
+    shortFile.close();
+    const QString missing = dir.filePath(QStringLiteral("missing.str"));
+    const struct {
+        const char* what;
+        QString file;
+        QString row;
+    } cases[] = {
+        {"the defaults stored", settingsFile("plain.str", [](Communic&) {}), defaults},
+        {"no file", missing,
+         QStringLiteral("нет файла настроек связи %1; по умолчанию: %2")
+             .arg(QDir::toNativeSeparators(missing), defaults)},
+        {"too short a file", shortFile.fileName(),
+         QStringLiteral("файл настроек связи %1 не прочитан; по умолчанию: %2")
+             .arg(QDir::toNativeSeparators(shortFile.fileName()), defaults)},
+        {"a control character and a byte beyond ASCII",
+         settingsFile("odd.str", address("10.0.0.1\x07\xE9\n")),
+         QStringLiteral("Ethernet, IP-адрес 10.0.0.1\\x07\\xe9\\x0a, порт 11990")},
+        {"a port beyond 65535", settingsFile("high.str", [](Communic& r) { r.setPort(70000); }),
+         QStringLiteral("Ethernet, IP-адрес 169.254.016.001, порт 70000 (недопустимо)")},
+        {"a negative port", settingsFile("negative.str", [](Communic& r) { r.setPort(-1); }),
+         QStringLiteral("Ethernet, IP-адрес 169.254.016.001, порт -1 (недопустимо)")},
+        {"the serial port",
+         settingsFile("serial.str",
+                      [](Communic& r) {
+                          r.setLinkType(false);
+                          r.setComPort(3);
+                      }),
+         QStringLiteral("USB, COM3")},
+    };
+    ProjectStore store;
+    store.NewProject();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReportOptions options;
+        options.link = ReadReportLink(c.file);
+        const ReportDocument document = BuildReport(store, options);
+        QString row;
+        for (const ReportBlock& block : document.blocks)
+            if (const auto* table = std::get_if<ReportTable>(&block))
+                for (const QStringList& cells : table->rows)
+                    if (cells.value(0) == QStringLiteral("Связь"))
+                        row = cells.value(1);
+        EXPECT_EQ(row, c.row);
+    }
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 // lib
+#include "cli/CliRunner.h"
+#include "link/CommandTransport.h"
 #include "report/ReportPages.h"
 #include "support/AppFixture.h"
 #include "ui/ReportActions.h"
@@ -7,6 +9,8 @@
 #include <QAction>
 #include <QFile>
 #include <QPrinter>
+#include <QProcess>
+#include <QTest>
 
 namespace {
 
@@ -52,6 +56,50 @@ TEST_F(ReportMenuTest, ExportWritesThePdfThenPreviewsIt)
     EXPECT_TRUE(pdf.read(5) == "%PDF-");
     EXPECT_EQ(previewPages, 6);
     EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// The text of a PDF as poppler reads it back.
+QString PdfText(const QString& pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(process.waitForFinished(60000)) << "pdftotext did not finish";
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+TEST_F(ReportMenuTest, TheWindowsSheetOfASavedProjectIsTheCommandsSheet)
+{
+    const auto compare = [&](const char* what) {
+        SCOPED_TRACE(what);
+        dialogs.savePaths = {tempPath("window.pdf")};
+        trigger("ExportReportPdf");
+        // The command reads the same link settings file as the window's transport.
+        const auto result =
+            RunCli({QStringLiteral("report"), tempPath("walk.virm"), QStringLiteral("--out"),
+                    tempPath("command.pdf"), QStringLiteral("--link"), tempPath("config.str")},
+                   tempDir.path());
+        ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+        const QString window = PdfText(tempPath("window.pdf"));
+        EXPECT_TRUE(window.contains(QStringLiteral("совпадают"))) << window.toStdString();
+        EXPECT_FALSE(window.contains(QStringLiteral("не совпадают")));
+        EXPECT_EQ(window, PdfText(tempPath("command.pdf")));
+    };
+    // A phase added, the project saved: its bytes in memory are those of the file, save for the
+    // CRC-32 values that only the file carries.
+    QTest::mouseClick(find<QAbstractButton>(windows->main(), "BitBtn1"), Qt::LeftButton);
+    dialogs.savePaths = {tempPath("walk.virm")};
+    trigger("N17");
+    compare("saved");
+    // Opened again, as the file is before it is printed another day.
+    dialogs.openPaths = {tempPath("walk.virm")};
+    trigger("N16");
+    compare("opened, without a link settings file");
+    Communic settings;
+    SetDefaultLinkSettings(settings);
+    settings.setPort(12000);
+    ASSERT_TRUE(transport->SaveLinkSettings(settings));
+    compare("with the link settings saved");
 }
 
 TEST_F(ReportMenuTest, ExportCancelledOrUnwritableWritesNothing)

@@ -51,19 +51,42 @@ protected:
 
 } // namespace
 
-TEST_F(ConsoleTest, TheCommandListInItsOrderFillsTheCommandLine)
+TEST_F(ConsoleTest, TheCommandLineStartsEmptyAndTheListFillsIt)
 {
-    EXPECT_EQ(commandLine()->text(), u"send485 6 010203040506"_s);
+    EXPECT_EQ(commandLine()->text(), QString());
     auto* list = find<QComboBox>(console(), "ComboBoxCommands");
     QStringList entries;
     for (int i = 0; i < list->count(); ++i)
         entries << list->itemText(i);
-    EXPECT_EQ(entries, (QStringList{u"help"_s, u"ifconfig"_s, u"get state"_s, u"get gps_time"_s,
-                                    u"get ds1390_time"_s, u"get info"_s, u"get lineADC"_s,
-                                    u"get linePWM"_s, u"get sensors"_s}));
+    EXPECT_EQ(entries,
+              (QStringList{u"help"_s, u"ifconfig"_s, u"get state"_s, u"get gps_time"_s,
+                           u"get ds1390_time"_s, u"get info"_s, u"get lineADC"_s, u"get linePWM"_s,
+                           u"get sensors"_s, u"send485 6 010203040506"_s}));
     EXPECT_FALSE(list->isEditable());
     Choose(u"get info"_s);
     EXPECT_EQ(commandLine()->text(), u"get info"_s);
+    // The example line that the command line once started with is the list's last entry.
+    QTest::keyClick(list, Qt::Key_End);
+    EXPECT_EQ(commandLine()->text(), u"send485 6 010203040506"_s);
+}
+
+TEST_F(ConsoleTest, EachCommandSentIsItsOwnLineMarkedAsSent)
+{
+    FakeUdpController controller;
+    controller.answer = [](const QByteArray& command) { return "SUCCESS:" + command + " ok"; };
+    UseUdp(controller);
+
+    QTest::keyClicks(commandLine(), u"get info"_s);
+    QTest::mouseClick(find<QPushButton>(console(), "ButtonSend"), Qt::LeftButton);
+    WaitForCommands(controller.received, 1);
+    ProcessEventsFor(50);
+    QTest::keyClick(commandLine(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(commandLine(), u"help"_s);
+    QTest::keyClick(commandLine(), Qt::Key_Return);
+    WaitForCommands(controller.received, 2);
+    ProcessEventsFor(50);
+    ASSERT_EQ(controller.received, (std::vector<QByteArray>{"get info", "help"}));
+    EXPECT_EQ(received(), u">> get info\nSUCCESS:get info ok\n>> help\nSUCCESS:help ok"_s);
 }
 
 TEST_F(ConsoleTest, OverUdpEachCommandIsOneDatagramWithoutLineEnding)
@@ -77,7 +100,7 @@ TEST_F(ConsoleTest, OverUdpEachCommandIsOneDatagramWithoutLineEnding)
     WaitForCommands(controller.received, 1);
     ASSERT_EQ(controller.received, std::vector<QByteArray>{"get info"});
     ProcessEventsFor(50);
-    EXPECT_EQ(received(), u"SUCCESS:get info ok"_s);
+    EXPECT_EQ(received(), u">> get info\nSUCCESS:get info ok"_s);
 
     // Enter in the command line sends as well; an empty line is an empty datagram; the text
     // travels in Windows-1251.

@@ -136,24 +136,48 @@ TEST_F(JournalReaderTest, StopDuringTheSecondTickEndsWithTheCountReached)
     EXPECT_EQ(frame.status(), u"Чтение прервано! Всего записей прочитано: 25"_s);
     EXPECT_EQ(reader.outcome(), JournalReader::Outcome::Stopped);
 
-    // The rows prepared for the records not read export as empty lines.
+    // The rows prepared for the records not read stay out of the export.
     const QByteArray exported = ExportedFile();
-    EXPECT_EQ(exported.count("\r\n"), 45);
-    EXPECT_TRUE(exported.endsWith(ToCp1251(u"25 запись"_s) + QByteArray("\r\n").repeated(21)));
+    EXPECT_EQ(exported.count("\r\n"), 25);
+    EXPECT_TRUE(exported.endsWith(ToCp1251(u"24 запись\r\n25 запись\r\n"_s)));
 }
 
-TEST_F(JournalReaderTest, AFailedRequestKeepsTheRecordsRead)
+TEST_F(JournalReaderTest, AFailedRequestKeepsTheRecordsReadAndSaysWhereItStopped)
 {
+    struct Case {
+        const char* name;
+        QByteArray refusal; // what came back instead of "SUCCESS:"
+        QString why;
+    };
+    const Case cases[] = {
+        {"no answer", {}, u"ДК не ответил на «event get»"_s},
+        {"a refusal", "ERROR: flash busy\r\n",
+         u"на «event get» ДК ответил «ERROR: flash busy» без «SUCCESS:»"_s},
+        {"control characters shown, a long answer cut", "ERR\x07" + QByteArray(100, 'x'),
+         u"на «event get» ДК ответил «ERR\\x07"_s + QString(76, u'x') + u"…» без «SUCCESS:»"_s},
+    };
     MakeJournal(10);
     failOnRecord = 7;
-    EXPECT_EQ(ReadByTicks(), std::vector<int>{6 + JournalReader::kRecordAttempts});
-    for (int row = 0; row < 6; ++row)
-        EXPECT_EQ(FromCp1251(reader.grid().record(row)), u"%1 запись"_s.arg(row + 1));
-    EXPECT_EQ(reader.grid().number(6), u"7"_s);
-    EXPECT_EQ(reader.grid().record(6), "NO events");
-    EXPECT_EQ(reader.grid().number(7), QString());
-    EXPECT_EQ(frame.status(), u"Журнал прочитан! Всего записей прочитано: 6"_s);
-    EXPECT_EQ(reader.outcome(), JournalReader::Outcome::RequestFailed);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        link.refusal = c.refusal;
+        link.sent.clear();
+        EXPECT_EQ(ReadByTicks(), std::vector<int>{6 + JournalReader::kRecordAttempts});
+        for (int row = 0; row < 6; ++row)
+            EXPECT_EQ(FromCp1251(reader.grid().record(row)), u"%1 запись"_s.arg(row + 1));
+        EXPECT_EQ(reader.grid().number(6), u"7"_s);
+        EXPECT_EQ(reader.grid().record(6), "NO events");
+        EXPECT_EQ(reader.grid().number(7), QString());
+        EXPECT_EQ(frame.status(),
+                  u"Чтение остановлено на записи 7: %1. Всего записей прочитано: 6"_s.arg(c.why));
+        EXPECT_EQ(reader.outcome(), JournalReader::Outcome::RequestFailed);
+
+        // Exactly the records read: no row for the failed request, none for rows never read.
+        QByteArray expected;
+        for (int record = 0; record < 6; ++record)
+            expected += journal[std::size_t(record)] + "\r\n";
+        EXPECT_EQ(ExportedFile(), expected);
+    }
 }
 
 TEST_F(JournalReaderTest, RecordsBeyondTheCountGrowTheGrid)
@@ -199,22 +223,44 @@ TEST_F(JournalReaderTest, TheCountOfRecordsUsed)
     }
 }
 
-TEST_F(JournalReaderTest, NoSuccessForInitOrUsedLeavesTheGridCleared)
+TEST_F(JournalReaderTest, NoSuccessForInitOrUsedLeavesTheGridClearedAndSaysWhy)
 {
+    struct Case {
+        QByteArray command;
+        QByteArray refusal;
+        JournalReader::Outcome outcome;
+        QString status;
+    };
+    const Case cases[] = {
+        {"event init",
+         {},
+         JournalReader::Outcome::InitFailed,
+         u"Журнал не прочитан: ДК не ответил на «event init»."_s},
+        {"event init", "ERROR", JournalReader::Outcome::InitFailed,
+         u"Журнал не прочитан: на «event init» ДК ответил «ERROR» без «SUCCESS:»."_s},
+        {"event used",
+         {},
+         JournalReader::Outcome::UsedFailed,
+         u"Журнал не прочитан: ДК не ответил на «event used»."_s},
+        {"event used", "\xCE\xF8\xE8\xE1\xEA\xE0", JournalReader::Outcome::UsedFailed,
+         u"Журнал не прочитан: на «event used» ДК ответил «Ошибка» без «SUCCESS:»."_s},
+    };
     MakeJournal(3);
     ReadByTicks();
-    for (const QByteArray command : {"event init", "event used"}) {
-        SCOPED_TRACE(command.toStdString());
-        refused = {command};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status.toStdString());
+        refused = {c.command};
+        link.refusal = c.refusal;
         link.sent.clear();
         reader.ReadJournal();
         EXPECT_FALSE(reader.busy());
+        EXPECT_EQ(reader.outcome(), c.outcome);
+        EXPECT_EQ(frame.status(), c.status);
         EXPECT_EQ(reader.grid().rows(), 3);
         EXPECT_TRUE(reader.grid().record(0).isEmpty());
         EXPECT_EQ(link.count("event get"), 0);
-        EXPECT_EQ(link.count("event used"), command == "event used" ? 1 : 0);
+        EXPECT_EQ(link.count("event used"), c.command == "event used" ? 1 : 0);
     }
-    EXPECT_EQ(reader.outcome(), JournalReader::Outcome::UsedFailed);
 
     link.linkOpens = false;
     link.sent.clear();
@@ -275,6 +321,19 @@ TEST_F(JournalReaderTest, DumpReadsByPosition)
     EXPECT_TRUE(reader.grid().record(2).isEmpty()); // the end marker shows as nothing
     EXPECT_EQ(frame.status(), u"Журнал прочитан! Всего записей прочитано=19"_s);
     EXPECT_FALSE(reader.busy());
+}
+
+TEST_F(JournalReaderTest, AFailedDumpRequestSaysAtWhichPositionItStopped)
+{
+    MakeJournal(5);
+    refused = {"event get 3"};
+    reader.Dump(u"2"_s, u"4"_s);
+    reader.DumpTick();
+    EXPECT_FALSE(reader.busy());
+    EXPECT_EQ(reader.outcome(), JournalReader::Outcome::RequestFailed);
+    EXPECT_EQ(frame.status(), u"Чтение остановлено на позиции 3: ДК не ответил на «event get 3». "
+                              u"Всего записей прочитано: 1"_s);
+    EXPECT_EQ(ExportedFile(), journal[1] + "\r\n");
 }
 
 TEST_F(JournalReaderTest, StopBetweenDumpTicksEndsTheDump)

@@ -22,6 +22,9 @@ public:
     int opens = 0;
     QByteArrayList sent;
     std::function<std::optional<QByteArray>(const QByteArray& command)> answer;
+    // What an attempt without success leaves as the answer text, as the transport keeps what
+    // came instead of "SUCCESS:": nothing (no answer at all), or a refusal such as "ERROR".
+    QByteArray refusal;
     // Runs while the command waits for its answer, where the real transport lets user actions
     // run.
     std::function<void(const QByteArray& command)> onSend;
@@ -39,7 +42,7 @@ public:
             if (onSend)
                 onSend(text);
             const auto reply = answer ? answer(text) : std::nullopt;
-            m_answer = reply.value_or(QByteArray());
+            m_answer = reply.value_or(refusal);
             if (reply)
                 return true;
         }

@@ -87,8 +87,10 @@ TEST_F(ServiceCommandsTest, EraseFlashOnlyAfterYes)
     commands.EraseFlash();
     EXPECT_TRUE(link.sent.isEmpty());
     EXPECT_EQ(link.opens, 0);
+    // The Part's question, then what goes with the chip: the project and the journal.
     EXPECT_EQ(frame.questions,
-              QStringList{u"Стирание|Полное стирание микросхемы FLASH памяти!!! Продолжить?"_s});
+              QStringList{u"Стирание|Полное стирание микросхемы FLASH памяти!!! Продолжить?\n\n"
+                          u"Проект и журнал событий в ДК будут стерты."_s});
 
     frame.answers = {true};
     commands.EraseFlash();

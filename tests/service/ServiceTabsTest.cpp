@@ -11,13 +11,16 @@
 // Qt
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -39,9 +42,13 @@ protected:
                 return "3 0 3";
             if (command == "event used")
                 return QByteArray::number(records);
-            if (command == "event get")
-                return nextRecord < records ? "record " + QByteArray::number(++nextRecord)
-                                            : "+++NO events";
+            if (command == "event get") {
+                if (nextRecord >= records)
+                    return "+++NO events";
+                ++nextRecord;
+                return recordTexts.value(nextRecord - 1,
+                                         "record " + QByteArray::number(nextRecord));
+            }
             return QByteArray();
         };
         form()->setCommandLink(link);
@@ -61,6 +68,7 @@ protected:
     QByteArrayList refused;
     int records = 0;
     int nextRecord = 0;
+    QByteArrayList recordTexts; // the first records' texts; "record N" for the others
 };
 
 } // namespace
@@ -140,7 +148,6 @@ TEST_F(ServiceTabsTest, TheJournalTabReadsInTicksAndHidesTheDump)
         headers << grid->model()->headerData(c, Qt::Horizontal).toString();
     EXPECT_EQ(headers, (QStringList{u"№"_s, u"Дата"_s, u"Время"_s, u"Событие"_s}));
     EXPECT_EQ(grid->columnWidth(0), 64);
-    EXPECT_EQ(grid->columnWidth(1), 456);
     EXPECT_FALSE(control<QWidget>("PanelDump")->isVisibleTo(form()));
     EXPECT_EQ(control<QLineEdit>("EditDumpFrom")->text(), u"1"_s);
     EXPECT_EQ(control<QLineEdit>("EditDumpTo")->text(), u"10"_s);
@@ -150,10 +157,58 @@ TEST_F(ServiceTabsTest, TheJournalTabReadsInTicksAndHidesTheDump)
     control("ButtonReadJournal")->click();
     ASSERT_TRUE(finished.wait(5000));
     EXPECT_EQ(grid->model()->rowCount(), 45);
-    EXPECT_EQ(grid->model()->index(44, 1).data().toString(), u"record 45"_s);
-    EXPECT_EQ(grid->columnWidth(1), 456);
+    EXPECT_EQ(grid->model()->index(44, 3).data().toString(), u"record 45"_s);
     EXPECT_EQ(control<QProgressBar>("ProgressBarJournal")->value(), 100);
     EXPECT_EQ(statusLine(), u"Журнал прочитан! Всего записей прочитано: 45"_s);
+}
+
+TEST_F(ServiceTabsTest, TheJournalGridShowsDateAndTimeInTheirColumns)
+{
+    struct Case {
+        QByteArray record; // as the controller sends it, Windows-1251
+        QStringList shown; // "№", "Дата", "Время", "Событие"
+    };
+    const Case cases[] = {
+        {"01.03.2024 08:00:00 \xC2\xEA\xEB\xFE\xF7\xE5\xED\xE8\xE5 \xEF\xE8\xF2\xE0\xED\xE8\xFF",
+         {u"1"_s, u"01.03.2024"_s, u"08:00:00"_s, u"Включение питания"_s}},
+        {"31.12.2023-23:59:59 power off", {u"2"_s, u"31.12.2023"_s, u"23:59:59"_s, u"power off"_s}},
+        {"02.03.2024 10:11:12", {u"3"_s, u"02.03.2024"_s, u"10:11:12"_s, QString()}},
+        {"power on", {u"4"_s, QString(), QString(), u"power on"_s}},
+        {"1.3.2024 08:00:00 short date",
+         {u"5"_s, QString(), QString(), u"1.3.2024 08:00:00 short date"_s}},
+        {"01.03.2024 08:00:001 no time",
+         {u"6"_s, QString(), QString(), u"01.03.2024 08:00:001 no time"_s}},
+        {"01.03.2024 event without time",
+         {u"7"_s, QString(), QString(), u"01.03.2024 event without time"_s}},
+    };
+    for (const auto& c : cases)
+        recordTexts << c.record;
+    records = int(recordTexts.size());
+    find<QTabWidget>(form(), "PageControl1")->setCurrentIndex(3);
+    QSignalSpy finished(&form()->service().journal, &JournalReader::finished);
+    QTest::mouseClick(control("ButtonReadJournal"), Qt::LeftButton);
+    ASSERT_TRUE(finished.wait(5000));
+
+    auto* grid = control<QTableView>("StringGridJournal");
+    ASSERT_EQ(grid->model()->rowCount(), records);
+    for (int row = 0; row < records; ++row) {
+        QStringList shown;
+        for (int column = 0; column < 4; ++column)
+            shown << grid->model()->index(row, column).data().toString();
+        EXPECT_EQ(shown, cases[row].shown) << row;
+    }
+    // The date and the time fit their columns; the event has the rest.
+    const QFontMetrics metrics = grid->fontMetrics();
+    EXPECT_GE(grid->columnWidth(1), metrics.horizontalAdvance(u"01.03.2024"_s));
+    EXPECT_GE(grid->columnWidth(2), metrics.horizontalAdvance(u"08:00:00"_s));
+    EXPECT_LT(grid->columnWidth(1) + grid->columnWidth(2), 456);
+
+    // The export keeps every record's bytes as read.
+    form()->service().journal.setExportDirectory(tempDir.path());
+    QTest::mouseClick(control("ButtonExport"), Qt::LeftButton);
+    QFile exported(tempPath("jor.txt"));
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    EXPECT_EQ(exported.readAll(), recordTexts.join("\r\n") + "\r\n");
 }
 
 TEST_F(ServiceTabsTest, NoToEitherEraseQuestionSendsNothing)
@@ -164,26 +219,45 @@ TEST_F(ServiceTabsTest, NoToEitherEraseQuestionSendsNothing)
     EXPECT_TRUE(link.sent.isEmpty());
     ASSERT_EQ(dialogs.shown.size(), 2u);
     EXPECT_EQ(dialogs.shown[0].caption, u"Стирание"_s);
-    EXPECT_EQ(dialogs.shown[1].text, u"Полное стирание микросхемы FLASH памяти!!! Продолжить?"_s);
+    EXPECT_EQ(dialogs.shown[1].text, u"Полное стирание микросхемы FLASH памяти!!! Продолжить?\n\n"
+                                     u"Проект и журнал событий в ДК будут стерты."_s);
     EXPECT_EQ(dialogs.shown[1].buttons, QMessageBox::Yes | QMessageBox::No);
 }
 
-TEST_F(ServiceTabsTest, ThePickedTimeIsSentWhicheverPartThePickerEdits)
+TEST_F(ServiceTabsTest, ThePickerReachesAnyDateAndThePickedValueIsSent)
 {
+    find<QTabWidget>(form(), "PageControl1")->setCurrentIndex(4);
     auto* picker = control<QDateTimeEdit>("DateTimePicker1");
-    EXPECT_EQ(picker->displayFormat(), u"HH:mm:ss"_s);
-    picker->setDateTime(QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59)));
-    control("ButtonSetPicked")->click();
-    control("ButtonTimeDate")->click();
-    EXPECT_EQ(picker->displayFormat(), u"dd.MM.yyyy"_s);
-    EXPECT_EQ(picker->dateTime(), QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59)));
-    control("ButtonSetPicked")->click();
-    EXPECT_EQ(link.sent, (QByteArrayList{"set ds1390_time 31.12.2023-23:59:59",
-                                         "set ds1390_time 31.12.2023-23:59:59"}));
+    EXPECT_EQ(picker->currentSection(), QDateTimeEdit::HourSection) << "the time first";
+    // "Время<-->Дата", then a date of another year and a time typed in one go: each part moves
+    // on to the next when it is full, from the year to the hours.
+    QTest::mouseClick(control("ButtonTimeDate"), Qt::LeftButton);
+    EXPECT_EQ(picker->currentSection(), QDateTimeEdit::DaySection);
+    QTest::keyClicks(picker, u"15062031235959"_s);
+    EXPECT_EQ(picker->dateTime(), QDateTime(QDate(2031, 6, 15), QTime(23, 59, 59)));
+    QTest::mouseClick(control("ButtonSetPicked"), Qt::LeftButton);
+    // Back to the time: the value stays, and the picked value is sent whichever part is edited.
+    QTest::mouseClick(control("ButtonTimeDate"), Qt::LeftButton);
+    EXPECT_EQ(picker->currentSection(), QDateTimeEdit::HourSection);
+    QTest::mouseClick(control("ButtonSetPicked"), Qt::LeftButton);
+    EXPECT_EQ(link.sent, (QByteArrayList{"set ds1390_time 15.06.2031-23:59:59",
+                                         "set ds1390_time 15.06.2031-23:59:59"}));
     EXPECT_EQ(statusLine(), u"Время установлено!!!"_s);
     // Echoed to the console before it is sent.
     EXPECT_EQ(find<QPlainTextEdit>(windows->console(), "MemoReceived")->toPlainText(),
-              u"set ds1390_time 31.12.2023-23:59:59\nset ds1390_time 31.12.2023-23:59:59"_s);
+              u"set ds1390_time 15.06.2031-23:59:59\nset ds1390_time 15.06.2031-23:59:59"_s);
+}
+
+TEST_F(ServiceTabsTest, TheTimeFieldSaysNothingWasReadUntilATimeIsRead)
+{
+    find<QTabWidget>(form(), "PageControl1")->setCurrentIndex(4);
+    auto* time = control<QLineEdit>("EditTime");
+    EXPECT_EQ(time->text(), u"--:--:--"_s);
+    link.answer = [](const QByteArray&) -> std::optional<QByteArray> {
+        return QByteArray("01.03.2024-09:05:03");
+    };
+    QTest::mouseClick(control("ButtonReadTime"), Qt::LeftButton);
+    EXPECT_EQ(time->text(), u"01.03.2024-09:05:03"_s);
 }
 
 TEST_F(ServiceTabsTest, WithNoControllerTheTimeReadsNoAndTheInformationFails)

@@ -33,7 +33,10 @@ const CliCommand kImport{
          {.name = "base",
           .valueName = "FILE",
           .help = "the project the text is written over (default: the file new writes)"}},
-    .exitStatuses = {{kExitOk, "OUT was written"},
+    .exitStatuses = {{kExitOk,
+                      "OUT was written; a stored CRC the text gives that does not match its block "
+                      "is kept and named on standard error (leave the CRC out to have it "
+                      "computed)"},
                      {kExitFileError,
                       "a file cannot be read or written, or the text has a bad field (named by "
                       "its JSON pointer); nothing is written then"},
@@ -79,10 +82,18 @@ int RunExport(const CommandLine& line, QTextStream& out, QTextStream& err)
 int RunImport(const CommandLine& line, QTextStream&, QTextStream& err)
 {
     QString error;
-    const auto file = ImportProjectTextFile(line.arguments()[0], line.value("base"), &error);
+    QStringList staleCrcs;
+    const auto file =
+        ImportProjectTextFile(line.arguments()[0], line.value("base"), &error, &staleCrcs);
     if (!file)
         return FileError(error, err);
-    return WriteFileOrExplain(line.value("out"), *file, &error) ? kExitOk : FileError(error, err);
+    if (!WriteFileOrExplain(line.value("out"), *file, &error))
+        return FileError(error, err);
+    for (const QString& stale : staleCrcs)
+        err << "configvirm-cli: warning: a stored CRC-32 does not match its block and was kept "
+               "as given (leave it out of the text to have it computed): "
+            << stale << Qt::endl;
+    return kExitOk;
 }
 
 int RunDiff(const CommandLine& line, QTextStream& out, QTextStream& err)

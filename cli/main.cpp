@@ -13,6 +13,17 @@
 
 namespace {
 
+QtMessageHandler g_qtMessages = nullptr;
+
+// Qt tells on stderr that XDG_RUNTIME_DIR is not set while it sets up the platform of a GUI
+// application; a tool run from cron or ssh prints only its own output, so that notice is dropped.
+void DropRuntimeDirectoryNotice(QtMsgType type, const QMessageLogContext& context,
+                                const QString& text)
+{
+    if (!text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        g_qtMessages(type, context, text);
+}
+
 bool CommandPaints(int argc, char** argv)
 {
     const CliCommand* command = argc > 1 ? FindCommand(QString::fromLocal8Bit(argv[1])) : nullptr;
@@ -28,7 +39,9 @@ int main(int argc, char** argv)
         // Text needs the fonts of a GUI application; a tool never opens a window.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
+        g_qtMessages = qInstallMessageHandler(DropRuntimeDirectoryNotice);
         app = std::make_unique<QGuiApplication>(argc, argv);
+        qInstallMessageHandler(g_qtMessages);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }

@@ -2,9 +2,7 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME configvirm)
 set(CPACK_PACKAGE_VENDOR "ConfigVIRM developers")
-set(CONFIGVIRM_MAINTAINER "ConfigVIRM developers <maintainers@configvirm.example.org>" CACHE STRING
-  "Maintainer field of the Debian package")
-set(CPACK_PACKAGE_CONTACT "${CONFIGVIRM_MAINTAINER}")
+set(CPACK_PACKAGE_CONTACT "${CONFIGVIRM_PACKAGE_MAINTAINER}") # data/CMakeLists.txt
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "configurator of the road traffic-light controller")
 set(CPACK_PACKAGE_DESCRIPTION
   "ConfigVIRM builds the project of one intersection for the road traffic-light\n\

@@ -32,7 +32,8 @@ void TForm1::ImportTextClick()
     if (path.isEmpty())
         return;
     QString error;
-    const auto file = ImportProjectTextFile(path, {}, &error);
+    QStringList staleCrcs;
+    const auto file = ImportProjectTextFile(path, {}, &error, &staleCrcs);
     if (!file) {
         m_context.dialogs.message(this, QMessageBox::Critical, QStringLiteral("Ошибка"), error,
                                   QMessageBox::Ok);
@@ -48,5 +49,12 @@ void TForm1::ImportTextClick()
     m_context.document.announceCurrentRingReplaced();
     RefreshMainWindow();
     SetTitle();
+    if (!staleCrcs.isEmpty())
+        m_context.dialogs.message(this, QMessageBox::Warning, QStringLiteral("Импорт из JSON"),
+                                  QStringLiteral("CRC-32 из текста не совпадает с байтами блока:\n"
+                                                 "%1\nПри сохранении проекта и загрузке в ДК "
+                                                 "она вычисляется заново.")
+                                      .arg(staleCrcs.join(u'\n')),
+                                  QMessageBox::Ok);
     CheckTemplatesAfterOpen();
 }

@@ -51,13 +51,17 @@ int main(int argc, char** argv)
         QStringLiteral("A stand-in for the traffic-light controller (ДК)."));
     parser.addHelpOption();
     parser.addVersionOption();
+    // The help gives every option's default: the guide and scripts rely on the ports.
     const auto option = [&parser](const char* name, const char* description,
                                   const char* value = nullptr, const char* fallback = nullptr) {
         QCommandLineOption o(QString::fromLatin1(name), QString::fromUtf8(description));
         if (value) {
             o.setValueName(QString::fromLatin1(value));
-            if (fallback)
+            if (fallback) {
                 o.setDefaultValue(QString::fromLatin1(fallback));
+                o.setDescription(o.description()
+                                 + QStringLiteral(" (default: %1)").arg(QLatin1String(fallback)));
+            }
         }
         parser.addOption(o);
         return o;
@@ -67,14 +71,21 @@ int main(int argc, char** argv)
     const auto udpPort = option("udp-port", "UDP port to listen on", "PORT", "11991");
     const auto replyPort =
         option("reply-port", "UDP port the answers go to (0: the sender's port)", "PORT", "11990");
-    const auto pty =
-        option("pty", "serve a pseudo-terminal and make LINK a symbolic link to it", "LINK");
+    const auto pty = option(
+        "pty",
+        "serve a pseudo-terminal and make LINK a symbolic link to it (default: no serial link)",
+        "LINK");
     const auto protocol =
         option("protocol", "flash command set: ring-aware or older", "SET", "ring-aware");
     const auto rings = option("rings", "4 answers \"get ver\", 1 does not", "N", "4");
     const auto journal = option("journal", "event records at start", "N", "10");
-    const auto flash = option("flash", "file that keeps the flash between runs", "FILE");
-    const auto log = option("log", "file that receives every command, one per line", "FILE");
+    const auto flash = option(
+        "flash",
+        "file that keeps the flash between runs (default: none, the flash and a loaded project "
+        "end with the run)",
+        "FILE");
+    const auto log =
+        option("log", "file that receives every command, one per line (default: no log)", "FILE");
     const auto drop = option("drop", "fraction of answers dropped", "P", "0");
     const auto corrupt =
         option("corrupt", "fraction of answers with one character changed", "P", "0");

@@ -55,8 +55,10 @@ std::optional<QByteArray> ReadWholeRings(const QString& path, QString* error)
     return content;
 }
 
-std::optional<std::vector<std::uint8_t>>
-ImportProjectTextFile(const QString& jsonPath, const QString& basePath, QString* error)
+std::optional<std::vector<std::uint8_t>> ImportProjectTextFile(const QString& jsonPath,
+                                                               const QString& basePath,
+                                                               QString* error,
+                                                               QStringList* staleCrcs)
 {
     QFile file(jsonPath);
     QString reason;
@@ -83,6 +85,9 @@ ImportProjectTextFile(const QString& jsonPath, const QString& basePath, QString*
                                                   QString::fromStdString(result.error->Text()));
         return std::nullopt;
     }
+    if (staleCrcs)
+        for (const auto& stale : result.staleCrcs)
+            staleCrcs->append(QString::fromStdString(stale.Text()));
     return std::move(result.file);
 }
 

@@ -6,6 +6,7 @@
 // Qt
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // Std
 #include <optional>
@@ -27,9 +28,11 @@ class ProjectStore;
 [[nodiscard]] std::optional<QByteArray> ReadWholeRings(const QString& path, QString* error);
 
 // Builds a project file from the text at jsonPath over the base file (the new project's file
-// when basePath is empty). Nothing, with a message naming the field, on any fault.
+// when basePath is empty). Nothing, with a message naming the field, on any fault. A stored CRC
+// kept as given that does not match its block adds a line to staleCrcs (ring, block, values).
 [[nodiscard]] std::optional<std::vector<std::uint8_t>>
-ImportProjectTextFile(const QString& jsonPath, const QString& basePath, QString* error);
+ImportProjectTextFile(const QString& jsonPath, const QString& basePath, QString* error,
+                      QStringList* staleCrcs = nullptr);
 
 // Writes bytes to path through the safe file writer (a regular file is replaced atomically, the
 // previous one stays intact when anything fails); on failure error names the file and the reason.

@@ -330,6 +330,22 @@ std::unique_ptr<ProjectStore> NewProjectStore()
     return store;
 }
 
+// Computes the block's CRC-32 into its place, unless the document gave one; a given one that
+// does not match the bytes is kept and listed as `stale` with both values.
+void SealBlock(layout::Bytes block, std::size_t crcOffset, bool given, StaleCrc stale,
+               std::vector<StaleCrc>& staleCrcs)
+{
+    const std::uint32_t computed = Crc32(block.first(crcOffset));
+    if (!given) {
+        layout::WriteU32(block, crcOffset, computed);
+        return;
+    }
+    stale.stored = layout::ReadU32(block, crcOffset);
+    stale.computed = computed;
+    if (stale.stored != computed)
+        staleCrcs.push_back(stale);
+}
+
 } // namespace
 
 Json FieldValue(const Node& field, layout::ConstBytes bytes, const TextCodec& codec)
@@ -386,6 +402,19 @@ std::string ImportError::Text() const
     return path.empty() ? reason : path + ": " + reason;
 }
 
+std::string StaleCrc::Text() const
+{
+    const auto hex = [](std::uint32_t value) {
+        char text[11];
+        std::snprintf(text, sizeof text, "0x%08X", value);
+        return std::string(text);
+    };
+    return "кольцо " + std::to_string(ring + 1) + ", "
+           + (programsBlock ? "блок программ (/rings/" + std::to_string(ring) + "/programs_crc)"
+                            : "блок проекта (/rings/" + std::to_string(ring) + "/project/crc)")
+           + ": записано " + hex(stored) + ", по байтам блока " + hex(computed);
+}
+
 std::vector<std::uint8_t> NewProjectFileBytes()
 {
     // What "configvirm-cli new" writes: a new project saved as "Сохранить проект" saves it.
@@ -419,6 +448,7 @@ ImportResult ImportProject(const Json& document, layout::ConstBytes base, const 
     const auto fresh = static_cast<int>(rings.size()) > baseRings ? NewProjectStore() : nullptr;
     std::vector<std::uint8_t> file(layout::kRingImageSize * rings.size());
     Importer importer(codec);
+    std::vector<StaleCrc> staleCrcs;
     for (std::size_t r = 0; r < rings.size(); ++r) {
         const auto ring =
             layout::Bytes(file).subspan(layout::kRingImageSize * r, layout::kRingImageSize);
@@ -438,16 +468,13 @@ ImportResult ImportProject(const Json& document, layout::ConstBytes base, const 
 
         const bool projectCrcGiven = value.contains(fields::kProjectKey)
                                      && value[fields::kProjectKey].contains(fields::kProjectCrcKey);
-        const auto project = ring.first(layout::kProjectBlockSize);
-        if (!projectCrcGiven)
-            layout::WriteU32(project, layout::project::kCrc,
-                             Crc32(project.first(layout::project::kCrc)));
-        const auto programs = ring.subspan(layout::kProjectBlockSize);
-        if (!value.contains(fields::kProgramsCrcKey))
-            layout::WriteU32(programs, layout::programs::kCrc,
-                             Crc32(programs.first(layout::programs::kCrc)));
+        SealBlock(ring.first(layout::kProjectBlockSize), layout::project::kCrc, projectCrcGiven,
+                  StaleCrc{.ring = static_cast<int>(r), .programsBlock = false}, staleCrcs);
+        SealBlock(ring.subspan(layout::kProjectBlockSize), layout::programs::kCrc,
+                  value.contains(fields::kProgramsCrcKey),
+                  StaleCrc{.ring = static_cast<int>(r), .programsBlock = true}, staleCrcs);
     }
-    return {std::move(file), std::nullopt};
+    return {std::move(file), std::nullopt, std::move(staleCrcs)};
 }
 
 ImportResult ImportProjectText(std::string_view text, layout::ConstBytes base,

@@ -44,9 +44,20 @@ struct ImportError {
     [[nodiscard]] std::string Text() const;
 };
 
+// A stored CRC-32 the document gives that does not match the bytes it covers: kept as given
+// (an edited export can test how a controller treats a damaged block), but worth saying.
+struct StaleCrc {
+    int ring = 0; // 0-based
+    bool programsBlock = false; // else the project block
+    std::uint32_t stored = 0;
+    std::uint32_t computed = 0;
+    [[nodiscard]] std::string Text() const;
+};
+
 struct ImportResult {
     std::vector<std::uint8_t> file; // the bytes of the project file; empty on error
     std::optional<ImportError> error;
+    std::vector<StaleCrc> staleCrcs = {}; // in ring order, the project block first
 };
 
 // The bytes of the project file that `configvirm-cli new` writes: the default base.
@@ -55,7 +66,7 @@ struct ImportResult {
 // Builds a project file: every field present in the document is written over the ring of the
 // base at the same position (a ring the base lacks starts as that ring of a new project);
 // fields left out keep the base's value, except the two stored CRC-32 values, which are
-// computed when left out.
+// computed when left out; a given one that does not match its block is kept and listed.
 [[nodiscard]] ImportResult ImportProject(const Json& document, layout::ConstBytes base,
                                          const TextCodec& codec);
 // The same from the document's text; a text that is no JSON is an error too.

@@ -474,9 +474,12 @@ ReportDocument BuildReport(const ProjectStore& store, const ReportOptions& optio
     ReportDocument document;
     document.description =
         FromCp1251(QByteArray::fromStdString(DescriptionOf(RingOf(store, 0).project)));
-    document.fileName = store.fileName().empty()
-                            ? QStringLiteral("(не сохранен)")
-                            : QFileInfo(QString::fromStdString(store.fileName())).fileName();
+    const QString savedAs = QFileInfo(QString::fromStdString(store.fileName())).fileName();
+    document.fileName = savedAs.isEmpty() ? QStringLiteral("(не сохранен)") : savedAs;
+    // A print system names its output after the job; an unnamed, unsaved project still gets one.
+    document.jobName = !savedAs.isEmpty()                ? savedAs
+                       : !document.description.isEmpty() ? document.description
+                                                         : QStringLiteral("ConfigVIRM");
     document.printedOn = options.printedOn.toString(QStringLiteral("dd.MM.yyyy"));
     const int year = options.printedOn.isValid() ? options.printedOn.year() : 2000;
     AddTitlePage(document, store, options);

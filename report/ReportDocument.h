@@ -57,5 +57,7 @@ struct ReportDocument {
     QString description; // every page's header: description, file name, date of printing
     QString fileName;
     QString printedOn;
+    // The name of the print job: the project's file name, else its description.
+    QString jobName;
     std::vector<ReportBlock> blocks;
 };

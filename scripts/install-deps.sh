@@ -9,7 +9,7 @@ packages=(
   xvfb xauth socat fonts-dejavu-core poppler-utils
   qt6-translations-l10n help2man
   dpkg-dev file desktop-file-utils appstream lintian
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev clang-format-14
 )
 missing=()
 for p in "${packages[@]}"; do

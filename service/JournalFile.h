@@ -12,8 +12,9 @@
 
 inline constexpr const char* kJournalFileName = "jor.txt";
 
-// Where "jor.txt" goes: the program's directory when it can be written there (a portable
-// install), else the user's documents folder.
+// Where "jor.txt" goes: the program's directory when it is the user's own (a portable copy:
+// writable, owned by the user, not a system folder such as /usr/bin), else the user's documents
+// folder.
 [[nodiscard]] QString JournalExportDirectory(const QString& programDirectory);
 
 // Writes the file atomically: a failed write leaves an earlier file as it was. False with the

@@ -24,6 +24,14 @@ void ShowPreview(QWidget* window, QPrinter& printer, const ReportDocument& docum
     dialog.exec();
 }
 
+// The paper of the timing sheet and the job's name, which the print system shows and names
+// its output after.
+void SetReportPrinter(QPrinter& printer, const ReportDocument& document)
+{
+    SetReportPageLayout(printer);
+    printer.setDocName(document.jobName);
+}
+
 } // namespace
 
 ReportActions::ReportActions(AppContext& context, QWidget* window)
@@ -49,9 +57,10 @@ ReportDocument ReportActions::CurrentReport() const
 
 void ReportActions::Print()
 {
+    const ReportDocument document = CurrentReport();
     QPrinter printer(QPrinter::HighResolution);
-    SetReportPageLayout(printer);
-    preview(printer, CurrentReport());
+    SetReportPrinter(printer, document);
+    preview(printer, document);
 }
 
 void ReportActions::ExportPdf()
@@ -69,6 +78,6 @@ void ReportActions::ExportPdf()
         return;
     }
     QPrinter printer(QPrinter::HighResolution);
-    SetReportPageLayout(printer);
+    SetReportPrinter(printer, document);
     preview(printer, document);
 }

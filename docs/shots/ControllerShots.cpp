@@ -81,7 +81,7 @@ QWidget* PrepareState(AppWindows& windows)
 {
     TForm10* form = ControllerWindow(windows, 0);
     form->findChild<EmulatorStandIn*>()->Run(Crossroads(),
-                                              QDateTime(QDate(2024, 3, 1), QTime(8, 0, 29)));
+                                             QDateTime(QDate(2024, 3, 1), QTime(8, 0, 29)));
     form->findChild<QToolButton*>(QStringLiteral("SpeedButtonWatch"))->click();
     QEventLoop loop;
     QObject::connect(form->monitor(), &StateMonitor::stateReceived, &loop, &QEventLoop::quit);

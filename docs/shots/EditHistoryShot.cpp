@@ -11,12 +11,11 @@
 #include <QUndoView>
 
 namespace {
-const ShotRegistration kEditHistory({"edit-history.png", [](AppWindows& windows) -> QWidget* {
-                                         TForm1& form = *windows.main();
-                                         PrepareFourPhaseProgram(form);
-                                         form.findChild<QAction*>(QStringLiteral("ActionHistory"))
-                                             ->trigger();
-                                         return form.findChild<QUndoView*>(
-                                             QStringLiteral("HistoryView"));
-                                     }});
+const ShotRegistration
+    kEditHistory({"edit-history.png", [](AppWindows& windows) -> QWidget* {
+                      TForm1& form = *windows.main();
+                      PrepareFourPhaseProgram(form);
+                      form.findChild<QAction*>(QStringLiteral("ActionHistory"))->trigger();
+                      return form.findChild<QUndoView*>(QStringLiteral("HistoryView"));
+                  }});
 } // namespace

@@ -72,6 +72,27 @@ TEST_F(ProjectTextCliTest, BadJsonNamesTheFieldAndWritesNothing)
     EXPECT_EQ(RunCli({QStringLiteral("import"), path("bad.json")}).exitCode, 2); // no --out
 }
 
+TEST_F(ProjectTextCliTest, ImportNamesAKeptCrcThatDoesNotMatchItsBlock)
+{
+    write(path("stale.json"), R"({"format": "configvirm-project", "version": 1,
+        "rings": [{"programs_crc": 5678}]})");
+    const auto stale = RunCli(
+        {QStringLiteral("import"), path("stale.json"), QStringLiteral("--out"), path("s.virm")});
+    EXPECT_EQ(stale.exitCode, 0);
+    EXPECT_TRUE(stale.err.contains(
+        QStringLiteral("кольцо 1, блок программ (/rings/0/programs_crc): записано 0x0000162E")))
+        << stale.err.toStdString();
+    EXPECT_TRUE(stale.err.contains(QStringLiteral("leave it out of the text")));
+    EXPECT_FALSE(stale.err.contains(QStringLiteral("блок проекта"))); // computed, so it matches
+    EXPECT_EQ(read(path("s.virm")).size(), kRing);
+
+    write(path("plain.json"), R"({"format": "configvirm-project", "version": 1, "rings": [{}]})");
+    const auto plain = RunCli(
+        {QStringLiteral("import"), path("plain.json"), QStringLiteral("--out"), path("p.virm")});
+    EXPECT_EQ(plain.exitCode, 0);
+    EXPECT_TRUE(plain.err.isEmpty()) << plain.err.toStdString();
+}
+
 TEST_F(ProjectTextCliTest, ImportOntoABaseKeepsWhatTheTextLeavesOut)
 {
     write(path("desc.json"), R"({"format": "configvirm-project", "version": 1,

@@ -64,6 +64,22 @@ TEST_F(ProjectTextMenuTest, ImportReplacesTheProjectAndMarksItUnsaved)
     EXPECT_TRUE(store->fileName().empty());
 }
 
+TEST_F(ProjectTextMenuTest, ImportNamesAKeptCrcThatDoesNotMatchItsBlock)
+{
+    Write(tempPath("stale.json"), R"({"format": "configvirm-project", "version": 1, "rings": [
+        {}, {"project": {"crc": 1234}}]})");
+    dialogs.openPaths.push_back(tempPath("stale.json"));
+
+    Trigger("NImportText");
+
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].icon, QMessageBox::Warning);
+    EXPECT_TRUE(dialogs.shown[0].text.contains(
+        QStringLiteral("кольцо 2, блок проекта (/rings/1/project/crc): записано 0x000004D2")))
+        << dialogs.shown[0].text.toStdString();
+    EXPECT_EQ(store->ringCount(), 2); // imported all the same
+}
+
 TEST_F(ProjectTextMenuTest, BadImportShowsTheFieldAndChangesNothing)
 {
     Write(tempPath("bad.json"), R"({"format": "configvirm-project", "version": 1, "rings": [

@@ -227,6 +227,39 @@ TEST(ProjectTextImportTest, GivenCrcIsKeptAndRingsBeyondTheBaseStartAsANewProjec
     EXPECT_EQ(ring2[project::kDirections + direction::kRed1], 0);
 }
 
+TEST(ProjectTextImportTest, GivenCrcThatDoesNotMatchItsBlockIsNamed)
+{
+    const std::string head = R"({"format": "configvirm-project", "version": 1, "rings": [)";
+    const auto computed = Import(head + "{}, {}, {}]}");
+    ASSERT_FALSE(computed.error) << computed.error->Text();
+    EXPECT_TRUE(computed.staleCrcs.empty());
+    const std::uint32_t ring2Crc = ReadU32(computed.file, kRingImageSize + project::kCrc);
+
+    // Ring 1 gives both CRCs wrong, ring 2 its project CRC right, ring 3 leaves both out.
+    const auto result = Import(head + R"({"project": {"crc": 1234}, "programs_crc": 5678},
+        {"project": {"crc": )" + std::to_string(ring2Crc)
+                               + "}}, {}]}");
+    ASSERT_FALSE(result.error) << result.error->Text();
+    EXPECT_EQ(ReadU32(result.file, project::kCrc), 1234u); // kept as given
+    ASSERT_EQ(result.staleCrcs.size(), 2u);
+    const auto& projectCrc = result.staleCrcs[0];
+    EXPECT_EQ(projectCrc.ring, 0);
+    EXPECT_FALSE(projectCrc.programsBlock);
+    EXPECT_EQ(projectCrc.stored, 1234u);
+    EXPECT_EQ(projectCrc.computed, ReadU32(computed.file, project::kCrc));
+    EXPECT_TRUE(projectCrc.Text().starts_with(
+        "кольцо 1, блок проекта (/rings/0/project/crc): записано 0x000004D2, по байтам блока 0x"))
+        << projectCrc.Text();
+    const auto& programsCrc = result.staleCrcs[1];
+    EXPECT_EQ(programsCrc.ring, 0);
+    EXPECT_TRUE(programsCrc.programsBlock);
+    EXPECT_EQ(programsCrc.stored, 5678u);
+    EXPECT_EQ(programsCrc.computed, ReadU32(computed.file, kProjectBlockSize + programs::kCrc));
+    EXPECT_TRUE(programsCrc.Text().starts_with(
+        "кольцо 1, блок программ (/rings/0/programs_crc): записано 0x0000162E"))
+        << programsCrc.Text();
+}
+
 // --- A bad document names the field and the reason ---------------------------------------
 
 TEST(ProjectTextImportTest, BadDocumentsNameTheFieldAndTheReason)

@@ -2,6 +2,7 @@
 #include "report/ReportContent.h"
 #include "model/ProjectStore.h"
 #include "params/DirectionLabel.h"
+#include "plans/ProjectSettings.h"
 
 // Qt
 #include <QDir>
@@ -106,6 +107,27 @@ TEST(ReportContentTest, NewProjectHasTitleThenOneRingWithItsSections)
     EXPECT_EQ(diagrams, 1);
     EXPECT_EQ(calendars, 1);
     EXPECT_EQ(document.printedOn, QStringLiteral("14.12.2026"));
+}
+
+TEST(ReportContentTest, PrintJobIsNamedAfterTheFileElseTheDescription)
+{
+    const struct {
+        const char* fileName;
+        const char* description;
+        const char* jobName;
+    } cases[] = {
+        {"/home/user/Мира-Ленина.virm", "Mira 5", "Мира-Ленина.virm"},
+        {"", "Mira 5", "Mira 5"},
+        {"", "", "ConfigVIRM"},
+    };
+    for (const auto& c : cases) {
+        ProjectStore store;
+        store.NewProject();
+        store.setFileName(c.fileName);
+        WriteDescription(store.current().project, c.description);
+        const ReportDocument document = BuildReport(store, ReportOptions{});
+        EXPECT_EQ(document.jobName, QString::fromUtf8(c.jobName)) << c.fileName << c.description;
+    }
 }
 
 TEST(ReportContentTest, CrcStatusOfStoreRingsIsThatOfTheFileASaveWrites)

@@ -27,6 +27,7 @@ protected:
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(tempPath("preview.pdf"));
             previewPages = PaintReport(printer, report);
+            jobName = printer.docName();
         };
     }
 
@@ -38,6 +39,7 @@ protected:
     }
 
     int previewPages = -1;
+    QString jobName;
 };
 
 TEST_F(ReportMenuTest, PrintShowsThePagesOfTheProjectAsItStands)
@@ -45,6 +47,14 @@ TEST_F(ReportMenuTest, PrintShowsThePagesOfTheProjectAsItStands)
     trigger("PrintReport");
     EXPECT_EQ(previewPages, 6);
     EXPECT_TRUE(QFile::exists(tempPath("preview.pdf")));
+}
+
+TEST_F(ReportMenuTest, PrintJobIsNamedAfterTheProjectFile)
+{
+    dialogs.savePaths.push_back(tempPath("crossing-5.virm"));
+    trigger("N17"); // "Сохранить проект"
+    trigger("PrintReport");
+    EXPECT_EQ(jobName, QStringLiteral("crossing-5.virm"));
 }
 
 TEST_F(ReportMenuTest, ExportWritesThePdfThenPreviewsIt)

@@ -288,14 +288,26 @@ TEST_F(JournalReaderTest, ExportWritesEachRecordUnchangedWithCrLf)
     EXPECT_GT(frame.status().size(), failure.size()); // the system's reason follows
 }
 
-TEST_F(JournalReaderTest, ExportGoesToTheProgramDirectoryOnlyWhenItCanBeWritten)
+TEST_F(JournalReaderTest, ExportGoesToTheProgramDirectoryOnlyWhenItIsTheUsersOwn)
 {
     QStandardPaths::setTestModeEnabled(true); // the documents folder of a test profile
-    EXPECT_EQ(JournalExportDirectory(dir.path()), QFileInfo(dir.path()).absoluteFilePath());
-    const QString missing = dir.filePath(u"missing"_s);
-    const QString chosen = JournalExportDirectory(missing);
-    EXPECT_NE(chosen, missing);
-    EXPECT_TRUE(QFileInfo(chosen).isDir());
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString own = QFileInfo(dir.path()).absoluteFilePath();
+    const struct {
+        const char* what;
+        QString programDirectory;
+        QString chosen;
+    } cases[] = {
+        {"a portable copy in the user's own folder", dir.path(), own},
+        {"a folder that does not exist", dir.filePath(u"missing"_s), documents},
+        // Written by root too, and the file would outlive the package: never there.
+        {"the installed program's folder", u"/usr/bin"_s, documents},
+        {"a system folder through a link", u"/bin"_s, documents},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(JournalExportDirectory(c.programDirectory).toStdString(), c.chosen.toStdString())
+            << c.what;
+    EXPECT_TRUE(QFileInfo(documents).isDir());
 }
 
 TEST_F(JournalReaderTest, DumpReadsByPosition)

@@ -7,10 +7,13 @@
 #include "model/SafeFileWriter.h"
 
 // Qt
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QNetworkDatagram>
 #include <QTimer>
+
+// Std
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -139,39 +142,134 @@ void CommandTransport::CloseSerialPort()
 bool CommandTransport::SendCommand(const QByteArray& text)
 {
     m_sendError.clear();
-    return m_udpActive ? SendUdpCommand(text) : SendSerialCommand(text);
-}
-
-bool CommandTransport::SendSerialCommand(const QByteArray& text)
-{
-    m_receiving = false;
-    if (!m_serial.isOpen()) {
-        ReportClosedPort();
+    if (!CanSend()) {
+        m_answer.clear();
+        m_answerComplete = false;
         return false;
     }
-    m_serial.clear(QSerialPort::Input);
-    StartSerialAnswer();
-    const bool written = WriteSerial(text + "\r\n");
-    const bool complete = written && WaitForAnswer(m_waitOverride ? m_waitOverride : kSerialSteps);
-    m_receiving = false;
-    return complete;
+    Exchange exchange;
+    exchange.command = text;
+    exchange.waitMs = kStepMs
+                      * (m_waitOverride ? m_waitOverride
+                         : m_udpActive  ? kUdpSteps
+                                        : kSerialSteps);
+    // A command started inside another's wait comes after it: that one's answer is owed first.
+    Exchange* const outer = std::exchange(m_current, &exchange);
+    if (outer && outer->sent && !outer->answered && !std::exchange(outer->owed, true))
+        m_owed.push_back({outer->command, outer});
+    SettleEarlierAnswers(exchange);
+    if (!exchange.complete)
+        SendAttempt(exchange);
+    m_current = outer;
+    for (auto& owed : m_owed)
+        if (owed.exchange == &exchange)
+            owed.exchange = nullptr;
+    if (exchange.sent && !exchange.answered && !exchange.owed)
+        m_owed.push_back({exchange.command, nullptr});
+    // A failed serial command keeps the raw characters, a failed datagram its text.
+    m_answer = exchange.complete || m_udpActive ? exchange.answer : exchange.collected;
+    m_answerComplete = exchange.complete;
+    return exchange.complete;
 }
 
-bool CommandTransport::SendUdpCommand(const QByteArray& text)
+bool CommandTransport::CanSend()
 {
-    m_answerComplete = false;
-    m_answer.clear();
-    if (m_udpHost.isNull()) {
+    if (m_udpActive && m_udpHost.isNull()) {
         ReportInvalidAddress();
         return false;
     }
+    if (!m_udpActive && !m_serial.isOpen()) {
+        ReportClosedPort();
+        return false;
+    }
+    return true;
+}
+
+bool CommandTransport::SendAttempt(Exchange& exchange)
+{
+    // What is still arriving now is no answer to this command: nothing else is outstanding.
+    DrainInput();
+    m_serialLines.Clear();
+    return m_udpActive ? SendUdpCommand(exchange) : SendSerialCommand(exchange);
+}
+
+bool CommandTransport::SendSerialCommand(Exchange& exchange)
+{
+    m_serial.clear(QSerialPort::Input);
+    exchange.sent = true;
+    exchange.sentAt.start();
+    if (!WriteSerial(exchange.command + "\r\n")) {
+        exchange.sent = false; // nothing went out, so no answer is owed
+        return false;
+    }
+    WaitForAnswer(exchange);
+    return exchange.complete;
+}
+
+bool CommandTransport::SendUdpCommand(Exchange& exchange)
+{
     QUdpSocket& socket = m_udpBound ? m_receiveSocket : m_sendOnlySocket;
-    if (socket.writeDatagram(text, m_udpHost, m_udpPort) != text.size()) {
+    if (socket.writeDatagram(exchange.command, m_udpHost, m_udpPort) != exchange.command.size()) {
         // Nothing went out, so waiting could only pass a stale answer off as this one's.
         m_sendError = socket.errorString();
         return false;
     }
-    return WaitForAnswer(m_waitOverride ? m_waitOverride : kUdpSteps);
+    exchange.sent = true;
+    exchange.sentAt.start();
+    WaitForAnswer(exchange);
+    return exchange.complete;
+}
+
+void CommandTransport::SettleEarlierAnswers(Exchange& exchange)
+{
+    DrainInput();
+    const auto anotherOwed = [this, &exchange] {
+        return std::any_of(m_owed.begin(), m_owed.end(), [&exchange](const OwedAnswer& owed) {
+            return owed.command != exchange.command;
+        });
+    };
+    while (!exchange.complete && (anotherOwed() || m_serialLines.pending())) {
+        // A command still waiting keeps its whole wait; a lost answer costs one wait of ours.
+        int quietMs = exchange.waitMs;
+        for (const auto& owed : m_owed)
+            if (owed.exchange)
+                quietMs = std::max<int>(quietMs, owed.exchange->waitMs
+                                                     - int(owed.exchange->sentAt.elapsed()));
+        if (!WaitForInput(quietMs)) {
+            // Earlier attempts of this same command stay owed: their answer is as good as its.
+            std::erase_if(m_owed, [&exchange](const OwedAnswer& owed) {
+                return owed.command != exchange.command;
+            });
+            m_serialLines.Clear();
+            break;
+        }
+    }
+}
+
+void CommandTransport::DrainInput()
+{
+    if (m_udpActive) {
+        if (m_udpBound)
+            ReadDatagrams();
+    } else if (m_serial.isOpen() && m_serial.bytesAvailable() > 0) {
+        OnSerialReceived(m_serial.readAll());
+    }
+}
+
+bool CommandTransport::WaitForInput(int ms)
+{
+    bool arrived = false;
+    QEventLoop loop;
+    QTimer quiet;
+    quiet.setSingleShot(true);
+    connect(&quiet, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(this, &CommandTransport::received, &loop, [&loop, &arrived] {
+        arrived = true;
+        loop.quit();
+    });
+    quiet.start(ms);
+    loop.exec();
+    return arrived;
 }
 
 bool CommandTransport::SendCommandRetry(const QByteArray& text, int attempts)
@@ -239,20 +337,22 @@ bool CommandTransport::WriteSerial(const QByteArray& bytes)
     return false;
 }
 
-bool CommandTransport::WaitForAnswer(int steps)
+void CommandTransport::WaitForAnswer(const Exchange& exchange)
 {
-    if (m_answerComplete)
-        return true;
+    if (exchange.complete)
+        return;
     // The documented number of 20-ms steps bounds the wait; the answer ends it at once.
     QEventLoop loop;
     QTimer deadline;
     deadline.setSingleShot(true);
     deadline.setTimerType(Qt::PreciseTimer);
     connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(this, &CommandTransport::answerCompleted, &loop, &QEventLoop::quit);
-    deadline.start(steps * kStepMs);
+    connect(this, &CommandTransport::answerCompleted, &loop, [&loop, &exchange] {
+        if (exchange.complete)
+            loop.quit();
+    });
+    deadline.start(exchange.waitMs);
     loop.exec();
-    return m_answerComplete;
 }
 
 void CommandTransport::ReportOnce(const QString& caption, const QString& text)
@@ -287,28 +387,17 @@ void CommandTransport::ReportInvalidAddress()
 
 // --- Receive handlers ----------------------------------------------------------------------
 
-void CommandTransport::StartSerialAnswer()
-{
-    m_answer.clear();
-    m_answerComplete = false;
-    m_receiving = true;
-}
-
 void CommandTransport::OnSerialReceived(QByteArray characters)
 {
     characters.truncate(kMaxPiece);
-    if (m_udpActive)
+    if (m_udpActive || characters.isEmpty())
         return;
-    if (m_receiving) {
-        m_answer += characters;
-        const auto marker = m_answer.indexOf(kSuccessMarker);
-        if (characters.contains('\n') && m_answer.size() >= 8 && marker >= 0) {
-            // The text after the marker without the last character, the line feed that ended it.
-            const auto start = marker + kSuccessMarker.size();
-            m_answer = m_answer.mid(start, m_answer.size() - 1 - start);
-            m_answerComplete = true;
-            emit answerCompleted();
-        }
+    if (m_current && m_current->sent)
+        m_current->collected += characters;
+    for (const std::string& line : m_serialLines.Add(AsStringView(characters))) {
+        // An empty line answers nothing; the carriage return stays in the answer text.
+        if (line != "\r" && !line.empty())
+            TakeAnswer(QByteArray::fromStdString(line));
     }
     emit received(characters);
 }
@@ -331,14 +420,46 @@ void CommandTransport::OnDatagramReceived(const QByteArray& datagram, const QHos
     QByteArray text = datagram.left(kMaxPiece);
     if (const auto zero = text.indexOf('\0'); zero >= 0)
         text.truncate(zero);
-    if (const auto marker = text.indexOf(kSuccessMarker); marker >= 0) {
-        m_answer = text.mid(marker + kSuccessMarker.size());
-        m_answerComplete = true;
-        emit answerCompleted();
-    } else {
-        m_answer = text;
-    }
+    TakeAnswer(text);
     emit received(text);
+}
+
+void CommandTransport::TakeAnswer(const QByteArray& text)
+{
+    const auto marker = text.indexOf(kSuccessMarker);
+    Exchange* owner = nullptr;
+    bool ownAnswer = true;
+    if (!m_owed.empty()) {
+        const OwedAnswer owed = m_owed.front();
+        m_owed.pop_front();
+        owner = owed.exchange;
+        if (!owner && m_current && owed.command == m_current->command) {
+            // An earlier attempt of the command now waiting: only its success tells anything.
+            if (marker < 0)
+                return;
+            owner = m_current;
+            ownAnswer = false;
+        }
+    } else if (m_current && m_current->sent) {
+        owner = m_current;
+    }
+    if (!owner)
+        return;
+    if (ownAnswer) {
+        // A second answer to one attempt (a duplicate) tells nothing more.
+        if (owner->answered)
+            return;
+        owner->answered = true;
+    }
+    if (owner->complete)
+        return;
+    if (marker < 0) {
+        owner->answer = text;
+        return;
+    }
+    owner->answer = text.mid(marker + kSuccessMarker.size());
+    owner->complete = true;
+    emit answerCompleted();
 }
 
 // --- Answer reading ------------------------------------------------------------------------

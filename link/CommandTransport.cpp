@@ -7,6 +7,7 @@
 #include "model/SafeFileWriter.h"
 
 // Qt
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QNetworkDatagram>
 #include <QTimer>
@@ -185,39 +186,40 @@ bool CommandTransport::CanSend()
     return true;
 }
 
-bool CommandTransport::SendAttempt(Exchange& exchange)
+void CommandTransport::SendAttempt(Exchange& exchange)
 {
     // What is still arriving now is no answer to this command: nothing else is outstanding.
     DrainInput();
     m_serialLines.Clear();
-    return m_udpActive ? SendUdpCommand(exchange) : SendSerialCommand(exchange);
+    if (m_udpActive)
+        SendUdpCommand(exchange);
+    else
+        SendSerialCommand(exchange);
 }
 
-bool CommandTransport::SendSerialCommand(Exchange& exchange)
+void CommandTransport::SendSerialCommand(Exchange& exchange)
 {
     m_serial.clear(QSerialPort::Input);
     exchange.sent = true;
     exchange.sentAt.start();
     if (!WriteSerial(exchange.command + "\r\n")) {
         exchange.sent = false; // nothing went out, so no answer is owed
-        return false;
+        return;
     }
     WaitForAnswer(exchange);
-    return exchange.complete;
 }
 
-bool CommandTransport::SendUdpCommand(Exchange& exchange)
+void CommandTransport::SendUdpCommand(Exchange& exchange)
 {
     QUdpSocket& socket = m_udpBound ? m_receiveSocket : m_sendOnlySocket;
     if (socket.writeDatagram(exchange.command, m_udpHost, m_udpPort) != exchange.command.size()) {
         // Nothing went out, so waiting could only pass a stale answer off as this one's.
         m_sendError = socket.errorString();
-        return false;
+        return;
     }
     exchange.sent = true;
     exchange.sentAt.start();
     WaitForAnswer(exchange);
-    return exchange.complete;
 }
 
 void CommandTransport::SettleEarlierAnswers(Exchange& exchange)
@@ -228,6 +230,10 @@ void CommandTransport::SettleEarlierAnswers(Exchange& exchange)
             return owed.command != exchange.command;
         });
     };
+    // A peer that never stops sending must not hold the command back for ever.
+    QElapsedTimer settling;
+    settling.start();
+    const auto inTime = [&settling] { return settling.elapsed() < kLongWaitSteps * kStepMs; };
     while (!exchange.complete && (anotherOwed() || m_serialLines.pending())) {
         // A command still waiting keeps its whole wait; a lost answer costs one wait of ours.
         int quietMs = exchange.waitMs;
@@ -235,7 +241,7 @@ void CommandTransport::SettleEarlierAnswers(Exchange& exchange)
             if (owed.exchange)
                 quietMs = std::max<int>(quietMs, owed.exchange->waitMs
                                                      - int(owed.exchange->sentAt.elapsed()));
-        if (!WaitForInput(quietMs)) {
+        if (!inTime() || !WaitForInput(quietMs)) {
             // Earlier attempts of this same command stay owed: their answer is as good as its.
             std::erase_if(m_owed, [&exchange](const OwedAnswer& owed) {
                 return owed.command != exchange.command;

@@ -141,9 +141,9 @@ private:
     };
 
     bool CanSend();
-    bool SendAttempt(Exchange& exchange);
-    bool SendSerialCommand(Exchange& exchange);
-    bool SendUdpCommand(Exchange& exchange);
+    void SendAttempt(Exchange& exchange);
+    void SendSerialCommand(Exchange& exchange);
+    void SendUdpCommand(Exchange& exchange);
     // Takes what has arrived, then waits while an answer to another command is still owed.
     void SettleEarlierAnswers(Exchange& exchange);
     void DrainInput();

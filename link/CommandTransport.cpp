@@ -157,7 +157,7 @@ bool CommandTransport::SendCommand(const QByteArray& text)
     // A command started inside another's wait comes after it: that one's answer is owed first.
     Exchange* const outer = std::exchange(m_current, &exchange);
     if (outer && outer->sent && !outer->answered && !std::exchange(outer->owed, true))
-        m_owed.push_back({outer->command, outer});
+        m_owed.push_back({outer->command, outer, outer->sentAt, outer->waitMs});
     SettleEarlierAnswers(exchange);
     if (!exchange.complete)
         SendAttempt(exchange);
@@ -166,7 +166,7 @@ bool CommandTransport::SendCommand(const QByteArray& text)
         if (owed.exchange == &exchange)
             owed.exchange = nullptr;
     if (exchange.sent && !exchange.answered && !exchange.owed)
-        m_owed.push_back({exchange.command, nullptr});
+        m_owed.push_back({exchange.command, nullptr, exchange.sentAt, exchange.waitMs});
     // A failed serial command keeps the raw characters, a failed datagram its text.
     m_answer = exchange.complete || m_udpActive ? exchange.answer : exchange.collected;
     m_answerComplete = exchange.complete;
@@ -203,7 +203,9 @@ void CommandTransport::SendSerialCommand(Exchange& exchange)
     exchange.sent = true;
     exchange.sentAt.start();
     if (!WriteSerial(exchange.command + "\r\n")) {
-        exchange.sent = false; // nothing went out, so no answer is owed
+        // Nothing went out: what arrived meanwhile answers no command of ours, and none is owed.
+        exchange.sent = exchange.complete = false;
+        exchange.answer.clear();
         return;
     }
     WaitForAnswer(exchange);
@@ -225,31 +227,24 @@ void CommandTransport::SendUdpCommand(Exchange& exchange)
 void CommandTransport::SettleEarlierAnswers(Exchange& exchange)
 {
     DrainInput();
-    const auto anotherOwed = [this, &exchange] {
-        return std::any_of(m_owed.begin(), m_owed.end(), [&exchange](const OwedAnswer& owed) {
-            return owed.command != exchange.command;
-        });
-    };
     // A peer that never stops sending must not hold the command back for ever.
     QElapsedTimer settling;
     settling.start();
-    const auto inTime = [&settling] { return settling.elapsed() < kLongWaitSteps * kStepMs; };
-    while (!exchange.complete && (anotherOwed() || m_serialLines.pending())) {
-        // A command still waiting keeps its whole wait; a lost answer costs one wait of ours.
-        int quietMs = exchange.waitMs;
+    while (!exchange.complete && settling.elapsed() < kLongWaitSteps * kStepMs) {
+        // How long an answer still owed to another command may yet come: one whole wait beyond
+        // its attempt's own. A line begun is awaited one wait of ours from its last character.
+        qint64 remainingMs = m_serialLines.pending() ? exchange.waitMs : 0;
         for (const auto& owed : m_owed)
-            if (owed.exchange)
-                quietMs = std::max<int>(quietMs, owed.exchange->waitMs
-                                                     - int(owed.exchange->sentAt.elapsed()));
-        if (!inTime() || !WaitForInput(quietMs)) {
-            // Earlier attempts of this same command stay owed: their answer is as good as its.
-            std::erase_if(m_owed, [&exchange](const OwedAnswer& owed) {
-                return owed.command != exchange.command;
-            });
-            m_serialLines.Clear();
+            if (owed.command != exchange.command)
+                remainingMs = std::max(remainingMs, 2 * owed.waitMs - owed.sentAt.elapsed());
+        if (remainingMs <= 0 || !WaitForInput(int(remainingMs)))
             break;
-        }
     }
+    // What has not come by now is lost; earlier attempts of this very command stay owed, since
+    // their answer is as good as its own.
+    std::erase_if(m_owed,
+                  [&exchange](const OwedAnswer& owed) { return owed.command != exchange.command; });
+    m_serialLines.Clear();
 }
 
 void CommandTransport::DrainInput()

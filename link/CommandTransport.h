@@ -29,13 +29,13 @@
 // - an answer owed to an earlier attempt of the command now being sent counts for it when it
 //   carries "SUCCESS:" (the controller carried out this very command); any other is dropped;
 // - before an attempt goes out, what has already arrived is taken this way, and while an answer
-//   to another command is still owed the transport waits for it; when nothing arrives for one
-//   attempt's wait the answers owed count as lost. Only then does the command go out, so its
+//   to another command is still owed the transport waits for it, up to one whole wait beyond
+//   its attempt's own; after that it counts as lost. Only then does the command go out, so its
 //   answer cannot be one meant for a command before it;
 // - a command started while another waits (a button pressed during a poll) is such a later
 //   command: it waits for the other's answer first, and that answer goes to the other.
-// An answer later than one attempt's wait and the quiet period after it can still be taken for
-// the next command's; the load's read-back comparison is the check for that.
+// An answer later than twice its attempt's wait can still be taken for the next command's; the
+// load's read-back comparison is the check for that.
 class CommandTransport : public QObject, public CommandLink {
     Q_OBJECT
 public:
@@ -138,6 +138,8 @@ private:
     struct OwedAnswer {
         QByteArray command;
         Exchange* exchange = nullptr;
+        QElapsedTimer sentAt;
+        int waitMs = 0;
     };
 
     bool CanSend();

@@ -203,8 +203,8 @@ TEST_P(AnswerTimingTest, EveryAnswerGoesToTheCommandItAnswers)
 INSTANTIATE_TEST_SUITE_P(
     BothLinks, AnswerTimingTest,
     ::testing::Combine(::testing::ValuesIn(kLinks), ::testing::ValuesIn(kTimings)),
-    [](const ::testing::TestParamInfo<std::tuple<LinkCase, AnswerTiming>>& info) {
-        return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+    [](const ::testing::TestParamInfo<std::tuple<LinkCase, AnswerTiming>>& param) {
+        return std::string(std::get<0>(param.param).name) + std::get<1>(param.param).name;
     });
 
 TEST_F(EmulatorLinkTest, ThePacedSerialLinkTakesTheWireTime)

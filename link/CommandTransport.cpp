@@ -395,9 +395,12 @@ void CommandTransport::OnSerialReceived(QByteArray characters)
         return;
     if (m_current && m_current->sent)
         m_current->collected += characters;
-    for (const std::string& line : m_serialLines.Add(AsStringView(characters))) {
-        // An empty line answers nothing; the carriage return stays in the answer text.
-        if (line != "\r" && !line.empty())
+    const auto lines = m_serialLines.Add(AsStringView(characters));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        // An empty line answers nothing, and a line repeated in one read is a duplicate (see
+        // ReadDatagrams); the carriage return stays in the answer text.
+        const std::string& line = lines[i];
+        if (line != "\r" && !line.empty() && (i == 0 || line != lines[i - 1]))
             TakeAnswer(QByteArray::fromStdString(line));
     }
     emit received(characters);
@@ -405,8 +408,14 @@ void CommandTransport::OnSerialReceived(QByteArray characters)
 
 void CommandTransport::ReadDatagrams()
 {
+    // A datagram that arrives together with an identical one is a duplicate made on the way:
+    // two answers of the controller come at least one command's work apart.
+    QByteArray previous;
     while (m_receiveSocket.hasPendingDatagrams()) {
         const QNetworkDatagram datagram = m_receiveSocket.receiveDatagram();
+        if (!previous.isNull() && datagram.data() == previous)
+            continue;
+        previous = datagram.data();
         OnDatagramReceived(datagram.data(), datagram.senderAddress());
     }
 }

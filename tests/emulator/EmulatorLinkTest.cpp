@@ -153,6 +153,7 @@ struct AnswerTiming {
 const AnswerTiming kTimings[] = {
     {"LaterThanTheWait", 115, 0, 0},
     {"Duplicated", 0, 0, 1},
+    {"LateAndDuplicated", 115, 0, 1},
     {"Reordered", 0, 150, 0},
 };
 

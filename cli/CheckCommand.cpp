@@ -11,7 +11,7 @@ int RunCheck(const CommandLine& line, QTextStream& out, QTextStream& err);
 
 const CliCommand kCheck{
     .name = "check",
-    .summary = "run the checks of a load into the controller; exit 3 when one fails",
+    .summary = "run the checks of a load into the controller on every ring; exit 3 when one fails",
     .arguments = {{"IN", "the project file"}},
     .exitStatuses = {{kExitOk, "every check passed"},
                      {kExitFileError, "IN cannot be read or holds no complete ring image"},
@@ -29,8 +29,8 @@ int RunCheck(const CommandLine& line, QTextStream& out, QTextStream& err)
     // Each failing check prints the text the configurator shows for it, in the order a load
     // runs them.
     const auto failed = FailedLoadChecks(*store);
-    for (const char* text : failed)
-        out << QString::fromUtf8(text) << Qt::endl;
+    for (const std::string& text : failed)
+        out << QString::fromStdString(text) << Qt::endl;
     return failed.empty() ? kExitOk : kExitCheckFailed;
 }
 

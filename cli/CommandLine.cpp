@@ -3,6 +3,9 @@
 // lib
 #include "cli/CommandHelp.h"
 
+// Qt
+#include <QFileDevice>
+
 namespace {
 
 QString Latin1(const char* text)
@@ -124,4 +127,15 @@ int RunCommand(const CliCommand& command, const QStringList& args, QTextStream& 
     if (!line.problem().isEmpty())
         return line.usageError(line.problem(), err);
     return command.run(line, out, err);
+}
+
+int FinishOutput(QTextStream& out, QTextStream& err, int status)
+{
+    out.flush();
+    if (out.status() == QTextStream::Ok)
+        return status;
+    const auto* device = qobject_cast<const QFileDevice*>(out.device());
+    err << "configvirm-cli: the standard output could not be written: "
+        << (device ? device->errorString() : QStringLiteral("write error")) << Qt::endl;
+    return kExitFileError;
 }

@@ -45,5 +45,10 @@ private:
 // Parses args by the command's declarations and runs the command: --help prints the command's
 // help on out (exit 0), a command line that does not fit prints the reason and the usage line on
 // err (exit kExitUsage).
+// Flushes the standard output a command wrote to. Returns status when everything reached it, or
+// kExitFileError after printing the system's reason (a full disk, a closed pipe): output that
+// was lost must not pass for a result.
+int FinishOutput(QTextStream& out, QTextStream& err, int status);
+
 int RunCommand(const CliCommand& command, const QStringList& args, QTextStream& out,
                QTextStream& err);

@@ -39,6 +39,15 @@ int RunSend(const CommandLine& line, QTextStream& out, QTextStream& err)
     const auto link = ReadLinkOptions(line, err);
     if (!link)
         return kExitUsage;
+    const QString text = line.arguments().join(QLatin1Char(' '));
+    // The controller would receive a substitute byte in place of the character.
+    if (const auto character = FirstCharacterOutsideCp1251(text))
+        return line.usageError(
+            QStringLiteral("the character \"%1\" (U+%2) cannot be sent: Windows-1251 has no byte "
+                           "for it")
+                .arg(*character)
+                .arg(character->toUcs4().value(0), 4, 16, QLatin1Char('0')),
+            err);
 
     CommandTransport transport(link->localPort);
     if (const int status = PrepareCliLink(transport, *link, err); status != kExitOk)
@@ -47,7 +56,7 @@ int RunSend(const CommandLine& line, QTextStream& out, QTextStream& err)
         return kExitFileError;
 
     // Commands travel as Windows-1251 bytes, as the console sends them.
-    const QByteArray command = ToCp1251(line.arguments().join(QLatin1Char(' ')));
+    const QByteArray command = ToCp1251(text);
     const bool success = transport.SendCommandRetry(command, line.number("attempts", 1));
     transport.CloseSerialPort();
     if (!success && !transport.sendError().isEmpty()) {

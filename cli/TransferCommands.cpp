@@ -24,7 +24,10 @@ const CliCommand kUpload{
     .arguments = {{"IN", "the project file"}},
     .options = WithLinkOptions(
         {{.name = "yes",
-          .help = "answer Yes to \"Не поддерживаются кольца. Грузим 1 кольцо?\" (No without it)"}}),
+          .help = "answer Yes to \"Не поддерживаются кольца. Грузим 1 кольцо?\" (No without it)"},
+         {.name = "verify",
+          .help = "read the loaded rings back and compare them before reporting success; always "
+                  "done over UDP"}}),
     .exitStatuses = {{kExitOk, "\"Проект успешно загружен!\""},
                      {kExitFileError,
                       "IN cannot be read or holds no complete ring image, the link cannot be "
@@ -103,6 +106,7 @@ int RunUpload(const CommandLine& line, QTextStream&, QTextStream& err)
     PinnedPortLink link(transport, options->serial);
     StderrFeedback feedback(err, line.isSet("yes"));
     ProjectTransfer engine(link, *store, feedback);
+    engine.setVerifyLoad(transport.activeLinkIsUdp() || line.isSet("verify"));
     switch (engine.UploadProject()) {
     case ProjectTransfer::UploadResult::Loaded:
         return kExitOk;

@@ -30,24 +30,8 @@ bool CommandPaints(int argc, char** argv)
     return command && command->paints;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int Run(QStringList args, QTextStream& out, QTextStream& err)
 {
-    std::unique_ptr<QCoreApplication> app;
-    if (CommandPaints(argc, argv)) {
-        // Text needs the fonts of a GUI application; a tool never opens a window.
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        g_qtMessages = qInstallMessageHandler(DropRuntimeDirectoryNotice);
-        app = std::make_unique<QGuiApplication>(argc, argv);
-        qInstallMessageHandler(g_qtMessages);
-    } else {
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    }
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty()) {
         err << ToolHelp();
         return kExitUsage;
@@ -71,4 +55,24 @@ int main(int argc, char** argv)
     err << "configvirm-cli: unknown command \"" << name << "\"; see configvirm-cli --help"
         << Qt::endl;
     return kExitUsage;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::unique_ptr<QCoreApplication> app;
+    if (CommandPaints(argc, argv)) {
+        // Text needs the fonts of a GUI application; a tool never opens a window.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        g_qtMessages = qInstallMessageHandler(DropRuntimeDirectoryNotice);
+        app = std::make_unique<QGuiApplication>(argc, argv);
+        qInstallMessageHandler(g_qtMessages);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return FinishOutput(out, err, Run(QCoreApplication::arguments().mid(1), out, err));
 }

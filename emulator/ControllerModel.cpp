@@ -294,9 +294,8 @@ QByteArray ControllerModel::Set(const QList<QByteArray>& words)
     }
     if (words.size() == 3 && words[1] == "ds1390_time") {
         const auto time = ParseClockText(QString::fromLatin1(words[2]));
-        if (!time)
+        if (!time || !m_clock.Set(*time))
             return Error("bad time");
-        m_clock.Set(*time);
         return kSuccess;
     }
     return Error("unknown command");

@@ -29,7 +29,9 @@ EmulatorClock::EmulatorClock(Ticks ticks)
 QDateTime EmulatorClock::Now() const
 {
     const auto elapsed = static_cast<double>(m_ticks() - m_setAtTick);
-    return m_setTo.addMSecs(static_cast<qint64>(std::floor(elapsed * m_speed)));
+    const QDateTime now = m_setTo.addMSecs(static_cast<qint64>(std::floor(elapsed * m_speed)));
+    const int centuries = (now.date().year() - kFirstYear) / 100;
+    return now.addYears(-100 * centuries);
 }
 
 std::chrono::local_seconds EmulatorClock::LocalNow() const
@@ -38,10 +40,14 @@ std::chrono::local_seconds EmulatorClock::LocalNow() const
     return local_seconds{floor<seconds>(milliseconds{Now().toMSecsSinceEpoch()})};
 }
 
-void EmulatorClock::Set(const QDateTime& time)
+bool EmulatorClock::Set(const QDateTime& time)
 {
+    const int year = time.date().year();
+    if (year < kFirstYear || year > kLastYear)
+        return false;
     m_setTo = QDateTime(time.date(), time.time(), Qt::UTC);
     m_setAtTick = m_ticks();
+    return true;
 }
 
 void EmulatorClock::SetSpeed(double factor)

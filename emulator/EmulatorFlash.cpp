@@ -9,23 +9,32 @@ EmulatorFlash::EmulatorFlash()
 {
 }
 
-bool EmulatorFlash::Attach(const QString& path, QString* error)
+EmulatorFlash::AttachResult EmulatorFlash::Attach(const QString& path, QString* error)
 {
     auto file = std::make_unique<QFile>(path);
+    const bool existed = file->exists();
+    if (existed && file->size() != kSize) {
+        *error = QStringLiteral("%1 holds %2 bytes, not the %3 of a flash image; it is left as it "
+                                "is (give a new file name to start with an erased flash)")
+                     .arg(path)
+                     .arg(file->size())
+                     .arg(kSize);
+        return AttachResult::WrongSize;
+    }
     if (!file->open(QIODevice::ReadWrite)) {
         *error = QStringLiteral("%1: %2").arg(path, file->errorString());
-        return false;
+        return AttachResult::Failed;
     }
-    if (file->size() == kSize) {
+    if (existed) {
         m_bytes = file->readAll();
         Touch(Region::Project, 0, kProjectRegionSize);
         Touch(Region::Programs, 0, kProgramsRegionSize);
-    } else if (!file->resize(0) || file->write(m_bytes) != kSize || !file->flush()) {
+    } else if (file->write(m_bytes) != kSize || !file->flush()) {
         *error = QStringLiteral("%1: %2").arg(path, file->errorString());
-        return false;
+        return AttachResult::Failed;
     }
     m_file = std::move(file);
-    return true;
+    return AttachResult::Attached;
 }
 
 std::optional<QByteArray> EmulatorFlash::Read(Region region, qsizetype offset,

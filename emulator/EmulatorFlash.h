@@ -23,10 +23,13 @@ public:
     static constexpr qsizetype kProgramsRegionSize = layout::kProgramsBlockSize * layout::kMaxRings;
     static constexpr qsizetype kSize = kProjectRegionSize + kProgramsRegionSize;
 
+    enum class AttachResult { Attached, WrongSize, Failed };
+
     EmulatorFlash();
-    // Uses the file as the flash: its content when it has the flash's size, else an erased flash
-    // written to it. False with a reason when the file cannot be opened or written.
-    bool Attach(const QString& path, QString* error);
+    // Uses the file as the flash: its content when it has the flash's size; a file that does not
+    // exist is created with an erased flash. A file of another size is someone's data given here
+    // by mistake: it is left alone (WrongSize). The reason is in error unless Attached.
+    AttachResult Attach(const QString& path, QString* error);
 
     // Reads or writes count bytes at offset of the region; nullopt/false when outside it.
     [[nodiscard]] std::optional<QByteArray> Read(Region region, qsizetype offset,

@@ -2,8 +2,28 @@
 
 FaultInjector::FaultInjector(const Settings& settings)
     : m_settings(settings),
-      m_random(settings.seed)
+      m_random(settings.seed),
+      m_timing(settings.seed)
 {
+}
+
+bool FaultInjector::Refuses()
+{
+    return ++m_commands == m_settings.refuseCommand;
+}
+
+int FaultInjector::Copies()
+{
+    return std::uniform_real_distribution<double>(0.0, 1.0)(m_timing) < m_settings.duplicate ? 2
+                                                                                             : 1;
+}
+
+int FaultInjector::NextDelayMs()
+{
+    if (m_settings.jitterMs <= 0)
+        return m_settings.delayMs;
+    return m_settings.delayMs
+           + std::uniform_int_distribution<int>(0, m_settings.jitterMs)(m_timing);
 }
 
 std::optional<QByteArray> FaultInjector::Apply(QByteArray answer)

@@ -123,7 +123,7 @@ void PtyFrontEnd::ReadCommands()
 
 void PtyFrontEnd::TakeLine(const QByteArray& line)
 {
-    Reply(m_model.Execute(line));
+    Reply(m_faults.Refuses() ? QByteArray(FaultInjector::kRefusal) : m_model.Execute(line));
 }
 
 void PtyFrontEnd::Reply(const QByteArray& text)
@@ -131,10 +131,12 @@ void PtyFrontEnd::Reply(const QByteArray& text)
     const auto answer = m_faults.Apply(text);
     if (!answer)
         return;
-    if (m_faults.delayMs() == 0)
-        Send(*answer + "\r\n");
+    const QByteArray line = *answer + "\r\n";
+    const QByteArray copies = m_faults.Copies() == 2 ? line + line : line;
+    if (const int delay = m_faults.NextDelayMs(); delay == 0)
+        Send(copies);
     else
-        QTimer::singleShot(m_faults.delayMs(), this, [this, a = *answer] { Send(a + "\r\n"); });
+        QTimer::singleShot(delay, this, [this, copies] { Send(copies); });
 }
 
 void PtyFrontEnd::Send(const QByteArray& bytes)

@@ -33,16 +33,21 @@ void UdpFrontEnd::ReadCommands()
 {
     while (m_socket.hasPendingDatagrams()) {
         const QNetworkDatagram datagram = m_socket.receiveDatagram();
-        const auto answer = m_faults.Apply(m_model.Execute(datagram.data()));
+        const auto answer = m_faults.Apply(m_faults.Refuses() ? QByteArray(FaultInjector::kRefusal)
+                                                              : m_model.Execute(datagram.data()));
         if (!answer)
             continue;
         const QHostAddress to = datagram.senderAddress();
         const auto port = m_replyPort ? m_replyPort : static_cast<quint16>(datagram.senderPort());
-        if (m_faults.delayMs() == 0)
-            m_socket.writeDatagram(*answer, to, port);
-        else
-            QTimer::singleShot(m_faults.delayMs(), this, [this, a = *answer, to, port] {
+        const int copies = m_faults.Copies();
+        const int delay = m_faults.NextDelayMs();
+        const auto send = [this, a = *answer, to, port, copies] {
+            for (int i = 0; i < copies; ++i)
                 m_socket.writeDatagram(a, to, port);
-            });
+        };
+        if (delay == 0)
+            send();
+        else
+            QTimer::singleShot(delay, this, send);
     }
 }

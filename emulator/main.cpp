@@ -16,9 +16,11 @@
 #include <QTimer>
 
 // Std
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -33,10 +35,25 @@ void OnSignal(int)
     [[maybe_unused]] const auto n = ::write(g_signalPipe[1], &byte, 1);
 }
 
-int Fail(const QString& text)
+constexpr int kExitFailure = 1;
+constexpr int kExitOptionError = 2;
+
+int Fail(const QString& text, int status = kExitFailure)
 {
     std::fprintf(stderr, "dk-emulator: %s\n", qPrintable(text));
-    return 1;
+    return status;
+}
+
+// Exactly YYYY-MM-DDTHH:MM:SS within the years the controller's clock counts.
+std::optional<QDateTime> ParseClockOption(const QString& text)
+{
+    static const QString kFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
+    const QDateTime time = QDateTime::fromString(text, kFormat);
+    const int year = time.date().year();
+    if (!time.isValid() || time.toString(kFormat) != text || year < EmulatorClock::kFirstYear
+        || year > EmulatorClock::kLastYear)
+        return std::nullopt;
+    return time;
 }
 
 } // namespace
@@ -49,8 +66,8 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("A stand-in for the traffic-light controller (ДК)."));
-    parser.addHelpOption();
-    parser.addVersionOption();
+    const auto help = parser.addHelpOption();
+    const auto version = parser.addVersionOption();
     // The help gives every option's default: the guide and scripts rely on the ports.
     const auto option = [&parser](const char* name, const char* description,
                                   const char* value = nullptr, const char* fallback = nullptr) {
@@ -89,7 +106,12 @@ int main(int argc, char** argv)
     const auto drop = option("drop", "fraction of answers dropped", "P", "0");
     const auto corrupt =
         option("corrupt", "fraction of answers with one character changed", "P", "0");
+    const auto duplicate = option("duplicate", "fraction of answers sent twice", "P", "0");
     const auto delay = option("delay", "delay of every answer in milliseconds", "MS", "0");
+    const auto jitter = option(
+        "jitter", "a random extra delay of each answer up to MS (reorders answers)", "MS", "0");
+    const auto refuse = option(
+        "refuse", "answer command N (counted from 1) with an error, not carrying it out", "N", "0");
     const auto seed = option("seed", "seed of the fault pattern", "S", "1");
     const auto baud =
         option("baud", "pace the serial link like a wire of this baud rate", "B", "0");
@@ -97,74 +119,95 @@ int main(int argc, char** argv)
                               "YYYY-MM-DDTHH:MM:SS");
     const auto speed =
         option("speed", "the controller clock runs K times faster (0 freezes it)", "K", "1");
-    parser.process(app);
+    if (!parser.parse(QCoreApplication::arguments()))
+        return Fail(parser.errorText(), kExitOptionError);
+    if (parser.isSet(help))
+        parser.showHelp(0);
+    if (parser.isSet(version))
+        parser.showVersion();
+    if (!parser.positionalArguments().isEmpty())
+        return Fail(
+            QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first()),
+            kExitOptionError);
 
-    bool ok = true;
+    // The first wrong option ends the start with one message.
+    std::optional<QString> error;
+    const auto refuseOption = [&error](const QString& text) {
+        if (!error)
+            error = text;
+    };
     const auto number = [&](const QCommandLineOption& o, int low, int high) {
         bool valid = false;
         const int value = parser.value(o).toInt(&valid);
-        if (!valid || value < low || value > high) {
-            Fail(QStringLiteral("--%1 %2 is out of range %3..%4")
-                     .arg(o.names().first(), parser.value(o))
-                     .arg(low)
-                     .arg(high));
-            ok = false;
-        }
+        if (!valid || value < low || value > high)
+            refuseOption(QStringLiteral("--%1 %2 is out of range %3..%4")
+                             .arg(o.names().first(), parser.value(o))
+                             .arg(low)
+                             .arg(high));
         return value;
     };
-    const auto fraction = [&](const QCommandLineOption& o) {
+    const auto real = [&](const QCommandLineOption& o, double high) {
         bool valid = false;
         const double value = parser.value(o).toDouble(&valid);
-        if (!valid || value < 0 || value > 1) {
-            Fail(QStringLiteral("--%1 must be between 0 and 1").arg(o.names().first()));
-            ok = false;
-        }
+        // A comparison with NaN is false, so the range test is written to let none through.
+        if (!valid || !std::isfinite(value) || !(value >= 0 && value <= high))
+            refuseOption(QStringLiteral("--%1 %2 must be a number from 0 to %3")
+                             .arg(o.names().first(), parser.value(o))
+                             .arg(high));
         return value;
     };
     ControllerModel::Settings settings;
     const QString set = parser.value(protocol);
     if (set != QLatin1String("ring-aware") && set != QLatin1String("older"))
-        return Fail(QStringLiteral("--protocol must be ring-aware or older"));
+        refuseOption(QStringLiteral("--protocol must be ring-aware or older"));
     settings.protocol = set == QLatin1String("older") ? ControllerModel::Protocol::Older
                                                       : ControllerModel::Protocol::RingAware;
-    settings.rings = number(rings, 1, 4);
-    if (settings.rings != 1 && settings.rings != 4)
-        return Fail(QStringLiteral("--rings must be 4 or 1"));
+    settings.rings = parser.value(rings).toInt();
+    if (parser.value(rings) != QLatin1String("4") && parser.value(rings) != QLatin1String("1"))
+        refuseOption(QStringLiteral("--rings must be 4 or 1"));
     settings.journalRecords = number(journal, 0, 100000);
-    FaultInjector::Settings faultSettings{fraction(drop), fraction(corrupt),
-                                          number(delay, 0, 60000),
-                                          static_cast<unsigned>(number(seed, 0, 2147483647))};
+    FaultInjector::Settings faultSettings;
+    faultSettings.drop = real(drop, 1);
+    faultSettings.corrupt = real(corrupt, 1);
+    faultSettings.duplicate = real(duplicate, 1);
+    faultSettings.delayMs = number(delay, 0, 60000);
+    faultSettings.jitterMs = number(jitter, 0, 60000);
+    faultSettings.refuseCommand = number(refuse, 0, 2147483647);
+    faultSettings.seed = static_cast<unsigned>(number(seed, 0, 2147483647));
     const int port = number(udpPort, 0, 65535);
     const int reply = number(replyPort, 0, 65535);
     const int rate = number(baud, 0, 4000000);
-    const QDateTime clockStart = parser.isSet(clock)
-                                     ? QDateTime::fromString(parser.value(clock), Qt::ISODate)
-                                     : QDateTime::currentDateTime();
-    if (!clockStart.isValid()) {
-        Fail(QStringLiteral("--clock %1 is not a date and time YYYY-MM-DDTHH:MM:SS")
-                 .arg(parser.value(clock)));
-        ok = false;
-    }
-    bool speedValid = false;
-    const double clockSpeed = parser.value(speed).toDouble(&speedValid);
-    if (!speedValid || clockSpeed < 0 || clockSpeed > kMaxClockSpeed) {
-        Fail(QStringLiteral("--speed must be a number from 0 to %1").arg(kMaxClockSpeed));
-        ok = false;
-    }
+    const auto clockStart = parser.isSet(clock) ? ParseClockOption(parser.value(clock))
+                                                : std::optional(QDateTime::currentDateTime());
+    if (!clockStart)
+        refuseOption(QStringLiteral("--clock %1 is not a date and time YYYY-MM-DDTHH:MM:SS of "
+                                    "the years %2..%3")
+                         .arg(parser.value(clock))
+                         .arg(EmulatorClock::kFirstYear)
+                         .arg(EmulatorClock::kLastYear));
+    const double clockSpeed = real(speed, kMaxClockSpeed);
     const QHostAddress bindAddress = DecimalHostAddress(parser.value(bind));
     if (bindAddress.isNull())
-        return Fail(QStringLiteral("--bind %1 is not an address").arg(parser.value(bind)));
-    if (!ok)
-        return 2;
+        refuseOption(QStringLiteral("--bind %1 is not an address").arg(parser.value(bind)));
+    if (error)
+        return Fail(*error, kExitOptionError);
 
     ControllerModel model(settings);
     FaultInjector faults(faultSettings);
-    QString error;
-    if (parser.isSet(flash) && !model.flash().Attach(parser.value(flash), &error))
-        return Fail(error);
-    if (parser.isSet(log) && !model.AttachLog(parser.value(log), &error))
-        return Fail(error);
-    model.clock().Set(clockStart);
+    QString reason;
+    if (parser.isSet(flash)) {
+        switch (model.flash().Attach(parser.value(flash), &reason)) {
+        case EmulatorFlash::AttachResult::Attached:
+            break;
+        case EmulatorFlash::AttachResult::WrongSize:
+            return Fail(reason, kExitOptionError);
+        case EmulatorFlash::AttachResult::Failed:
+            return Fail(reason);
+        }
+    }
+    if (parser.isSet(log) && !model.AttachLog(parser.value(log), &reason))
+        return Fail(reason);
+    model.clock().Set(*clockStart);
     model.clock().SetSpeed(clockSpeed);
     model.PowerOn();
     // The journal follows the running project even while nobody asks.
@@ -172,13 +215,13 @@ int main(int argc, char** argv)
     QObject::connect(&follower, &QTimer::timeout, [&model] { model.FollowClock(); });
     follower.start(1000);
     UdpFrontEnd udp(model, faults, static_cast<quint16>(reply));
-    if (!udp.Bind(bindAddress, static_cast<quint16>(port), &error))
-        return Fail(error);
+    if (!udp.Bind(bindAddress, static_cast<quint16>(port), &reason))
+        return Fail(reason);
     std::unique_ptr<PtyFrontEnd> serial;
     if (parser.isSet(pty)) {
         serial = std::make_unique<PtyFrontEnd>(model, faults, rate);
-        if (!serial->Open(parser.value(pty), &error))
-            return Fail(error);
+        if (!serial->Open(parser.value(pty), &reason))
+            return Fail(reason);
     }
 
     // SIGINT and SIGTERM end the event loop, so that the symbolic link is removed.

@@ -1,21 +1,22 @@
 // The controller's output in hostile pieces: serial pieces and datagrams in any order and size,
-// commands starting between them, and everything read from the answers that results.
+// the link switching between them, and everything read from the answers that results.
 
 // lib
 #include "link/AnswerText.h"
 #include "link/ByteView.h"
 #include "link/CommandTransport.h"
+#include "link/SerialLines.h"
 #include "link/TransferPlan.h"
 
 // Std
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <fuzzer/FuzzedDataProvider.h>
 
 namespace {
 
 enum class Step : std::uint8_t {
-    SerialCommandStarts,
     SerialPiece,
     Datagram,
     DatagramFromAnotherHost,
@@ -42,17 +43,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CommandTransport transport(0, QString());
     const QHostAddress controller = transport.udpHost();
     const QHostAddress stranger(QStringLiteral("192.0.2.7"));
+    // The serial lines must not depend on where the reads cut the characters.
+    SerialLines piecewise;
+    std::vector<std::string> piecewiseLines;
+    std::string stream;
     while (input.remaining_bytes() > 0) {
         const auto step = input.ConsumeEnum<Step>();
         const auto piece = input.ConsumeRandomLengthString(3 * CommandTransport::kMaxPiece);
         const QByteArray bytes(piece.data(), static_cast<qsizetype>(piece.size()));
         switch (step) {
-        case Step::SerialCommandStarts:
-            transport.StartSerialAnswer();
-            break;
-        case Step::SerialPiece:
+        case Step::SerialPiece: {
             transport.OnSerialReceived(bytes);
+            const auto truncated = piece.substr(0, CommandTransport::kMaxPiece);
+            stream += truncated;
+            for (auto& line : piecewise.Add(truncated))
+                piecewiseLines.push_back(std::move(line));
             break;
+        }
         case Step::Datagram:
             transport.OnDatagramReceived(bytes, controller);
             break;
@@ -66,6 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ReadAnswer(transport, transport.answerText());
         ReadAnswer(transport, bytes);
     }
+    SerialLines whole;
+    if (whole.Add(stream) != piecewiseLines)
+        std::abort();
     (void)SplitAnswerFields(std::string_view(reinterpret_cast<const char*>(data), size));
     return 0;
 }

@@ -19,4 +19,6 @@ public:
     virtual bool SendCommandRetry(const QByteArray& text, int attempts) = 0;
     // The answer of the last command: the bytes after "SUCCESS:" (see the transport).
     [[nodiscard]] virtual QByteArray answerText() const = 0;
+    // A command is waiting for its answer (a periodic poll then waits its turn).
+    [[nodiscard]] virtual bool commandWaiting() const { return false; }
 };

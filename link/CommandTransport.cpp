@@ -12,6 +12,10 @@
 #include <QNetworkDatagram>
 #include <QTimer>
 
+// Std
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 const QString kOpenErrorCaption = QStringLiteral("Ошибка связи c ДК"); // the "c" is Latin
@@ -139,39 +143,134 @@ void CommandTransport::CloseSerialPort()
 bool CommandTransport::SendCommand(const QByteArray& text)
 {
     m_sendError.clear();
-    return m_udpActive ? SendUdpCommand(text) : SendSerialCommand(text);
-}
-
-bool CommandTransport::SendSerialCommand(const QByteArray& text)
-{
-    m_receiving = false;
-    if (!m_serial.isOpen()) {
-        ReportClosedPort();
+    if (!CanSend()) {
+        m_answer.clear();
+        m_answerComplete = false;
         return false;
     }
-    m_serial.clear(QSerialPort::Input);
-    StartSerialAnswer();
-    const bool written = WriteSerial(text + "\r\n");
-    const bool complete = written && WaitForAnswer(m_waitOverride ? m_waitOverride : kSerialSteps);
-    m_receiving = false;
-    return complete;
+    Exchange exchange;
+    exchange.command = text;
+    exchange.waitMs = kStepMs
+                      * (m_waitOverride ? m_waitOverride
+                         : m_udpActive  ? kUdpSteps
+                                        : kSerialSteps);
+    // A command started inside another's wait comes after it: that one's answer is owed first.
+    Exchange* const outer = std::exchange(m_current, &exchange);
+    if (outer && outer->sent && !outer->answered && !std::exchange(outer->owed, true))
+        m_owed.push_back({outer->command, outer, outer->sentAt, outer->waitMs});
+    SettleEarlierAnswers(exchange);
+    if (!exchange.complete)
+        SendAttempt(exchange);
+    m_current = outer;
+    for (auto& owed : m_owed)
+        if (owed.exchange == &exchange)
+            owed.exchange = nullptr;
+    if (exchange.sent && !exchange.answered && !exchange.owed)
+        m_owed.push_back({exchange.command, nullptr, exchange.sentAt, exchange.waitMs});
+    // A failed serial command keeps the raw characters, a failed datagram its text.
+    m_answer = exchange.complete || m_udpActive ? exchange.answer : exchange.collected;
+    m_answerComplete = exchange.complete;
+    return exchange.complete;
 }
 
-bool CommandTransport::SendUdpCommand(const QByteArray& text)
+bool CommandTransport::CanSend()
 {
-    m_answerComplete = false;
-    m_answer.clear();
-    if (m_udpHost.isNull()) {
+    if (m_udpActive && m_udpHost.isNull()) {
         ReportInvalidAddress();
         return false;
     }
-    QUdpSocket& socket = m_udpBound ? m_receiveSocket : m_sendOnlySocket;
-    if (socket.writeDatagram(text, m_udpHost, m_udpPort) != text.size()) {
-        // Nothing went out, so waiting could only pass a stale answer off as this one's.
-        m_sendError = socket.errorString();
+    if (!m_udpActive && !m_serial.isOpen()) {
+        ReportClosedPort();
         return false;
     }
-    return WaitForAnswer(m_waitOverride ? m_waitOverride : kUdpSteps);
+    return true;
+}
+
+void CommandTransport::SendAttempt(Exchange& exchange)
+{
+    // What is still arriving now is no answer to this command: nothing else is outstanding.
+    DrainInput();
+    m_serialLines.Clear();
+    if (m_udpActive)
+        SendUdpCommand(exchange);
+    else
+        SendSerialCommand(exchange);
+}
+
+void CommandTransport::SendSerialCommand(Exchange& exchange)
+{
+    m_serial.clear(QSerialPort::Input);
+    exchange.sent = true;
+    exchange.sentAt.start();
+    if (!WriteSerial(exchange.command + "\r\n")) {
+        // Nothing went out: what arrived meanwhile answers no command of ours, and none is owed.
+        exchange.sent = exchange.complete = false;
+        exchange.answer.clear();
+        return;
+    }
+    WaitForAnswer(exchange);
+}
+
+void CommandTransport::SendUdpCommand(Exchange& exchange)
+{
+    QUdpSocket& socket = m_udpBound ? m_receiveSocket : m_sendOnlySocket;
+    if (socket.writeDatagram(exchange.command, m_udpHost, m_udpPort) != exchange.command.size()) {
+        // Nothing went out, so waiting could only pass a stale answer off as this one's.
+        m_sendError = socket.errorString();
+        return;
+    }
+    exchange.sent = true;
+    exchange.sentAt.start();
+    WaitForAnswer(exchange);
+}
+
+void CommandTransport::SettleEarlierAnswers(Exchange& exchange)
+{
+    DrainInput();
+    // A peer that never stops sending must not hold the command back for ever.
+    QElapsedTimer settling;
+    settling.start();
+    while (!exchange.complete && settling.elapsed() < kLongWaitSteps * kStepMs) {
+        // How long an answer still owed to another command may yet come: one whole wait beyond
+        // its attempt's own. A line begun is awaited one wait of ours from its last character.
+        qint64 remainingMs = m_serialLines.pending() ? exchange.waitMs : 0;
+        for (const auto& owed : m_owed)
+            if (owed.command != exchange.command)
+                remainingMs = std::max(remainingMs, 2 * owed.waitMs - owed.sentAt.elapsed());
+        if (remainingMs <= 0 || !WaitForInput(int(remainingMs)))
+            break;
+    }
+    // What has not come by now is lost; earlier attempts of this very command stay owed, since
+    // their answer is as good as its own.
+    std::erase_if(m_owed,
+                  [&exchange](const OwedAnswer& owed) { return owed.command != exchange.command; });
+    m_serialLines.Clear();
+}
+
+void CommandTransport::DrainInput()
+{
+    if (m_udpActive) {
+        if (m_udpBound)
+            ReadDatagrams();
+    } else if (m_serial.isOpen() && m_serial.bytesAvailable() > 0) {
+        OnSerialReceived(m_serial.readAll());
+    }
+}
+
+bool CommandTransport::WaitForInput(int ms)
+{
+    bool arrived = false;
+    QEventLoop loop;
+    QTimer quiet;
+    quiet.setSingleShot(true);
+    connect(&quiet, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(this, &CommandTransport::received, &loop, [&loop, &arrived] {
+        arrived = true;
+        loop.quit();
+    });
+    quiet.start(ms);
+    loop.exec();
+    return arrived;
 }
 
 bool CommandTransport::SendCommandRetry(const QByteArray& text, int attempts)
@@ -239,20 +338,22 @@ bool CommandTransport::WriteSerial(const QByteArray& bytes)
     return false;
 }
 
-bool CommandTransport::WaitForAnswer(int steps)
+void CommandTransport::WaitForAnswer(const Exchange& exchange)
 {
-    if (m_answerComplete)
-        return true;
+    if (exchange.complete)
+        return;
     // The documented number of 20-ms steps bounds the wait; the answer ends it at once.
     QEventLoop loop;
     QTimer deadline;
     deadline.setSingleShot(true);
     deadline.setTimerType(Qt::PreciseTimer);
     connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(this, &CommandTransport::answerCompleted, &loop, &QEventLoop::quit);
-    deadline.start(steps * kStepMs);
+    connect(this, &CommandTransport::answerCompleted, &loop, [&loop, &exchange] {
+        if (exchange.complete)
+            loop.quit();
+    });
+    deadline.start(exchange.waitMs);
     loop.exec();
-    return m_answerComplete;
 }
 
 void CommandTransport::ReportOnce(const QString& caption, const QString& text)
@@ -287,36 +388,34 @@ void CommandTransport::ReportInvalidAddress()
 
 // --- Receive handlers ----------------------------------------------------------------------
 
-void CommandTransport::StartSerialAnswer()
-{
-    m_answer.clear();
-    m_answerComplete = false;
-    m_receiving = true;
-}
-
 void CommandTransport::OnSerialReceived(QByteArray characters)
 {
     characters.truncate(kMaxPiece);
-    if (m_udpActive)
+    if (m_udpActive || characters.isEmpty())
         return;
-    if (m_receiving) {
-        m_answer += characters;
-        const auto marker = m_answer.indexOf(kSuccessMarker);
-        if (characters.contains('\n') && m_answer.size() >= 8 && marker >= 0) {
-            // The text after the marker without the last character, the line feed that ended it.
-            const auto start = marker + kSuccessMarker.size();
-            m_answer = m_answer.mid(start, m_answer.size() - 1 - start);
-            m_answerComplete = true;
-            emit answerCompleted();
-        }
+    if (m_current && m_current->sent)
+        m_current->collected += characters;
+    const auto lines = m_serialLines.Add(AsStringView(characters));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        // An empty line answers nothing, and a line repeated in one read is a duplicate (see
+        // ReadDatagrams); the carriage return stays in the answer text.
+        const std::string& line = lines[i];
+        if (line != "\r" && !line.empty() && (i == 0 || line != lines[i - 1]))
+            TakeAnswer(QByteArray::fromStdString(line));
     }
     emit received(characters);
 }
 
 void CommandTransport::ReadDatagrams()
 {
+    // A datagram that arrives together with an identical one is a duplicate made on the way:
+    // two answers of the controller come at least one command's work apart.
+    QByteArray previous;
     while (m_receiveSocket.hasPendingDatagrams()) {
         const QNetworkDatagram datagram = m_receiveSocket.receiveDatagram();
+        if (!previous.isNull() && datagram.data() == previous)
+            continue;
+        previous = datagram.data();
         OnDatagramReceived(datagram.data(), datagram.senderAddress());
     }
 }
@@ -331,14 +430,46 @@ void CommandTransport::OnDatagramReceived(const QByteArray& datagram, const QHos
     QByteArray text = datagram.left(kMaxPiece);
     if (const auto zero = text.indexOf('\0'); zero >= 0)
         text.truncate(zero);
-    if (const auto marker = text.indexOf(kSuccessMarker); marker >= 0) {
-        m_answer = text.mid(marker + kSuccessMarker.size());
-        m_answerComplete = true;
-        emit answerCompleted();
-    } else {
-        m_answer = text;
-    }
+    TakeAnswer(text);
     emit received(text);
+}
+
+void CommandTransport::TakeAnswer(const QByteArray& text)
+{
+    const auto marker = text.indexOf(kSuccessMarker);
+    Exchange* owner = nullptr;
+    bool ownAnswer = true;
+    if (!m_owed.empty()) {
+        const OwedAnswer owed = m_owed.front();
+        m_owed.pop_front();
+        owner = owed.exchange;
+        if (!owner && m_current && owed.command == m_current->command) {
+            // An earlier attempt of the command now waiting: only its success tells anything.
+            if (marker < 0)
+                return;
+            owner = m_current;
+            ownAnswer = false;
+        }
+    } else if (m_current && m_current->sent) {
+        owner = m_current;
+    }
+    if (!owner)
+        return;
+    if (ownAnswer) {
+        // A second answer to one attempt (a duplicate) tells nothing more.
+        if (owner->answered)
+            return;
+        owner->answered = true;
+    }
+    if (owner->complete)
+        return;
+    if (marker < 0) {
+        owner->answer = text;
+        return;
+    }
+    owner->answer = text.mid(marker + kSuccessMarker.size());
+    owner->complete = true;
+    emit answerCompleted();
 }
 
 // --- Answer reading ------------------------------------------------------------------------

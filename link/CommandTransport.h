@@ -4,20 +4,38 @@
 #include "link/AnswerText.h"
 #include "link/CommandLink.h"
 #include "link/Communic.h"
+#include "link/SerialLines.h"
 
 // Qt
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
 #include <QSerialPort>
 #include <QUdpSocket>
 
 // Std
+#include <deque>
 #include <string>
 #include <vector>
 
 // The command transport: the link settings, the serial port and the UDP endpoints, one command
 // and its answer at a time. Lives on the user-interface thread; its waits keep that thread's
 // events flowing, so user actions (cancel buttons) run while a command is outstanding.
+//
+// Which command an answer belongs to. The controller answers every command once, in the order
+// the commands came, with one datagram or one line, and the answer does not name its command.
+// So the transport keeps, in order, the attempts that gave up before their answer came (the
+// answers still owed), and takes each answer that arrives for the oldest one owed:
+// - an answer owed to an earlier attempt of the command now being sent counts for it when it
+//   carries "SUCCESS:" (the controller carried out this very command); any other is dropped;
+// - before an attempt goes out, what has already arrived is taken this way, and while an answer
+//   to another command is still owed the transport waits for it, up to one whole wait beyond
+//   its attempt's own; after that it counts as lost. Only then does the command go out, so its
+//   answer cannot be one meant for a command before it;
+// - a command started while another waits (a button pressed during a poll) is such a later
+//   command: it waits for the other's answer first, and that answer goes to the other.
+// An answer later than twice its attempt's wait can still be taken for the next command's; the
+// load's read-back comparison is the check for that.
 class CommandTransport : public QObject, public CommandLink {
     Q_OBJECT
 public:
@@ -83,10 +101,10 @@ public:
     [[nodiscard]] QString sendError() const { return m_sendError; }
     [[nodiscard]] bool answerComplete() const { return m_answerComplete; }
     [[nodiscard]] int waitOverride() const { return m_waitOverride; }
+    // A command is on its way: waiting for earlier answers or for its own.
+    [[nodiscard]] bool commandWaiting() const override { return m_current != nullptr; }
 
     // --- Receive handlers (called by the sockets; public so that they can be driven directly) ---
-    // A serial command has gone out: what arrives from now on is collected as its answer.
-    void StartSerialAnswer();
     void OnSerialReceived(QByteArray characters);
     void OnDatagramReceived(const QByteArray& datagram, const QHostAddress& sender);
 
@@ -106,10 +124,38 @@ signals:
     void answerCompleted();
 
 private:
-    bool SendSerialCommand(const QByteArray& text);
-    bool SendUdpCommand(const QByteArray& text);
+    // One attempt of a command, from its start to the end of its wait.
+    struct Exchange {
+        QByteArray command;
+        QByteArray answer; // the text after "SUCCESS:", or the text of a refusal
+        QByteArray collected; // serial: every character received since the command went out
+        bool sent = false;
+        bool answered = false; // this attempt's own answer has come
+        bool complete = false; // an answer to this command carried "SUCCESS:"
+        bool owed = false; // listed among the answers owed
+        int waitMs = 0;
+        QElapsedTimer sentAt;
+    };
+    // An attempt that gave up before its answer came; exchange is set while it still waits.
+    struct OwedAnswer {
+        QByteArray command;
+        Exchange* exchange = nullptr;
+        QElapsedTimer sentAt;
+        int waitMs = 0;
+    };
+
+    bool CanSend();
+    void SendAttempt(Exchange& exchange);
+    void SendSerialCommand(Exchange& exchange);
+    void SendUdpCommand(Exchange& exchange);
+    // Takes what has arrived, then waits while an answer to another command is still owed.
+    void SettleEarlierAnswers(Exchange& exchange);
+    void DrainInput();
+    // True when anything arrived within ms.
+    bool WaitForInput(int ms);
+    void TakeAnswer(const QByteArray& text);
     bool WriteSerial(const QByteArray& bytes);
-    bool WaitForAnswer(int steps);
+    void WaitForAnswer(const Exchange& exchange);
     void ReadDatagrams();
     // Reports a failure once per action (one OpenLink), however many attempts meet it.
     void ReportOnce(const QString& caption, const QString& text);
@@ -131,7 +177,9 @@ private:
     QByteArray m_answer;
     QString m_sendError;
     bool m_answerComplete = false;
-    bool m_receiving = false;
+    Exchange* m_current = nullptr;
+    std::deque<OwedAnswer> m_owed;
+    SerialLines m_serialLines;
     int m_waitOverride = 0;
     bool m_failureReported = false;
     AnswerMap m_answerMap;

@@ -24,6 +24,7 @@ public:
         return m_transport.SendCommandRetry(text, attempts);
     }
     [[nodiscard]] QByteArray answerText() const override { return m_transport.answerText(); }
+    [[nodiscard]] bool commandWaiting() const override { return m_transport.commandWaiting(); }
 
 private:
     CommandTransport& m_transport;

@@ -156,7 +156,7 @@ bool ProjectTransfer::ReadBlock(Block block, int ring, layout::Bytes destination
 {
     const int firstPacket = block == Block::Project ? 0 : layout::flash::kProjectPackets;
     for (int i = 0; i < transfer::PacketCount(block); ++i) {
-        if (block == Block::Programs && !m_downloadRunning)
+        if (block == Block::Programs && !TransferRunning())
             return false;
         const auto packet = transfer::PacketAt(block, i);
         m_feedback.AddPacketLine(Numbered("Пакет №=", i + 1));
@@ -164,7 +164,7 @@ bool ProjectTransfer::ReadBlock(Block block, int ring, layout::Bytes destination
         bool accepted = false;
         QByteArray answer;
         for (int attempt = 0; attempt < transfer::Attempts(block) && !accepted; ++attempt) {
-            if (!m_downloadRunning)
+            if (!TransferRunning())
                 return false;
             if (Send(command)) {
                 answer = m_link.answerText();
@@ -175,7 +175,8 @@ bool ProjectTransfer::ReadBlock(Block block, int ring, layout::Bytes destination
             return false;
         LogAccepted();
         FromHexText(AsStringView(answer), destination.subspan(packet.offset, packet.count));
-        ProgressSteps(transfer::ReadProgressSteps(ring, firstPacket + i));
+        // A load's read-back has its own step per packet in the load's progress.
+        ProgressSteps(m_uploadRunning ? 1 : transfer::ReadProgressSteps(ring, firstPacket + i));
     }
     return true;
 }
@@ -214,9 +215,9 @@ ProjectTransfer::UploadResult ProjectTransfer::UploadProject()
 
 ProjectTransfer::UploadResult ProjectTransfer::RunUpload()
 {
-    if (const char* refusal = LoadRefusalText(m_store)) {
+    if (const auto refusal = LoadRefusalText(m_store)) {
         m_feedback.Notify(TransferNotice::Refused, QStringLiteral("Отменено!"),
-                          QString::fromUtf8(refusal));
+                          QString::fromStdString(*refusal));
         return UploadResult::Refused;
     }
     m_feedback.ClearStatusLog();
@@ -243,8 +244,10 @@ ProjectTransfer::UploadResult ProjectTransfer::RunUpload()
     m_feedback.SetStatusText(QStringLiteral("Загрузка..."));
 
     const int ringCount = m_store.ringCount();
+    const int ringsLoaded = std::min(ringCount, ringsToProcess);
     m_progress.Reset(layout::flash::kRingPackets * ringCount
-                     + 2 * std::max(ringsToProcess - ringCount, 0));
+                     + 2 * std::max(ringsToProcess - ringCount, 0)
+                     + (m_verifyLoad ? layout::flash::kRingPackets * ringsLoaded : 0));
     int done = 0;
     for (int j = 0; j < ringsToProcess; ++j) {
         if (j < ringCount) {
@@ -267,7 +270,7 @@ ProjectTransfer::UploadResult ProjectTransfer::RunUpload()
         m_feedback.AddStatusLine(kRingsHyphens);
         ++done;
     }
-    if (done == ringsToProcess) {
+    if (done == ringsToProcess && (!m_verifyLoad || VerifyLoadedRings(ringsLoaded))) {
         m_feedback.AddStatusLine(QStringLiteral("Всё загружено!"));
         m_feedback.SetProgress(100);
         m_feedback.Notify(TransferNotice::Done, QStringLiteral("Готово!"),
@@ -278,6 +281,27 @@ ProjectTransfer::UploadResult ProjectTransfer::RunUpload()
     m_feedback.Notify(TransferNotice::Failure, QStringLiteral("Ошибка!"),
                       QStringLiteral("Сбой загрузки проекта!"));
     return UploadResult::Failed;
+}
+
+bool ProjectTransfer::VerifyLoadedRings(int rings)
+{
+    for (int j = 0; j < rings; ++j) {
+        m_feedback.AddStatusLine(Numbered("Проверяем кольцо: ", j + 1));
+        RingImage sent = m_store.slot(j);
+        StampRingFrame(sent, true);
+        ReadRing(j);
+        if (!m_projectPart || !m_programsPart) {
+            m_feedback.AddStatusLine(Numbered("Кольцо не прочитано из ДК: ", j + 1));
+            return false;
+        }
+        if (!(m_received == sent)) {
+            m_feedback.AddStatusLine(
+                QStringLiteral("Кольцо %1 в ДК не совпадает с проектом!").arg(j + 1));
+            return false;
+        }
+        m_feedback.AddStatusLine(QStringLiteral("Кольцо %1 в ДК совпадает с проектом.").arg(j + 1));
+    }
+    return true;
 }
 
 std::optional<int> ProjectTransfer::DownloadProject()

@@ -80,6 +80,11 @@ public:
     // when the press cancelled a running read-back or came while one was ending.
     std::optional<int> DownloadProject();
 
+    // A load that has written every ring reads the loaded rings back and compares them byte for
+    // byte before it reports success (an answer that reached the wrong packet shows there).
+    void setVerifyLoad(bool verify) { m_verifyLoad = verify; }
+    [[nodiscard]] bool verifyLoad() const { return m_verifyLoad; }
+
     [[nodiscard]] bool uploadRunning() const { return m_uploadRunning; }
     [[nodiscard]] bool downloadRunning() const { return m_downloadRunning; }
     // A transfer is on its way out after a cancel: its last command is still waiting. No new
@@ -111,6 +116,8 @@ private:
     bool WriteZeroPacket(transfer::Block block, int ring, int attempts);
     void LogAccepted();
     UploadResult RunUpload();
+    // Reads the first `rings` rings back; false at the first that differs from what was sent.
+    bool VerifyLoadedRings(int rings);
     int RunDownload();
 
     CommandLink& m_link;
@@ -120,6 +127,7 @@ private:
     transfer::Progress m_progress;
     bool m_uploadRunning = false;
     bool m_downloadRunning = false;
+    bool m_verifyLoad = false;
     bool m_active = false; // a transfer's loop is running, cancelled or not
     bool m_projectPart = false;
     bool m_programsPart = false;

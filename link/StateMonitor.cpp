@@ -47,6 +47,11 @@ void StateMonitor::PollState()
     m_timer.stop();
     if (m_inPoll || !m_running)
         return;
+    // Another command waits for its answer: this poll is skipped rather than sent in between.
+    if (m_link.commandWaiting()) {
+        m_timer.start();
+        return;
+    }
     m_inPoll = true;
     const quint64 epoch = m_epoch;
     m_answerMap.clear();

@@ -16,6 +16,7 @@
 #include "ui/Widgets.h"
 
 // Qt
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -257,6 +258,11 @@ QWidget* TForm10::BuildTransferTab()
     m_differences = new DifferencesWindow(this);
     m_differences->setWindowFlag(Qt::Window);
 
+    // Over UDP a load is always read back; over the serial link that doubles its time.
+    m_verifyBox =
+        Named(new QCheckBox(QStringLiteral("Проверять загрузку чтением из ДК (по UDP — всегда)")),
+              "CheckBoxVerify");
+
     m_transferStatus = Named(new QLabel(QStringLiteral("   ")), "LabelStatus");
     m_progress = Named(new QProgressBar, "ProgressBar1");
     m_progress->setRange(0, 100);
@@ -293,6 +299,7 @@ QWidget* TForm10::BuildTransferTab()
     buttons->addWidget(m_uploadButton);
     buttons->addWidget(m_downloadButton);
     buttons->addWidget(m_compareButton);
+    buttons->addWidget(m_verifyBox);
     auto* progress = new QVBoxLayout;
     progress->addWidget(m_transferStatus);
     progress->addWidget(m_progress);
@@ -437,6 +444,7 @@ void TForm10::ScrollOutputs(int line)
 
 void TForm10::Button3Click()
 {
+    m_transfer->setVerifyLoad(m_context.transport.activeLinkIsUdp() || m_verifyBox->isChecked());
     m_transfer->UploadProject();
 }
 

@@ -11,6 +11,7 @@
 
 class CommandLink;
 class ControllerComparison;
+class QCheckBox;
 class DifferencesWindow;
 struct ControllerService;
 class QLabel;
@@ -116,6 +117,7 @@ private:
     QPushButton* m_uploadButton = nullptr;
     QPushButton* m_downloadButton = nullptr;
     QPushButton* m_compareButton = nullptr;
+    QCheckBox* m_verifyBox = nullptr;
     QLabel* m_transferStatus = nullptr;
     QProgressBar* m_progress = nullptr;
     QPlainTextEdit* m_statusLog = nullptr;

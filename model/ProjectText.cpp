@@ -20,6 +20,21 @@ using Shape = fields::Node::Shape;
 namespace projecttext {
 namespace {
 
+// A key or value of the document quoted in an error, cut to kQuoteLength characters: the
+// document may hold a key of any length.
+constexpr std::size_t kQuoteLength = 80;
+
+std::string Quote(std::string_view text)
+{
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // A UTF-8 continuation byte belongs to the character before it.
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && characters++ == kQuoteLength)
+            return std::string(text.substr(0, i)) + "…";
+    }
+    return std::string(text);
+}
+
 std::uint32_t ReadUnsigned(layout::ConstBytes bytes, std::size_t width)
 {
     std::uint32_t value = 0;
@@ -134,7 +149,7 @@ private:
                     break;
             }
             if (!child)
-                return Fail(itemPath, "неизвестное поле");
+                return Fail(path + '/' + Quote(key), "неизвестное поле");
             const auto own = bytes.subspan(child->offset);
             if (asBytes) {
                 if (value.contains(child->key))
@@ -248,7 +263,7 @@ private:
                 std::string known;
                 for (const auto& candidate : node.names)
                     known += (known.empty() ? "\"" : ", \"") + candidate + '"';
-                return Fail(path, "неизвестное значение \"" + name + "\"; допустимы " + known
+                return Fail(path, "неизвестное значение \"" + Quote(name) + "\"; допустимы " + known
                                       + " или число 0..255");
             }
             const auto number = Integer(value, 0, 255, path);
@@ -432,7 +447,7 @@ ImportResult ImportProject(const Json& document, layout::ConstBytes base, const 
         return fail("", "ожидается объект JSON");
     for (const auto& [key, value] : document.items())
         if (key != "format" && key != "version" && key != "rings")
-            return fail('/' + key, "неизвестное поле");
+            return fail('/' + Quote(key), "неизвестное поле");
     if (!document.contains("format") || document["format"] != kFormat)
         return fail("/format", std::string("ожидается \"") + kFormat + '"');
     if (!document.contains("version") || document["version"] != kVersion)

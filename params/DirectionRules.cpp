@@ -231,3 +231,28 @@ bool TramDirectionsInvalid(const ProjectStore& store)
     }
     return false;
 }
+
+std::vector<DrivenOutput> DrivenOutputs(const ProjectBlock& block)
+{
+    std::vector<DrivenOutput> driven;
+    const auto add = [&driven](ConstBytes record, std::size_t groupByte, const std::string& owner) {
+        if (const auto group = record[groupByte]; group != 0)
+            driven.push_back({group, record[groupByte + direction::kColour], owner});
+    };
+    const int count = DirectionCount(block);
+    for (int d = 0; d < count; ++d) {
+        const auto record = DirectionRecord(block, d);
+        const auto directionType = record[direction::kType];
+        if (directionType >= type::kCount)
+            continue;
+        for (const auto& pair : kComparedDirectionPairs)
+            if (pair.usedBy[directionType])
+                add(record, pair.group, "направление " + std::to_string(d + 1));
+    }
+    const int signals = TramSignalCount(block);
+    for (int k = 0; k < signals; ++k)
+        for (const std::size_t groupByte : tramlow::kComparedGroups)
+            add(TramLowerSignalRecord(block, k), groupByte,
+                "СТОП трамвая №" + std::to_string(k + 1));
+    return driven;
+}

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The rules of the direction table: adding and removing directions, types with the tram limit,
 // lamp outputs with the output conflict check, and the tram direction check before a load.
@@ -81,3 +82,14 @@ void SetControlOff(ProjectBlock& block, OutputOwner owner, Output output, bool o
 // True when a tram direction of any ring has no group on the first output of its slot. Every
 // ring is read as a load would send it: the current ring from the current project block.
 [[nodiscard]] bool TramDirectionsInvalid(const ProjectStore& store);
+
+// An output pair (group, colour) that a direction or a tram lower signal of a ring drives, with
+// the words that name its owner ("направление 2", "СТОП трамвая №1"). Group 0 is no output.
+struct DrivenOutput {
+    std::uint8_t group = 0;
+    std::uint8_t colour = 0;
+    std::string owner;
+};
+
+// The outputs the ring drives, as the output conflict check compares them, directions first.
+[[nodiscard]] std::vector<DrivenOutput> DrivenOutputs(const ProjectBlock& block);

@@ -194,7 +194,8 @@ TEST_F(CliTest, CheckReportsTemplatesThatOpenConflictingDirections)
     const auto failing = RunCli({QStringLiteral("check"), path("bad.virm")});
     EXPECT_EQ(failing.exitCode, 3);
     EXPECT_EQ(failing.out,
-              QStringLiteral("Ошибка проекта: матрица конфликтов не соответствует шаблонам фаз\n"));
+              QStringLiteral(
+                  "Ошибка проекта: матрица конфликтов не соответствует шаблонам фаз (кольцо 1)\n"));
     EXPECT_EQ(RunCli({QStringLiteral("check")}).exitCode, 2);
     EXPECT_EQ(RunCli({QStringLiteral("check"), path("missing.virm")}).exitCode, 1);
 }
@@ -221,7 +222,8 @@ TEST_F(CliTest, CheckReportsATramDirectionWithoutItsOutputInAnyRingBeforeTheTemp
     EXPECT_EQ(both.exitCode, 3);
     EXPECT_EQ(both.out,
               QStringLiteral("Ошибка проекта: некорректное задание ТРАМВАЙНЫХ направлений\n"
-                             "Ошибка проекта: матрица конфликтов не соответствует шаблонам фаз\n"));
+                             "Ошибка проекта: матрица конфликтов не соответствует шаблонам фаз "
+                             "(кольцо 1)\n"));
 
     store->slot(0).project = ring1;
     DirectionRecord(ring2, 0)[layout::direction::kGreen1] = 3;
@@ -248,4 +250,95 @@ TEST_F(CliTest, AProjectThatIsNoRegularFileIsRefusedWithoutWaiting)
         }
     }
     EXPECT_FALSE(QFile::exists(path("out.virm")));
+}
+
+// Output that does not reach its file must not pass for a result: every command that prints on
+// the standard output fails on a full device with the system's reason.
+TEST_F(CliTest, EveryCommandFailsWhenItsOutputCannotBeWritten)
+{
+    ASSERT_EQ(RunCli({QStringLiteral("new"), path("p.virm")}).exitCode, 0);
+    const QString project = path("p.virm");
+    const QStringList cases[] = {
+        {QStringLiteral("export"), project},
+        {QStringLiteral("info"), project},
+        {QStringLiteral("info"), project, QStringLiteral("--json")},
+        {QStringLiteral("takts"), project, QStringLiteral("--ring"), QStringLiteral("1"),
+         QStringLiteral("--program"), QStringLiteral("1")},
+        {QStringLiteral("schedule"), project, QStringLiteral("--ring"), QStringLiteral("1"),
+         QStringLiteral("--date"), QStringLiteral("2024-03-01")},
+        {QStringLiteral("check"), project},
+        {QStringLiteral("diff"), project, project},
+        {QStringLiteral("--help")},
+        {QStringLiteral("--help-all")},
+        {QStringLiteral("--version")},
+        {QStringLiteral("info"), QStringLiteral("--help")},
+    };
+    for (const QStringList& args : cases) {
+        const std::string what = args.join(QLatin1Char(' ')).toStdString();
+        const auto written = RunCli(args);
+        ASSERT_EQ(written.exitCode, 0) << what << ": " << written.err.toStdString();
+        if (written.outBytes.isEmpty())
+            continue; // nothing to lose
+        QProcess process;
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        process.start(QStringLiteral(CONFIGVIRM_CLI_PATH), args);
+        ASSERT_TRUE(process.waitForFinished(60000)) << what;
+        EXPECT_EQ(process.exitCode(), 1) << what;
+        EXPECT_TRUE(process.readAllStandardError().contains("No space left on device")) << what;
+    }
+}
+
+// Every ring that a load sends is checked, and no two rings may drive one output.
+TEST_F(CliTest, CheckCoversEveryRingAndOutputsSharedByTwoRings)
+{
+    using namespace layout;
+    const auto drive = [](ProjectBlock& block, int d, std::uint8_t group, std::uint8_t colour) {
+        auto record = DirectionRecord(block, d);
+        record[direction::kType] = 0;
+        record[direction::kRed1] = group;
+        record[direction::kRed1 + direction::kColour] = colour;
+    };
+    const auto project = [&](int rings) {
+        auto store = std::make_unique<ProjectStore>();
+        store->NewProject();
+        store->setRingCount(rings);
+        for (int r = 0; r < rings; ++r) {
+            auto& block = store->slot(r).project;
+            block[project::kDirectionCount] = 1;
+            drive(block, 0, static_cast<std::uint8_t>(r + 1), kColourRed);
+        }
+        return store;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(ProjectStore&)> spoil;
+        int exitCode;
+        QString out;
+    };
+    const Case cases[] = {
+        {"distinct outputs", [](ProjectStore&) {}, 0, QString()},
+        {"templates of ring 3", [](ProjectStore& s) { MakeTemplatesConflict(s.slot(2).project); },
+         3,
+         QStringLiteral(
+             "Ошибка проекта: матрица конфликтов не соответствует шаблонам фаз (кольцо 3)\n")},
+        {"rings 2 and 4 on one output",
+         [&](ProjectStore& s) {
+             auto& ring4 = s.slot(3).project;
+             ring4[project::kDirectionCount] = 2;
+             drive(ring4, 1, 2, kColourRed);
+         },
+         3,
+         QStringLiteral("Ошибка проекта: кольца 2 и 4 управляют одним выходом: группа 2, "
+                        "красный (кольцо 2, направление 1; кольцо 4, направление 2)\n")},
+        {"the same group in another colour",
+         [&](ProjectStore& s) { drive(s.slot(3).project, 0, 2, kColourGreen); }, 0, QString()},
+    };
+    for (const Case& c : cases) {
+        auto store = project(4);
+        c.spoil(*store);
+        write("rings.virm", *store);
+        const auto result = RunCli({QStringLiteral("check"), path("rings.virm")});
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.name << ": " << result.out.toStdString();
+        EXPECT_EQ(result.out, c.out) << c.name;
+    }
 }

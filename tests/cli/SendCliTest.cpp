@@ -63,6 +63,26 @@ TEST_F(SendCliTest, AnAnswerWithoutTheMarkerExits4)
     EXPECT_EQ(result.out, QStringLiteral("ERROR: unknown command\n"));
 }
 
+TEST_F(SendCliTest, ACharacterWindows1251CannotHoldIsRefusedByName)
+{
+    const struct {
+        QString word;
+        QString named;
+    } cases[] = {
+        {QStringLiteral("漢"), QStringLiteral("\"漢\" (U+6f22)")},
+        {QStringLiteral("a€b😀"), QStringLiteral("U+1f600")}, // the euro sign is in Windows-1251
+    };
+    for (const auto& c : cases) {
+        const auto result = RunCli(Udp() + QStringList{QStringLiteral("echo"), c.word});
+        EXPECT_EQ(result.exitCode, 2) << c.word.toStdString();
+        EXPECT_TRUE(result.err.contains(c.named)) << result.err.toStdString();
+        EXPECT_TRUE(result.out.isEmpty());
+    }
+    EXPECT_EQ(RunCli(Udp() + QStringList{QStringLiteral("get"), QStringLiteral("ver€")}).exitCode,
+              4)
+        << "a character Windows-1251 holds goes out";
+}
+
 TEST_F(SendCliTest, ACommandThatCannotBeSentIsReportedAndExits1)
 {
     struct Case {

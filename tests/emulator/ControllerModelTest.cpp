@@ -219,18 +219,42 @@ TEST(ControllerModel, FlashAndLogFilesSurviveTheRun)
     QString error;
     {
         ControllerModel model({});
-        ASSERT_TRUE(model.flash().Attach(flashPath, &error)) << error.toStdString();
+        ASSERT_EQ(model.flash().Attach(flashPath, &error), EmulatorFlash::AttachResult::Attached)
+            << error.toStdString();
         ASSERT_TRUE(model.AttachLog(logPath, &error));
         EXPECT_EQ(model.Execute("progs_flashwr 1A028 3 C0FFEE"), "SUCCESS:");
         EXPECT_EQ(model.Execute("get ver"), "SUCCESS:1.1.0");
     }
     ControllerModel again({});
-    ASSERT_TRUE(again.flash().Attach(flashPath, &error));
+    ASSERT_EQ(again.flash().Attach(flashPath, &error), EmulatorFlash::AttachResult::Attached);
     EXPECT_EQ(Answer(again.Execute("progs_flashrd 1A028 3")), "C0FFEE");
     QFile log(logPath);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_EQ(log.readAll(), "progs_flashwr 1A028 3 C0FFEE\nget ver\n");
-    EXPECT_FALSE(again.flash().Attach(dir.filePath(QStringLiteral("missing/flash.bin")), &error));
+    EXPECT_EQ(again.flash().Attach(dir.filePath(QStringLiteral("missing/flash.bin")), &error),
+              EmulatorFlash::AttachResult::Failed);
+}
+
+TEST(ControllerModel, AFlashFileOfAnotherSizeIsLeftAlone)
+{
+    QTemporaryDir dir;
+    for (const qsizetype size : {qsizetype(0), qsizetype(117416), EmulatorFlash::kSize + 1}) {
+        const QString path = dir.filePath(QStringLiteral("project-%1.bin").arg(size));
+        const QByteArray content(size, '\x5A');
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        ControllerModel model({});
+        QString error;
+        EXPECT_EQ(model.flash().Attach(path, &error), EmulatorFlash::AttachResult::WrongSize)
+            << size;
+        EXPECT_TRUE(error.contains(path)) << error.toStdString();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), content) << "the file keeps its " << size << " bytes";
+    }
 }
 
 TEST(FaultInjector, DropsAndCorruptsAReproducibleFraction)

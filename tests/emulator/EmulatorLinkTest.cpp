@@ -142,6 +142,72 @@ INSTANTIATE_TEST_SUITE_P(BothLinks, EachLinkTest, ::testing::ValuesIn(kLinks),
                              return std::string(link.param.name);
                          });
 
+// How the answers come back; every case runs over both links and has the third command refused.
+struct AnswerTiming {
+    const char* name;
+    int delayInWaits100; // the delay of every answer, in hundredths of one attempt's wait
+    int jitterInWaits100; // a random extra delay up to this, which reorders the answers
+    double duplicate;
+};
+
+const AnswerTiming kTimings[] = {
+    {"LaterThanTheWait", 115, 0, 0},
+    {"Duplicated", 0, 0, 1},
+    {"LateAndDuplicated", 115, 0, 1},
+    {"Reordered", 0, 150, 0},
+};
+
+class AnswerTimingTest : public EmulatorLinkTest,
+                         public ::testing::WithParamInterface<std::tuple<LinkCase, AnswerTiming>> {
+};
+
+// Each command tried as a transfer tries it: up to seven single attempts, a read accepted only
+// with the hex text of its count.
+TEST_P(AnswerTimingTest, EveryAnswerGoesToTheCommandItAnswers)
+{
+    const auto& [link, timing] = GetParam();
+    FaultInjector::Settings faultSettings;
+    faultSettings.delayMs = link.waitMs * timing.delayInWaits100 / 100;
+    faultSettings.jitterMs = link.waitMs * timing.jitterInWaits100 / 100;
+    faultSettings.duplicate = timing.duplicate;
+    faultSettings.refuseCommand = 3;
+    faultSettings.seed = 4;
+    start(link.link, faultSettings);
+
+    const QByteArray packets[] = {"0102030405060708", "1112131415161718", "2122232425262728"};
+    const auto address = [](int k) { return QByteArray::number(8 * k, 16).toUpper(); };
+    const auto tryCommand = [this](const QByteArray& command, const auto& fits) {
+        for (int attempt = 0; attempt < 7; ++attempt)
+            if (transport->SendCommandRetry(command, 1) && fits(transport->answerText()))
+                return true;
+        return false;
+    };
+    for (int k = 0; k < 3; ++k)
+        EXPECT_TRUE(tryCommand("proj_flashwr " + address(k) + " 8 " + packets[k],
+                               [](const QByteArray&) { return true; }))
+            << "packet " << k + 1;
+    for (int k = 0; k < 3; ++k) {
+        QByteArray read;
+        EXPECT_TRUE(tryCommand("proj_flashrd " + address(k) + " 8",
+                               [&read](const QByteArray& a) {
+                                   read = a;
+                                   return a.size() >= 16
+                                          && QByteArray::fromHex(a.left(16)).size() == 8;
+                               }))
+            << "packet " << k + 1;
+        EXPECT_EQ(read.left(16), packets[k]) << "the answer of packet " << k + 1;
+    }
+    EXPECT_EQ(model.flash().Read(EmulatorFlash::Region::Project, 0, 24)->toHex().toUpper(),
+              packets[0] + packets[1] + packets[2]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothLinks, AnswerTimingTest,
+    ::testing::Combine(::testing::ValuesIn(kLinks), ::testing::ValuesIn(kTimings)),
+    [](const ::testing::TestParamInfo<std::tuple<LinkCase, AnswerTiming>>& param) {
+        return std::string(std::get<0>(param.param).name) + std::get<1>(param.param).name;
+    });
+
 TEST_F(EmulatorLinkTest, ThePacedSerialLinkTakesTheWireTime)
 {
     // 2400 baud: a 1024-digit packet needs more than 4 s on the wire, beyond the default wait.
@@ -217,23 +283,71 @@ TEST_F(EmulatorLinkTest, TheProgramReadsEveryGroupOfTheBindAddressAsDecimal)
     EXPECT_TRUE(transport->SendCommandRetry("test 1", 2));
 }
 
-TEST(DkEmulatorProgram, RefusesBadOptions)
+TEST(DkEmulatorProgram, RefusesEveryBadOptionWithOneMessage)
 {
-    for (const auto& args : {QStringList{QStringLiteral("--protocol"), QStringLiteral("newest")},
-                             QStringList{QStringLiteral("--rings"), QStringLiteral("2")},
-                             QStringList{QStringLiteral("--drop"), QStringLiteral("1.5")},
-                             QStringList{QStringLiteral("--clock"), QStringLiteral("2024-02-30")},
-                             QStringList{QStringLiteral("--clock"), QStringLiteral("noon")},
-                             QStringList{QStringLiteral("--speed"), QStringLiteral("-1")},
-                             QStringList{QStringLiteral("--speed"), QStringLiteral("fast")},
-
-                             QStringList{QStringLiteral("--bind"), QStringLiteral("127.0.1")}}) {
+    const auto args = [](std::initializer_list<const char*> words) {
+        QStringList list;
+        for (const char* word : words)
+            list << QString::fromLatin1(word);
+        return list;
+    };
+    const QStringList cases[] = {
+        args({"--protocol", "newest"}),
+        args({"--rings", "2"}),
+        args({"--rings", "0"}),
+        args({"--drop", "1.5"}),
+        args({"--drop", "nan"}),
+        args({"--corrupt", "NaN"}),
+        args({"--corrupt", "inf"}),
+        args({"--duplicate", "-0.5"}),
+        args({"--speed", "-1"}),
+        args({"--speed", "fast"}),
+        args({"--speed", "nan"}),
+        args({"--speed", "inf"}),
+        args({"--speed", "1e300"}),
+        args({"--delay", "-3"}),
+        args({"--clock", "2024-02-30T10:00:00"}),
+        args({"--clock", "noon"}),
+        args({"--clock", "2024-02-03"}),
+        args({"--clock", "2024-02-03T10:11:12Z"}),
+        args({"--clock", "2024-02-03T10:11:12+14:00"}),
+        args({"--clock", "2024-02-03T24:00:00"}),
+        args({"--clock", "1999-12-31T23:59:59"}),
+        args({"--clock", "2100-01-01T00:00:00"}),
+        args({"--bind", "127.0.1"}),
+        args({"--no-such-option"}),
+    };
+    for (const QStringList& bad : cases) {
         QProcess emulator;
-        emulator.start(QStringLiteral(DK_EMULATOR_PATH),
-                       args + QStringList{QStringLiteral("--udp-port"), QStringLiteral("0")});
+        emulator.start(QStringLiteral(DK_EMULATOR_PATH), bad + args({"--udp-port", "0"}));
         ASSERT_TRUE(emulator.waitForFinished(5000));
-        EXPECT_NE(emulator.exitCode(), 0) << args.join(QLatin1Char(' ')).toStdString();
+        const QString what = bad.join(QLatin1Char(' '));
+        EXPECT_EQ(emulator.exitCode(), 2) << what.toStdString();
+        const QByteArray message = emulator.readAllStandardError();
+        EXPECT_EQ(message.count('\n'), 1) << what.toStdString() << ": " << message.toStdString();
     }
+}
+
+TEST(DkEmulatorProgram, AFlashFileOfAnotherSizeIsRefusedAndKept)
+{
+    QTemporaryDir dir;
+    const QString project = dir.filePath(QStringLiteral("crossroads.dk"));
+    const QByteArray content(117416, '\x42');
+    {
+        QFile file(project);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    QProcess emulator;
+    emulator.start(
+        QStringLiteral(DK_EMULATOR_PATH),
+        {QStringLiteral("--flash"), project, QStringLiteral("--udp-port"), QStringLiteral("0")});
+    ASSERT_TRUE(emulator.waitForFinished(5000));
+    EXPECT_EQ(emulator.exitCode(), 2);
+    EXPECT_TRUE(emulator.readAllStandardError().contains("117416 bytes"));
+    QFile file(project);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), content) << "the file given by mistake keeps its bytes";
 }
 
 } // namespace

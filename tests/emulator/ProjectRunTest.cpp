@@ -9,6 +9,7 @@
 #include "link/Cp1251.h"
 #include "model/ProjectStore.h"
 #include "plans/TimeSlots.h"
+#include "service/ClockText.h"
 #include "tests/support/TestProjects.h"
 
 // Std
@@ -420,10 +421,29 @@ TEST(EmulatorClock, RunsAtItsSpeedFromTheTimeItWasSetTo)
     using namespace std::chrono;
     EXPECT_EQ(clock.LocalNow(),
               local_days{2023y / December / 31} + hours{23} + minutes{59} + seconds{59});
-    clock.Set(QDateTime(QDate(1969, 12, 31), QTime(23, 59, 59, 500)));
-    EXPECT_EQ(clock.LocalNow(),
-              local_days{1969y / December / 31} + hours{23} + minutes{59} + seconds{59})
-        << "whole seconds round down before 1970 too";
+}
+
+TEST(EmulatorClock, KeepsToTheYearsOfTheChip)
+{
+    qint64 ticks = 0;
+    EmulatorClock clock([&ticks] { return ticks; });
+    ASSERT_TRUE(clock.Set(QDateTime(QDate(2099, 12, 31), QTime(23, 59, 58))));
+    ticks = 3'000;
+    EXPECT_EQ(ClockText(clock.Now()), "01.01.2000-00:00:01") << "2099 turns to 2000";
+    clock.SetSpeed(100000);
+    ticks += 86'400'000; // a day at the fastest speed: about 274 years
+    EXPECT_GE(clock.Now().date().year(), EmulatorClock::kFirstYear);
+    EXPECT_LE(clock.Now().date().year(), EmulatorClock::kLastYear);
+
+    const QDateTime before = clock.Now();
+    for (const QDate& date :
+         {QDate(1999, 12, 31), QDate(2100, 1, 1), QDate(10000, 1, 1), QDate(1969, 12, 31)})
+        EXPECT_FALSE(clock.Set(QDateTime(date, QTime(12, 0)))) << date.year();
+    EXPECT_EQ(clock.Now(), before) << "a refused time leaves the clock";
+
+    ControllerModel model({});
+    EXPECT_TRUE(model.Execute("set ds1390_time 01.01.2100-00:00:00").startsWith("ERROR"));
+    EXPECT_EQ(model.Execute("set ds1390_time 31.12.2099-23:59:59"), "SUCCESS:");
 }
 
 } // namespace

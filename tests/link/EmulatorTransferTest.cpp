@@ -263,3 +263,69 @@ TEST_F(EmulatorTransferTest, TheMonitorShowsTheEmulatorsState)
     EXPECT_EQ(monitor.answerMap().value("WORK"), "NONE") << "an erased flash runs nothing";
     EXPECT_EQ(monitor.answerMap().value("RED_CHANNEL").size(), 8u);
 }
+
+TEST_F(EmulatorTransferTest, DuplicatedAnswersAndARefusedPacketLoadEveryPacketOnce)
+{
+    // Every answer twice, and the first write of ring 1's fifth packet refused: a spare answer
+    // taken for the next packet would leave that packet unwritten.
+    FaultInjector::Settings faultSettings;
+    faultSettings.duplicate = 1;
+    faultSettings.refuseCommand = 2 + 5; // after the probe and "get ver"
+    StartUdp({}, faultSettings);
+    engine->setVerifyLoad(true);
+    ASSERT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Loaded);
+    const auto expected = StampedSlots(1);
+    EXPECT_EQ(Flash(EmulatorFlash::Region::Project, 0, 10880), Bytes(expected[0].project));
+    EXPECT_EQ(Flash(EmulatorFlash::Region::Programs, 0, 106536), Bytes(expected[0].programs));
+    EXPECT_TRUE(feedback.statusLog.contains(QStringLiteral("Кольцо 1 в ДК совпадает с проектом.")));
+    EXPECT_EQ(feedback.lastNotice(), QStringLiteral("Проект успешно загружен!"));
+}
+
+TEST_F(EmulatorTransferTest, ALoadThatDoesNotReadBackAsSentFails)
+{
+    StartUdp();
+    engine->setVerifyLoad(true);
+    // A packet acknowledged but not kept as sent: the controller's copy differs by one byte.
+    feedback.onStatusLine = [&](const QString& line) {
+        if (line == QStringLiteral("Проверяем кольцо: 1"))
+            model->flash().Write(EmulatorFlash::Region::Programs, 5000, QByteArray(1, '\x77'));
+    };
+    EXPECT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Failed);
+    EXPECT_TRUE(
+        feedback.statusLog.contains(QStringLiteral("Кольцо 1 в ДК не совпадает с проектом!")));
+    EXPECT_FALSE(feedback.statusLog.contains(QStringLiteral("Всё загружено!")));
+    EXPECT_EQ(feedback.lastNotice(), QStringLiteral("Сбой загрузки проекта!"));
+}
+
+// One exchange at a time: a command pressed while a poll waits, and a poll due while a command
+// waits, each get their own answer.
+TEST_F(EmulatorTransferTest, ACommandAndAPollNeverTakeEachOthersAnswer)
+{
+    FaultInjector::Settings slow;
+    slow.delayMs = 60;
+    StartUdp({}, slow);
+    StateMonitor monitor(*transport);
+    ASSERT_TRUE(monitor.Start());
+    bool infoAnswered = false;
+    QByteArray info;
+    const auto askInfo = [&] {
+        infoAnswered = transport->SendCommandRetry("get info", 1);
+        info = transport->answerText();
+    };
+
+    // "Прочитать" while the poll's "get state" waits.
+    QTimer::singleShot(20, transport.get(), askInfo);
+    monitor.PollState();
+    EXPECT_TRUE(infoAnswered);
+    EXPECT_TRUE(info.startsWith("dk-emulator")) << info.toStdString();
+    EXPECT_EQ(monitor.answerMap().value("RING"), "1") << "the poll keeps its own answer";
+
+    // The poll falls due while "get info" waits: it is skipped, not sent in between.
+    const qsizetype commandsBefore = Commands().size();
+    QTimer::singleShot(20, transport.get(), [&] { monitor.PollState(); });
+    askInfo();
+    monitor.Stop();
+    EXPECT_TRUE(infoAnswered);
+    EXPECT_TRUE(info.startsWith("dk-emulator")) << info.toStdString();
+    EXPECT_EQ(Commands().mid(commandsBefore - 1), (QList<QByteArray>{"get info", ""}));
+}

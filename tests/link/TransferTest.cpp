@@ -288,9 +288,38 @@ TEST_F(TransferTest, ARefusedLoadLeavesTheControllerUntouched)
         ASSERT_EQ(feedback.notices.size(), 1u);
         EXPECT_EQ(feedback.notices[0].kind, TransferNotice::Refused);
         EXPECT_EQ(feedback.notices[0].caption, QStringLiteral("Отменено!"));
-        EXPECT_EQ(feedback.notices[0].text, QString::fromUtf8(c.text));
+        EXPECT_TRUE(feedback.notices[0].text.startsWith(QString::fromUtf8(c.text)));
         EXPECT_FALSE(engine->uploadRunning());
         EXPECT_EQ(feedback.runningChanges, 2);
+    }
+}
+
+TEST_F(TransferTest, ALoadChecksEveryRingItSends)
+{
+    const std::function<void(ProjectStore&)> spoils[] = {
+        [](ProjectStore& s) { MakeTemplatesConflict(s.slot(1).project); },
+        [](ProjectStore& s) {
+            // Ring 2 drives the output that ring 1's first direction drives.
+            s.slot(1).project[project::kDirectionCount] = 1;
+            for (auto record :
+                 {DirectionRecord(s.current().project, 0), DirectionRecord(s.slot(1).project, 0)}) {
+                record[direction::kType] = 0;
+                record[direction::kRed1] = 7;
+                record[direction::kRed1 + direction::kColour] = kColourRed;
+            }
+        },
+    };
+    const char* const texts[] = {"(кольцо 2)", "кольца 1 и 2 управляют одним выходом"};
+    for (std::size_t i = 0; i < std::size(spoils); ++i) {
+        store->NewProject();
+        store->setRingCount(2);
+        feedback.notices.clear();
+        spoils[i](*store);
+        EXPECT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Refused) << texts[i];
+        EXPECT_TRUE(controller.sent.empty());
+        ASSERT_EQ(feedback.notices.size(), 1u);
+        EXPECT_TRUE(feedback.notices[0].text.contains(QString::fromUtf8(texts[i])))
+            << feedback.notices[0].text.toStdString();
     }
 }
 

@@ -211,6 +211,21 @@ TEST_F(TransportTest, SerialAnswerInTwoPiecesKeepsTheCarriageReturn)
     EXPECT_EQ(pieces, "SUCCESS: 1234\r\n") << "every piece reaches the console as received";
 }
 
+// Wherever the reads cut the serial characters, the answer is the whole line after the marker.
+TEST_F(TransportTest, EverySplitOfASerialAnswerGivesTheWholeAnswer)
+{
+    const QByteArray stream = "\r\nSUCCESS:12345\r\n";
+    for (qsizetype cut = 1; cut < stream.size(); ++cut) {
+        FakeSerialController controller;
+        controller.pieces = {stream.left(cut), stream.mid(cut)};
+        transport->setActiveLinkUdp(false);
+        ASSERT_TRUE(transport->OpenLink(controller.path()));
+        EXPECT_TRUE(transport->SendCommandRetry("get ds1390_time", 1)) << "cut at " << cut;
+        EXPECT_EQ(transport->answerText(), "12345\r") << "cut at " << cut;
+        transport->CloseSerialPort();
+    }
+}
+
 TEST_F(TransportTest, ASerialAnswerLongerThanOneNotificationIsCollectedWhole)
 {
     FakeSerialController controller;

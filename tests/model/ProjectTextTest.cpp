@@ -321,6 +321,39 @@ TEST(ProjectTextImportTest, BadDocumentsNameTheFieldAndTheReason)
     }
 }
 
+TEST(ProjectTextImportTest, AnErrorQuotesAKeyOrValueCutToEightyCharacters)
+{
+    const std::string longKey = std::string(1'000'000, 'k');
+    const std::string cyrillic = std::string(40, 'x') + [] {
+        std::string text;
+        for (int i = 0; i < 100; ++i)
+            text += "Ж";
+        return text;
+    }();
+    const std::string head = R"({"format": "configvirm-project", "version": 1, "rings": [)";
+    const struct {
+        std::string document;
+        std::string quoted; // what the error must hold, followed by the ellipsis
+    } cases[] = {
+        {R"({"format": "configvirm-project", "version": 1, "rings": [{}], ")" + longKey
+             + R"(": 1})",
+         "/" + std::string(80, 'k')},
+        {head + R"({"project": {")" + longKey + R"(": 1}}]})",
+         "/rings/0/project/" + std::string(80, 'k')},
+        {head + R"({"project": {")" + cyrillic + R"(": 1}}]})",
+         "/rings/0/project/" + cyrillic.substr(0, 40 + 2 * 40)},
+        {head + R"({"project": {"directions": [{"type": ")" + longKey + R"("}]}}]})",
+         "\"" + std::string(80, 'k')},
+    };
+    for (const auto& c : cases) {
+        const auto result = Import(c.document);
+        ASSERT_TRUE(result.error);
+        const std::string text = result.error->Text();
+        EXPECT_LT(text.size(), 1000u) << text.substr(0, 200);
+        EXPECT_NE(text.find(c.quoted + "…"), std::string::npos) << text.substr(0, 300);
+    }
+}
+
 TEST(ProjectTextImportTest, DescriptionTooLongForItsField)
 {
     const std::string text = R"({"format": "configvirm-project", "version": 1, "rings": [

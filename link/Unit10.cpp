@@ -258,10 +258,14 @@ QWidget* TForm10::BuildTransferTab()
     m_differences = new DifferencesWindow(this);
     m_differences->setWindowFlag(Qt::Window);
 
-    // Over UDP a load is always read back; over the serial link that doubles its time.
+    // Over UDP a load is always read back; over the serial link that doubles its time, so there
+    // it is the user's choice, kept while the window lives.
     m_verifyBox =
-        Named(new QCheckBox(QStringLiteral("Проверять загрузку чтением из ДК (по UDP — всегда)")),
-              "CheckBoxVerify");
+        Named(new QCheckBox(QStringLiteral("Проверять загрузку чтением из ДК")), "CheckBoxVerify");
+    connect(m_verifyBox, &QCheckBox::toggled, this, [this](bool checked) {
+        if (!m_context.transport.activeLinkIsUdp())
+            m_verifyOverSerial = checked;
+    });
 
     m_transferStatus = Named(new QLabel(QStringLiteral("   ")), "LabelStatus");
     m_progress = Named(new QProgressBar, "ProgressBar1");
@@ -343,6 +347,7 @@ void TForm10::ButtonOkClick()
 void TForm10::showEvent(QShowEvent* event)
 {
     m_ringPanel->setText(QString::number(m_ringSlider->value()));
+    ShowVerifyChoice();
     EditorWindow::showEvent(event);
 }
 
@@ -442,8 +447,19 @@ void TForm10::ScrollOutputs(int line)
 
 // --- Tab "Загрузка/Выгрузка" -----------------------------------------------------------
 
+void TForm10::ShowVerifyChoice()
+{
+    const bool udp = m_context.transport.activeLinkIsUdp();
+    m_verifyBox->setEnabled(!udp);
+    m_verifyBox->setChecked(udp || m_verifyOverSerial);
+    m_verifyBox->setToolTip(udp ? QStringLiteral("По UDP загрузка проверяется всегда")
+                                : QStringLiteral("По последовательному порту проверка удваивает "
+                                                 "время загрузки"));
+}
+
 void TForm10::Button3Click()
 {
+    ShowVerifyChoice();
     m_transfer->setVerifyLoad(m_context.transport.activeLinkIsUdp() || m_verifyBox->isChecked());
     m_transfer->UploadProject();
 }

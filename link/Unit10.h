@@ -70,6 +70,11 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
+private:
+    // The read-back check box follows the link: always ticked over UDP, the user's choice over
+    // the serial port.
+    void ShowVerifyChoice();
+
 private: // transfer feedback
     void AddStatusLine(const QString& line) override;
     void ClearStatusLog() override;
@@ -118,6 +123,7 @@ private:
     QPushButton* m_downloadButton = nullptr;
     QPushButton* m_compareButton = nullptr;
     QCheckBox* m_verifyBox = nullptr;
+    bool m_verifyOverSerial = false;
     QLabel* m_transferStatus = nullptr;
     QProgressBar* m_progress = nullptr;
     QPlainTextEdit* m_statusLog = nullptr;

@@ -7,6 +7,7 @@
 
 // Qt
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextBlock>
 #include <QToolButton>
 
@@ -344,4 +346,35 @@ TEST_F(ControllerWindowTest, AfterTheControllerFallsSilentTheStateIsGreyedUntilI
     silent = false;
     form()->monitor()->PollState();
     EXPECT_EQ(shown(), live);
+}
+
+// The read-back of a load is forced over UDP, so the box shows it ticked and cannot be cleared;
+// over the serial port it is the user's choice and keeps it when the link comes back to serial.
+TEST_F(ControllerWindowTest, TheReadBackBoxFollowsTheLink)
+{
+    find<QTabWidget>(form(), "PageControl1")->setCurrentIndex(1);
+    auto* box = find<QCheckBox>(form(), "CheckBoxVerify");
+    const auto reopenWith = [&](bool udp) {
+        form()->hide();
+        transport->setActiveLinkUdp(udp);
+        form()->OpenWindow();
+    };
+    reopenWith(true);
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_FALSE(box->isEnabled());
+
+    reopenWith(false);
+    EXPECT_TRUE(box->isEnabled());
+    EXPECT_FALSE(box->isChecked());
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+    EXPECT_TRUE(box->isChecked());
+
+    reopenWith(true);
+    EXPECT_TRUE(box->isChecked());
+    reopenWith(false);
+    EXPECT_TRUE(box->isChecked());
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
+    reopenWith(true);
+    reopenWith(false);
+    EXPECT_FALSE(box->isChecked());
 }

@@ -11,6 +11,9 @@
 // Qt
 #include <QCoreApplication>
 
+// Std
+#include <algorithm>
+
 using transfer::Block;
 using transfer::FlashProtocol;
 
@@ -67,6 +70,20 @@ void ProjectTransfer::ProgressSteps(int steps)
         m_feedback.SetProgress(m_progress.Step());
 }
 
+void ProjectTransfer::RecordEdit(const std::function<void()>& edit)
+{
+    if (m_recordEdit)
+        m_recordEdit(QStringLiteral("Загрузка в ДК"), edit);
+    else
+        edit();
+}
+
+layout::ConstBytes ProjectTransfer::SentRing(int ring) const
+{
+    return layout::ConstBytes(m_sent).subspan(layout::kRingImageSize * ring,
+                                              layout::kRingImageSize);
+}
+
 void ProjectTransfer::LogAccepted()
 {
     // Always attempt 1, whatever attempt it was: the log has read like this for years.
@@ -112,14 +129,13 @@ bool ProjectTransfer::WriteBlock(Block block, int ring, layout::ConstBytes bytes
 
 void ProjectTransfer::WriteRing(int ring)
 {
-    RingImage image = m_store.slot(ring);
-    StampRingFrame(image, true);
+    const auto image = SentRing(ring);
     m_projectPart = false;
     m_programsPart = false;
-    if (!WriteBlock(Block::Project, ring, image.project))
+    if (!WriteBlock(Block::Project, ring, image.first(layout::kProjectBlockSize)))
         return;
     m_projectPart = true;
-    if (!WriteBlock(Block::Programs, ring, image.programs))
+    if (!WriteBlock(Block::Programs, ring, image.subspan(layout::kProjectBlockSize)))
         return;
     m_programsPart = true;
 }
@@ -198,7 +214,9 @@ void ProjectTransfer::ReadRing(int ring)
 ProjectTransfer::UploadResult ProjectTransfer::UploadProject()
 {
     m_feedback.SetProgress(0);
-    m_store.BlankSpareDirections();
+    // Every press, a cancel too, blanks the spare records in the live project as loads always
+    // have; the bytes sent get their blank records from their own staged copy.
+    RecordEdit([this] { m_store.BlankSpareDirections(); });
     if (m_uploadRunning) {
         SetUploadRunning(false);
         m_feedback.AddStatusLine(QStringLiteral("Операция прервана!"));
@@ -240,7 +258,8 @@ ProjectTransfer::UploadResult ProjectTransfer::RunUpload()
             return UploadResult::Failed;
         ringsToProcess = 1;
     }
-    m_store.StoreCurrentRing();
+    RecordEdit([this] { m_store.StoreCurrentRing(); });
+    m_sent = ProjectBytesAsSaved(m_store, true);
     m_feedback.SetStatusText(QStringLiteral("Загрузка..."));
 
     const int ringCount = m_store.ringCount();
@@ -287,14 +306,14 @@ bool ProjectTransfer::VerifyLoadedRings(int rings)
 {
     for (int j = 0; j < rings; ++j) {
         m_feedback.AddStatusLine(Numbered("Проверяем кольцо: ", j + 1));
-        RingImage sent = m_store.slot(j);
-        StampRingFrame(sent, true);
         ReadRing(j);
         if (!m_projectPart || !m_programsPart) {
             m_feedback.AddStatusLine(Numbered("Кольцо не прочитано из ДК: ", j + 1));
             return false;
         }
-        if (!(m_received == sent)) {
+        const auto sent = SentRing(j);
+        if (!std::ranges::equal(m_received.project, sent.first(layout::kProjectBlockSize))
+            || !std::ranges::equal(m_received.programs, sent.subspan(layout::kProjectBlockSize))) {
             m_feedback.AddStatusLine(
                 QStringLiteral("Кольцо %1 в ДК не совпадает с проектом!").arg(j + 1));
             return false;

@@ -8,7 +8,10 @@
 #include <QString>
 
 // Std
+#include <cstdint>
+#include <functional>
 #include <optional>
+#include <vector>
 
 class CommandLink;
 class ProjectStore;
@@ -72,7 +75,16 @@ public:
         Ignored // the press cancelled a running load, or came while one was ending
     };
 
+    // Makes a change of the live project as one edit named name; the program hands in its undo
+    // history's. The bytes a load sends never depend on these changes: they are the project as a
+    // save would write it, in the controller's frame.
+    using EditRecorder =
+        std::function<void(const QString& name, const std::function<void()>& edit)>;
+
     ProjectTransfer(CommandLink& link, ProjectStore& store, TransferFeedback& feedback);
+
+    // Without a recorder the live project is changed directly (a project opened for one load).
+    void setEditRecorder(EditRecorder record) { m_recordEdit = std::move(record); }
 
     // The button "Загрузить проект в ДК".
     UploadResult UploadProject();
@@ -115,6 +127,9 @@ private:
     bool ReadBlock(transfer::Block block, int ring, layout::Bytes destination);
     bool WriteZeroPacket(transfer::Block block, int ring, int attempts);
     void LogAccepted();
+    void RecordEdit(const std::function<void()>& edit);
+    // Ring `ring` of the bytes this load sends.
+    [[nodiscard]] layout::ConstBytes SentRing(int ring) const;
     UploadResult RunUpload();
     // Reads the first `rings` rings back; false at the first that differs from what was sent.
     bool VerifyLoadedRings(int rings);
@@ -123,6 +138,7 @@ private:
     CommandLink& m_link;
     ProjectStore& m_store;
     TransferFeedback& m_feedback;
+    EditRecorder m_recordEdit;
     transfer::FlashProtocol m_protocol = transfer::FlashProtocol::Unknown;
     transfer::Progress m_progress;
     bool m_uploadRunning = false;
@@ -132,4 +148,7 @@ private:
     bool m_projectPart = false;
     bool m_programsPart = false;
     RingImage m_received;
+    // The project as saved when the load began, ring after ring in the controller's frame: what
+    // is written and what the loaded rings are checked against.
+    std::vector<std::uint8_t> m_sent;
 };

@@ -117,6 +117,9 @@ void TForm10::setCommandLink(CommandLink& link)
     m_link = &link;
     m_transfer = std::make_unique<ProjectTransfer>(link, m_context.document.store(),
                                                    static_cast<TransferFeedback&>(*this));
+    m_transfer->setEditRecorder([this](const QString& name, const std::function<void()>& edit) {
+        m_context.document.RecordEdit(name, edit);
+    });
     m_comparison =
         std::make_unique<ControllerComparison>(link, static_cast<TransferFeedback&>(*this));
     m_monitor = std::make_unique<StateMonitor>(link);

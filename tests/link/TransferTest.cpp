@@ -2,6 +2,7 @@
 #include "link/FakeController.h"
 #include "link/ProjectTransfer.h"
 #include "link/RecordingFeedback.h"
+#include "model/ProjectChange.h"
 #include "model/ProjectStore.h"
 #include "params/DirectionRules.h"
 #include "params/TemplateCheck.h"
@@ -333,6 +334,68 @@ TEST_F(TransferTest, EveryPressBlanksTheSpareDirections)
     WriteBlankDirectionRecord(blank);
     const auto record = DirectionRecord(store->current().project, 5);
     EXPECT_TRUE(std::equal(record.begin(), record.end(), blank.begin()));
+}
+
+namespace {
+
+// Ring r of the bytes a save for the controller would write.
+RingImage RingOfSavedBytes(const std::vector<std::uint8_t>& bytes, int r)
+{
+    RingImage ring;
+    const auto at = bytes.begin() + static_cast<std::ptrdiff_t>(kRingImageSize * r);
+    std::copy_n(at, kProjectBlockSize, ring.project.begin());
+    std::copy_n(at + kProjectBlockSize, kProgramsBlockSize, ring.programs.begin());
+    return ring;
+}
+
+} // namespace
+
+TEST_F(TransferTest, TheLiveProjectChangesOnlyThroughTheEditRecorder)
+{
+    MakeRings(*store, 2, 2);
+    // An edit of the current ring not yet stored, and a spare record holding old data.
+    store->current().project[project::kDescription] = 'e';
+    DirectionRecord(store->current().project, 5)[direction::kType] = 3;
+    const ProjectState before = CaptureProjectState(*store);
+    const auto saved = ProjectBytesAsSaved(*store, true);
+    // A recorder that keeps every change away from the live project.
+    QStringList edits;
+    engine->setEditRecorder(
+        [&](const QString& name, const std::function<void()>&) { edits.push_back(name); });
+    controller.onSend = [&](const std::string& command) {
+        if (command.rfind("proj_flashwr 2A80 ", 0) == 0) {
+            EXPECT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Ignored);
+        }
+    };
+    EXPECT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Failed);
+    // The press, the stored ring before the load and the cancel press.
+    EXPECT_EQ(edits.size(), 3);
+    EXPECT_TRUE(CaptureProjectState(*store) == before);
+    EXPECT_TRUE(controller.ring(0) == RingOfSavedBytes(saved, 0));
+
+    controller.onSend = nullptr;
+    EXPECT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Loaded);
+    EXPECT_TRUE(CaptureProjectState(*store) == before);
+    for (int r = 0; r < 2; ++r)
+        EXPECT_TRUE(controller.ring(r) == RingOfSavedBytes(saved, r)) << "ring " << r + 1;
+}
+
+TEST_F(TransferTest, ALoadSendsAndChecksTheProjectAsItWasWhenTheLoadBegan)
+{
+    MakeRings(*store, 2, 2);
+    engine->setVerifyLoad(true);
+    const auto saved = ProjectBytesAsSaved(*store, true);
+    // Ring 1 edited and stored while ring 2 is written: the ring already loaded stays as sent.
+    controller.onSend = [&](const std::string& command) {
+        if (command.rfind("proj_flashwr 2A80 ", 0) == 0) {
+            store->current().project[project::kDescription] = 'e';
+            store->StoreCurrentRing();
+        }
+    };
+    EXPECT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Loaded);
+    EXPECT_TRUE(feedback.statusLog.contains(QStringLiteral("Кольцо 1 в ДК совпадает с проектом.")));
+    for (int r = 0; r < 2; ++r)
+        EXPECT_TRUE(controller.ring(r) == RingOfSavedBytes(saved, r)) << "ring " << r + 1;
 }
 
 TEST_F(TransferTest, AReadAnswerMayCarryOneExtraCharacterOnly)

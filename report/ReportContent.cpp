@@ -458,8 +458,8 @@ std::vector<int> ProgramsRunInYear(const ProjectBlock& block, int year)
 ReportDocument BuildReport(const ProjectStore& store, const ReportOptions& options)
 {
     ReportDocument document;
-    document.description =
-        FromCp1251(QByteArray::fromStdString(DescriptionOf(RingOf(store, 0).project)));
+    document.description = FromCp1251(
+        QByteArray::fromStdString(DescriptionLines(DescriptionOf(RingOf(store, 0).project))));
     const QString savedAs = QFileInfo(QString::fromStdString(store.fileName())).fileName();
     document.fileName = savedAs.isEmpty() ? QStringLiteral("(не сохранен)") : savedAs;
     // A print system names its output after the job; an unnamed, unsaved project still gets one.

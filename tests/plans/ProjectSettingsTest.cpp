@@ -195,8 +195,9 @@ TEST(DescriptionText, TheFieldEndsLinesWithCrLfAndHolds128Bytes)
         EXPECT_LE(DescriptionLines(c.field).size(), c.lines.size());
         if (c.lines.size()
                 + static_cast<std::size_t>(std::count(c.lines.begin(), c.lines.end(), '\n'))
-            <= project::kDescriptionSize)
+            <= project::kDescriptionSize) {
             EXPECT_EQ(DescriptionLines(c.field), c.lines) << "what fits comes back whole";
+        }
     }
 }
 

@@ -25,10 +25,8 @@ auto OwnerRecord(Block& block, OutputOwner owner, bool lowerSignal)
 template <typename Visit>
 void ForEachComparedPair(ConstBytes record, Visit visit)
 {
-    const auto& typeSlots = SlotsOfType(record[direction::kType]);
-    for (int slot = 0; slot < kLampSlots; ++slot)
-        for (int n = 0; n < typeSlots.compared[static_cast<std::size_t>(slot)]; ++n)
-            visit(OutputBytesOf(SlotOutput(static_cast<LampSlot>(slot), n)).group);
+    for (const Output output : ComparedOutputs(SlotsOfType(record[direction::kType])))
+        visit(OutputBytesOf(output).group);
 }
 
 bool HoldsPair(ConstBytes record, std::size_t groupByte, std::uint8_t group, std::uint8_t colour)

@@ -49,6 +49,15 @@ std::vector<Output> SlotOutputs(const DirectionSlots& typeSlots, LampSlot slot)
     return outputs;
 }
 
+std::vector<Output> ComparedOutputs(const DirectionSlots& typeSlots)
+{
+    std::vector<Output> compared;
+    for (int slot = 0; slot < kLampSlots; ++slot)
+        for (int n = 0; n < typeSlots.compared[static_cast<std::size_t>(slot)]; ++n)
+            compared.push_back(SlotOutput(static_cast<LampSlot>(slot), n));
+    return compared;
+}
+
 OutputBytes OutputBytesOf(Output output)
 {
     using namespace layout::direction;

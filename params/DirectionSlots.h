@@ -43,6 +43,9 @@ struct DirectionSlots {
 // The outputs of a slot that the type uses, first output first.
 [[nodiscard]] std::vector<Output> SlotOutputs(const DirectionSlots& typeSlots, LampSlot slot);
 
+// The outputs of the type that the output conflict check compares, in record order.
+[[nodiscard]] std::vector<Output> ComparedOutputs(const DirectionSlots& typeSlots);
+
 // Where an output's bytes are: in the tram signal's lower-signal record or the direction record,
 // its group byte (the colour byte follows it) and its control-off flag.
 struct OutputBytes {

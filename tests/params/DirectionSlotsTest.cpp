@@ -20,15 +20,6 @@ std::vector<Output> UsedOutputs(const DirectionSlots& typeSlots)
     return used;
 }
 
-std::vector<Output> ComparedOutputs(const DirectionSlots& typeSlots)
-{
-    std::vector<Output> compared;
-    for (int slot = 0; slot < kLampSlots; ++slot)
-        for (int n = 0; n < typeSlots.compared[static_cast<std::size_t>(slot)]; ++n)
-            compared.push_back(SlotOutput(static_cast<LampSlot>(slot), n));
-    return compared;
-}
-
 TEST(DirectionSlots, EachTypeUsesTheOutputsOfItsSignal)
 {
     using enum Output;

@@ -3,6 +3,7 @@
 
 // lib
 #include "bench/RatioMain.h"
+#include "link/ByteView.h"
 #include "link/ProjectTextFile.h"
 
 // Qt

@@ -3,6 +3,7 @@
 // lib
 #include "cli/CommandLine.h"
 #include "cli/JsonOutput.h"
+#include "link/ByteView.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectStore.h"
 
@@ -85,9 +86,7 @@ int RunInfo(const CommandLine& line, QTextStream& out, QTextStream& err)
         err << "configvirm-cli: " << error.replace(QLatin1Char('\n'), QLatin1Char(' ')) << Qt::endl;
         return kExitFileError;
     }
-    const auto rings = InspectProjectFile(
-        layout::ConstBytes(reinterpret_cast<const std::uint8_t*>(content->constData()),
-                           static_cast<std::size_t>(content->size())));
+    const auto rings = InspectProjectFile(BytesOf(*content));
     if (rings.empty()) {
         err << "configvirm-cli: " << path << ": the file holds no complete ring image" << Qt::endl;
         return kExitFileError;

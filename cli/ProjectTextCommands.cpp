@@ -3,6 +3,7 @@
 // lib
 #include "cli/CommandLine.h"
 #include "cli/JsonOutput.h"
+#include "link/ByteView.h"
 #include "link/ProjectTextFile.h"
 #include "model/ProjectDiff.h"
 

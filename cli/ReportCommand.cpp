@@ -2,6 +2,7 @@
 
 // lib
 #include "cli/CommandLine.h"
+#include "link/ByteView.h"
 #include "link/ProjectTextFile.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectStore.h"

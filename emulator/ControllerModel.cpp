@@ -2,6 +2,7 @@
 
 // lib
 #include "link/AnswerText.h"
+#include "link/ByteView.h"
 #include "link/Cp1251.h"
 #include "service/ClockText.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 using Region = EmulatorFlash::Region;
 
-const QByteArray kSuccess = QByteArrayLiteral("SUCCESS:");
+const QByteArray kSuccess(kSuccessMarker.data(), static_cast<qsizetype>(kSuccessMarker.size()));
 // The oldest records give way beyond this, so that a long run cannot fill the memory.
 constexpr std::size_t kJournalCapacity = 100000;
 
@@ -227,9 +228,8 @@ QByteArray ControllerModel::FlashWrite(const QList<QByteArray>& words, bool olde
     if (hex.size() != 2 * *count)
         return Error("bad data length");
     QByteArray bytes(*count, '\0');
-    const std::string_view text(hex.constData(), static_cast<std::size_t>(hex.size()));
-    if (FromHexText(
-            text, {reinterpret_cast<std::uint8_t*>(bytes.data()), static_cast<std::size_t>(*count)})
+    if (FromHexText(AsStringView(hex), {reinterpret_cast<std::uint8_t*>(bytes.data()),
+                                        static_cast<std::size_t>(*count)})
         != static_cast<std::size_t>(*count))
         return Error("bad hex data");
     const auto target = FlashTarget(*address, *count, older, region);
@@ -253,10 +253,7 @@ QByteArray ControllerModel::FlashRead(const QList<QByteArray>& words, bool older
     const auto bytes = m_run->flash.Read(target->first, target->second, *count);
     if (!bytes)
         return Error("bad address");
-    const std::span<const std::uint8_t> view(
-        reinterpret_cast<const std::uint8_t*>(bytes->constData()),
-        static_cast<std::size_t>(bytes->size()));
-    return kSuccess + QByteArray::fromStdString(ToHexText(view));
+    return kSuccess + QByteArray::fromStdString(ToHexText(BytesOf(*bytes)));
 }
 
 // --- Queries -------------------------------------------------------------------------------

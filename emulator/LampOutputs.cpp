@@ -56,38 +56,28 @@ void SwitchOn(ConstBytes record, std::size_t at, LampOutputs& outputs)
         outputs[static_cast<std::size_t>(group - 1)][colour] = true;
 }
 
+// Switches on both outputs of a tram signal's lower signal.
+void LightLowerSignal(ConstBytes record, LampOutputs& outputs)
+{
+    for (const Output output : {Output::Lower1, Output::Lower2})
+        SwitchOn(record, OutputBytesOf(output).group, outputs);
+}
+
 void LightDirection(ConstBytes record, std::uint8_t lamps, LampOutputs& outputs)
 {
     const auto type = record[direction::kType];
-    if (type == kTransport || type == kReverse || type == kPedestrian) {
-        if (lamps & kRedLamp)
-            SwitchOn(record, direction::kRed1, outputs);
-        if (lamps & kYellowLamp)
-            SwitchOn(record, direction::kYellow1, outputs);
-        if (lamps & kGreenLamp)
-            SwitchOn(record, direction::kGreen1, outputs);
+    if (type >= kCount) // a type no table names (foreign data) drives nothing
         return;
-    }
-    if (!(lamps & kGreenLamp))
-        return;
-    switch (type) {
-    case kTurn:
-        SwitchOn(record, direction::kGreen1, outputs);
-        break;
-    case kTramLeft:
-        SwitchOn(record, direction::kRed1, outputs);
-        SwitchOn(record, direction::kRed2, outputs);
-        break;
-    case kTramRight:
-        SwitchOn(record, direction::kGreen1, outputs);
-        SwitchOn(record, direction::kGreen2, outputs);
-        break;
-    case kTramStraight:
-        SwitchOn(record, direction::kYellow1, outputs);
-        SwitchOn(record, direction::kYellow2, outputs);
-        break;
-    default: // a type no table names (foreign data) drives nothing
-        break;
+    static constexpr std::array<LampBit, kLampSlots> kLampOfSlot = {kRedLamp, kYellowLamp,
+                                                                    kGreenLamp};
+    const auto& typeSlots = SlotsOfType(type);
+    for (int slot = 0; slot < kLampSlots; ++slot) {
+        const bool lit =
+            (lamps & (typeSlots.arrow ? kGreenLamp : kLampOfSlot[static_cast<std::size_t>(slot)]))
+            != 0;
+        if (lit)
+            for (const Output output : SlotOutputs(typeSlots, static_cast<LampSlot>(slot)))
+                SwitchOn(record, OutputBytesOf(output).group, outputs);
     }
 }
 
@@ -123,14 +113,12 @@ void LightRing(const ProjectBlock& block, const RingLamps& lamps, LampOutputs& o
             continue;
         const auto record = DirectionRecord(block, d);
         LightDirection(record, bits, outputs);
-        if ((bits & kMayGo) && IsTramType(record[direction::kType]))
+        if ((bits & kMayGo) && SlotsOfType(record[direction::kType]).lowerSignal)
             tramMayGo[static_cast<std::size_t>(TramSignalOf(block, d) - 1)] = true;
     }
     for (int k = 0; k < kMaxTramSignals; ++k) {
         if (!tramMayGo[static_cast<std::size_t>(k)])
             continue;
-        const auto lower = TramLowerSignalRecord(block, k);
-        SwitchOn(lower, tramlow::kOutput1, outputs);
-        SwitchOn(lower, tramlow::kOutput2Group, outputs);
+        LightLowerSignal(TramLowerSignalRecord(block, k), outputs);
     }
 }

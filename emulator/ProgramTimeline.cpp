@@ -30,10 +30,10 @@ ProgramTimeline::ProgramTimeline(const ProjectBlock& block, ConstBytes program)
     : m_directions(UsableDirectionCount(block[project::kDirectionCount])),
       m_cycle(CycleLength(block, program))
 {
-    const int phases = PhaseCount(program);
-    m_transitions.reserve(static_cast<std::size_t>(phases));
-    for (int i = 0; i < phases; ++i)
-        m_transitions.push_back(ComputeTransition(block, program, i, NextPhase(program, i)));
+    m_transitions.reserve(static_cast<std::size_t>(PhaseCount(program)));
+    ForEachTransition(block, program, [this](int, int, const Transition& transition) {
+        m_transitions.push_back(transition);
+    });
 }
 
 PhaseMoment ProgramTimeline::At(long long position) const

@@ -3,6 +3,8 @@
 
 // lib
 #include "emulator/ControllerModel.h"
+#include "link/AnswerText.h"
+#include "link/ByteView.h"
 #include "link/CommandLink.h"
 #include "link/ProjectTransfer.h"
 #include "model/ProjectStore.h"
@@ -52,8 +54,9 @@ private:
     bool SendOnce(const QByteArray& text)
     {
         QByteArray answer = m_controller.Execute(text);
-        bool success = answer.startsWith("SUCCESS:");
-        answer.remove(0, success ? 8 : 0);
+        const auto result = SuccessResultStart(AsStringView(answer));
+        bool success = result.has_value();
+        answer.remove(0, static_cast<qsizetype>(result.value_or(0)));
         // An exhausted input loses every answer, so that each transfer comes to its end.
         switch (m_input.remaining_bytes() ? m_input.ConsumeEnum<Fate>() : Fate::Lost) {
         case Fate::Lost:

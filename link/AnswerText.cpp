@@ -18,6 +18,14 @@ int HexDigitValue(char c)
 
 } // namespace
 
+std::optional<std::size_t> SuccessResultStart(std::string_view answer)
+{
+    const auto marker = answer.find(kSuccessMarker);
+    if (marker == std::string_view::npos)
+        return std::nullopt;
+    return marker + kSuccessMarker.size();
+}
+
 std::vector<std::string> SplitAnswerFields(std::string_view text)
 {
     std::vector<std::string> fields;

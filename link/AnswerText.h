@@ -3,6 +3,7 @@
 // Std
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,6 +13,13 @@
 // as hexadecimal text.
 
 inline constexpr std::size_t kMaxAnswerFields = 74;
+
+// The mark of an answer to a command the controller carried out; the command's result follows it.
+inline constexpr std::string_view kSuccessMarker = "SUCCESS:";
+
+// Where the result starts in an answer that carries the success mark, or nothing when it carries
+// none. The mark counts wherever it stands, as a controller may put other output before it.
+[[nodiscard]] std::optional<std::size_t> SuccessResultStart(std::string_view answer);
 
 // Splits at the space character only; a run of spaces is one separator, leading and trailing
 // spaces give no empty field, and pieces after the 74th are dropped. CR and LF stay in their field.

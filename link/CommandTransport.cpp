@@ -1,6 +1,7 @@
 #include "link/CommandTransport.h"
 
 // lib
+#include "link/AnswerText.h"
 #include "link/ByteView.h"
 #include "link/DecimalHostAddress.h"
 #include "link/SerialDevice.h"
@@ -22,7 +23,6 @@ const QString kOpenErrorCaption = QStringLiteral("Ошибка связи c ДК
 const QString kOpenErrorText =
     QStringLiteral("Проверьте настройки связи!\n\nПередерните USB-кабель.");
 const QString kSerialFailureCaption = QStringLiteral("ConfigVIRM");
-const QByteArray kSuccessMarker = QByteArrayLiteral("SUCCESS:");
 constexpr int kWriteTimeoutBaseMs = 500;
 constexpr int kWriteTimeoutPerCharMs = 50;
 
@@ -436,7 +436,7 @@ void CommandTransport::OnDatagramReceived(const QByteArray& datagram, const QHos
 
 void CommandTransport::TakeAnswer(const QByteArray& text)
 {
-    const auto marker = text.indexOf(kSuccessMarker);
+    const auto result = SuccessResultStart(AsStringView(text));
     Exchange* owner = nullptr;
     bool ownAnswer = true;
     if (!m_owed.empty()) {
@@ -445,7 +445,7 @@ void CommandTransport::TakeAnswer(const QByteArray& text)
         owner = owed.exchange;
         if (!owner && m_current && owed.command == m_current->command) {
             // An earlier attempt of the command now waiting: only its success tells anything.
-            if (marker < 0)
+            if (!result)
                 return;
             owner = m_current;
             ownAnswer = false;
@@ -463,11 +463,11 @@ void CommandTransport::TakeAnswer(const QByteArray& text)
     }
     if (owner->complete)
         return;
-    if (marker < 0) {
+    if (!result) {
         owner->answer = text;
         return;
     }
-    owner->answer = text.mid(marker + kSuccessMarker.size());
+    owner->answer = text.mid(static_cast<qsizetype>(*result));
     owner->complete = true;
     emit answerCompleted();
 }

@@ -37,9 +37,3 @@ ImportProjectTextFile(const QString& jsonPath, const QString& basePath, QString*
 // Writes bytes to path through the safe file writer (a regular file is replaced atomically, the
 // previous one stays intact when anything fails); on failure error names the file and the reason.
 bool WriteFileOrExplain(const QString& path, QByteArrayView bytes, QString* error);
-
-[[nodiscard]] inline layout::ConstBytes BytesOf(const QByteArray& bytes)
-{
-    return {reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-            static_cast<std::size_t>(bytes.size())};
-}

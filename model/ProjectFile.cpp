@@ -1,6 +1,7 @@
 #include "model/ProjectFile.h"
 
 // lib
+#include "link/ByteView.h"
 #include "model/ProjectStore.h"
 #include "model/SafeFileWriter.h"
 
@@ -85,8 +86,7 @@ std::optional<int> OpenProjectFile(ProjectStore& store, const QString& path, QSt
     const auto content = ReadProjectFileContent(path, error);
     if (!content)
         return std::nullopt;
-    const auto* data = reinterpret_cast<const std::uint8_t*>(content->constData());
-    const layout::ConstBytes bytes(data, static_cast<std::size_t>(content->size()));
+    const auto bytes = BytesOf(*content);
     // A file without a whole ring would replace nothing, yet give its name to the project shown.
     if (CompleteRings(bytes) == 0) {
         if (error)

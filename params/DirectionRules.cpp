@@ -12,36 +12,6 @@ namespace type = direction_type;
 
 namespace {
 
-struct OutputBytes {
-    bool lowerSignal;
-    std::size_t group; // the colour byte follows it
-    std::size_t controlOff;
-};
-
-OutputBytes BytesOf(Output output)
-{
-    using namespace layout::direction;
-    switch (output) {
-    case Output::Red1:
-        return {false, kRed1, kRed1 + kControlOff};
-    case Output::Red2:
-        return {false, kRed2, kRed2 + kControlOff};
-    case Output::Yellow1:
-        return {false, kYellow1, kYellow1 + kControlOff};
-    case Output::Yellow2:
-        return {false, kYellow2, kYellow2 + kControlOff};
-    case Output::Green1:
-        return {false, kGreen1, kGreen1 + kControlOff};
-    case Output::Green2:
-        return {false, kGreen2, kGreen2 + kControlOff};
-    case Output::Lower1:
-        return {true, tramlow::kOutput1, tramlow::kOutput1 + direction::kControlOff};
-    case Output::Lower2:
-        return {true, tramlow::kOutput2Group, tramlow::kOutput2ControlOff};
-    }
-    return {false, kRed1, kRed1 + kControlOff};
-}
-
 template <typename Block>
 auto OwnerRecord(Block& block, OutputOwner owner, bool lowerSignal)
 {
@@ -50,20 +20,14 @@ auto OwnerRecord(Block& block, OutputOwner owner, bool lowerSignal)
                : DirectionRecord(block, std::clamp(owner.direction, 0, kMaxDirections - 1));
 }
 
-// The output pairs of a direction record that take part in the check, by the type that uses
-// them. The yellow output of a pedestrian and the green output of a turn are in no row.
-struct ComparedPair {
-    std::size_t group;
-    std::array<bool, type::kCount> usedBy;
-};
-constexpr std::array<ComparedPair, 6> kComparedDirectionPairs = {{
-    {direction::kRed1, {true, true, false, true, true, false, false}},
-    {direction::kRed2, {false, false, false, false, true, false, false}},
-    {direction::kYellow1, {true, false, false, true, false, false, true}},
-    {direction::kYellow2, {false, false, false, false, false, false, true}},
-    {direction::kGreen1, {true, true, false, true, false, true, false}},
-    {direction::kGreen2, {false, false, false, false, false, true, false}},
-}};
+// Calls `visit` with the group byte of every output pair of a direction record that the output
+// conflict check compares.
+template <typename Visit>
+void ForEachComparedPair(ConstBytes record, Visit visit)
+{
+    for (const Output output : ComparedOutputs(SlotsOfType(record[direction::kType])))
+        visit(OutputBytesOf(output).group);
+}
 
 bool HoldsPair(ConstBytes record, std::size_t groupByte, std::uint8_t group, std::uint8_t colour)
 {
@@ -72,13 +36,11 @@ bool HoldsPair(ConstBytes record, std::size_t groupByte, std::uint8_t group, std
 
 bool DirectionHoldsPair(ConstBytes record, std::uint8_t group, std::uint8_t colour)
 {
-    const auto directionType = record[direction::kType];
-    if (directionType >= type::kCount)
-        return false;
-    return std::any_of(
-        kComparedDirectionPairs.begin(), kComparedDirectionPairs.end(), [&](const auto& pair) {
-            return pair.usedBy[directionType] && HoldsPair(record, pair.group, group, colour);
-        });
+    bool holds = false;
+    ForEachComparedPair(record, [&](std::size_t groupByte) {
+        holds = holds || HoldsPair(record, groupByte, group, colour);
+    });
+    return holds;
 }
 
 bool LowerSignalHoldsPair(ConstBytes record, std::uint8_t group, std::uint8_t colour)
@@ -97,17 +59,14 @@ int CountOfType(const ProjectBlock& block, std::uint8_t directionType, int count
     return n;
 }
 
-// The first output of the slot that marks a tram direction as present.
+// The first output of the slot that marks a tram direction as present: its arrow's slot.
 std::size_t TramFirstOutput(std::uint8_t directionType)
 {
-    switch (directionType) {
-    case type::kTramLeft:
-        return direction::kRed1;
-    case type::kTramRight:
-        return direction::kGreen1;
-    default:
-        return direction::kYellow1;
-    }
+    const auto& typeSlots = SlotsOfType(directionType);
+    const auto used = std::find_if(typeSlots.outputs.begin(), typeSlots.outputs.end(),
+                                   [](std::uint8_t outputs) { return outputs != 0; });
+    return OutputBytesOf(SlotOutput(static_cast<LampSlot>(used - typeSlots.outputs.begin()), 0))
+        .group;
 }
 
 } // namespace
@@ -166,7 +125,7 @@ bool ChangeDirectionType(ProjectBlock& block, int index, std::uint8_t directionT
 
 OutputState ReadOutput(const ProjectBlock& block, OutputOwner owner, Output output)
 {
-    const auto bytes = BytesOf(output);
+    const auto bytes = OutputBytesOf(output);
     const auto record = OwnerRecord(block, owner, bytes.lowerSignal);
     return {record[bytes.group], record[bytes.group + direction::kColour],
             record[bytes.controlOff] != 0};
@@ -203,7 +162,7 @@ OutputCheck AssignOutput(const ProjectStore& store, ProjectBlock& currentRing, O
 {
     auto check = CheckOutputConflict(store, currentRing, group, colour);
     if (!check.conflict) {
-        const auto bytes = BytesOf(output);
+        const auto bytes = OutputBytesOf(output);
         auto record = OwnerRecord(currentRing, owner, bytes.lowerSignal);
         record[bytes.group] = group;
         record[bytes.group + direction::kColour] = colour;
@@ -213,7 +172,7 @@ OutputCheck AssignOutput(const ProjectStore& store, ProjectBlock& currentRing, O
 
 void SetControlOff(ProjectBlock& block, OutputOwner owner, Output output, bool off)
 {
-    const auto bytes = BytesOf(output);
+    const auto bytes = OutputBytesOf(output);
     OwnerRecord(block, owner, bytes.lowerSignal)[bytes.controlOff] = off ? 1 : 0;
 }
 
@@ -242,12 +201,9 @@ std::vector<DrivenOutput> DrivenOutputs(const ProjectBlock& block)
     const int count = DirectionCount(block);
     for (int d = 0; d < count; ++d) {
         const auto record = DirectionRecord(block, d);
-        const auto directionType = record[direction::kType];
-        if (directionType >= type::kCount)
-            continue;
-        for (const auto& pair : kComparedDirectionPairs)
-            if (pair.usedBy[directionType])
-                add(record, pair.group, "направление " + std::to_string(d + 1));
+        ForEachComparedPair(record, [&](std::size_t groupByte) {
+            add(record, groupByte, "направление " + std::to_string(d + 1));
+        });
     }
     const int signals = TramSignalCount(block);
     for (int k = 0; k < signals; ++k)

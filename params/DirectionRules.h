@@ -2,6 +2,7 @@
 
 // lib
 #include "model/ProjectStore.h"
+#include "params/DirectionSlots.h"
 
 // Std
 #include <cstdint>
@@ -39,10 +40,6 @@ void RemoveLastDirection(ProjectBlock& block);
 // Sets the type of a direction; false (and nothing changed) when a tram type would then have
 // more than four directions in the ring.
 bool ChangeDirectionType(ProjectBlock& block, int index, std::uint8_t type);
-
-// The eight lamp outputs the directions window edits: three slots of two outputs in the
-// direction record, and two outputs of the lower signal in the tram signal's record.
-enum class Output { Red1, Red2, Yellow1, Yellow2, Green1, Green2, Lower1, Lower2 };
 
 // Whose outputs are edited: the selected direction, and the tram signal (1..4) whose lower
 // signal the window shows.

@@ -456,27 +456,11 @@ void TForm13::ShowOutputs()
 void TForm13::ShowSlotsOfType(std::uint8_t selectedType)
 {
     const bool tram = IsTramType(selectedType);
-    bool red = true, yellow = true, green = true;
-    switch (selectedType) {
-    case type::kTurn:
-        red = yellow = false;
-        break;
-    case type::kTramLeft:
-        yellow = green = false;
-        break;
-    case type::kTramRight:
-        red = yellow = false;
-        break;
-    case type::kTramStraight:
-        red = green = false;
-        break;
-    default:
-        break;
-    }
-    m_panelRed->setVisible(red);
-    m_panelYellow->setVisible(yellow);
-    m_panelGreen->setVisible(green);
-    m_panelDown->setVisible(tram);
+    const auto& typeSlots = SlotsOfType(selectedType);
+    m_panelRed->setVisible(typeSlots.outputs[0] != 0);
+    m_panelYellow->setVisible(typeSlots.outputs[1] != 0);
+    m_panelGreen->setVisible(typeSlots.outputs[2] != 0);
+    m_panelDown->setVisible(typeSlots.lowerSignal);
     for (const auto& c : m_outputs) {
         // The lower signal's second output shows with its panel.
         if (!c.second || c.output == Output::Lower2)
@@ -485,9 +469,8 @@ void TForm13::ShowSlotsOfType(std::uint8_t selectedType)
                            static_cast<QWidget*>(c.controlOff), static_cast<QWidget*>(c.caption)})
             w->setVisible(tram);
     }
-    const bool pedestrian = selectedType == type::kPedestrian;
-    m_waitLabel->setVisible(pedestrian);
-    m_lampYellow->setVisible(!pedestrian);
+    m_waitLabel->setVisible(typeSlots.waitingIndicator);
+    m_lampYellow->setVisible(!typeSlots.waitingIndicator);
     PaintLamp(m_lampRed, tram ? "#ffffff" : "#e02020");
     PaintLamp(m_lampYellow, tram ? "#ffffff" : "#f2c200");
     PaintLamp(m_lampGreen, tram ? "#ffffff" : "#20a040");

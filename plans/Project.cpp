@@ -1,6 +1,7 @@
 #include "plans/Project.h"
 
 // lib
+#include "link/ByteView.h"
 #include "link/CommandTransport.h"
 #include "link/Cp1251.h"
 #include "link/SerialDevice.h"
@@ -30,7 +31,6 @@
 namespace {
 
 constexpr int kLinkTab = 1;
-const QString kCrLf = QStringLiteral("\r\n");
 
 // The number field of the extension blocks: only its arrow changes it.
 class ArrowOnlySpinBox final : public QSpinBox {
@@ -61,21 +61,10 @@ QSlider* Slider(const char* objectName, int minimum, int maximum, QWidget* paren
     return slider;
 }
 
-// The description as stored: Windows-1251, lines ended by CR LF as the controller's other
-// programs write them.
-QByteArray DescriptionBytes(const QString& text)
+// The description field's text, in the characters the window shows.
+QString DescriptionText(std::string_view field)
 {
-    QString stored = text;
-    stored.replace(QLatin1Char('\n'), kCrLf);
-    return ToCp1251(stored);
-}
-
-QString DescriptionText(const QByteArray& bytes)
-{
-    QString text = FromCp1251(bytes);
-    text.replace(kCrLf, QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
+    return FromCp1251(QByteArray::fromStdString(DescriptionLines(field)));
 }
 
 } // namespace
@@ -305,7 +294,7 @@ void TForm2::Fill()
     RadioButtonLinkClick();
     ShowSerialDevices();
 
-    m_description->setPlainText(DescriptionText(QByteArray::fromStdString(entries.description)));
+    m_description->setPlainText(DescriptionText(entries.description));
     for (std::size_t i = 0; i < m_journal.size(); ++i)
         m_journal[i]->setChecked(entries.journal[i]);
     m_gps->setValue(entries.gpsOffset);
@@ -344,7 +333,7 @@ ProjectSettingsEntries TForm2::Entries() const
     ProjectSettingsEntries entries;
     entries.link = {m_ethernet->isChecked(), ChosenComPort(), m_address->text().toStdString(),
                     m_port->text().toStdString(), m_timeout->text().toStdString()};
-    entries.description = DescriptionBytes(m_description->toPlainText()).toStdString();
+    entries.description = DescriptionField(AsStringView(ToCp1251(m_description->toPlainText())));
     entries.extensionBlocks = m_extensionBlocks->value();
     for (std::size_t i = 0; i < m_journal.size(); ++i)
         entries.journal[i] = m_journal[i]->isChecked();
@@ -376,16 +365,12 @@ void TForm2::MemoDescriptionChange()
 {
     // The field holds what the project block holds: 128 bytes. A longer paste is cut here, so
     // what the user sees is what is saved.
-    const QString text = m_description->toPlainText();
-    const QByteArray bytes = DescriptionBytes(text);
-    if (bytes.size() <= static_cast<qsizetype>(layout::project::kDescriptionSize))
+    const QByteArray lines = ToCp1251(m_description->toPlainText());
+    const std::string field = DescriptionField(AsStringView(lines));
+    if (DescriptionLines(field) == AsStringView(lines))
         return;
-    QString fitting = DescriptionText(bytes.left(layout::project::kDescriptionSize));
-    // A line end cut in half leaves a CR that is no line of its own.
-    if (bytes.at(layout::project::kDescriptionSize - 1) == '\r')
-        fitting.chop(1);
     const QSignalBlocker blocker(m_description);
-    m_description->setPlainText(fitting);
+    m_description->setPlainText(DescriptionText(field));
     m_description->moveCursor(QTextCursor::End);
 }
 

@@ -101,6 +101,37 @@ std::optional<Communic> LinkRecordFrom(const Communic& stored, const LinkEntries
     return record;
 }
 
+std::string DescriptionField(std::string_view lines)
+{
+    std::string field;
+    for (const char c : lines) {
+        if (c == '\n')
+            field += '\r';
+        field += c;
+    }
+    if (field.size() > project::kDescriptionSize) {
+        field.resize(project::kDescriptionSize);
+        if (field.back() == '\r')
+            field.pop_back();
+    }
+    return field;
+}
+
+std::string DescriptionLines(std::string_view field)
+{
+    std::string lines;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (field[i] != '\r') {
+            lines += field[i];
+            continue;
+        }
+        lines += '\n';
+        if (i + 1 < field.size() && field[i + 1] == '\n')
+            ++i;
+    }
+    return lines;
+}
+
 void WriteDescription(ProjectBlock& block, std::string_view text)
 {
     auto* field = block.data() + project::kDescription;

@@ -85,6 +85,16 @@ ProjectSettingsRefusal(const ProjectSettingsEntries& entries);
 [[nodiscard]] std::optional<Communic> LinkRecordFrom(const Communic& stored,
                                                      const LinkEntries& entries);
 
+// The description's text rules, on its Windows-1251 bytes (line ends are the same bytes in
+// Windows-1251 as in ASCII, so the rules need no conversion). The field ends its lines with CR LF,
+// as the controller's other programs write them, and holds 128 bytes; the text shown ends its
+// lines with LF.
+// The field's bytes of a text: LF becomes CR LF, and what does not fit is cut off, with the CR of
+// a line end cut in half (no line of its own).
+[[nodiscard]] std::string DescriptionField(std::string_view lines);
+// The text of the field's bytes: CR LF, and a CR alone, end a line.
+[[nodiscard]] std::string DescriptionLines(std::string_view field);
+
 // The description as stored: at most 128 bytes, the rest of the field zero.
 void WriteDescription(ProjectBlock& block, std::string_view text);
 // The stored description: up to the first zero byte, at most 128 bytes.

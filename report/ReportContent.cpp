@@ -158,7 +158,7 @@ QString OutputText(const ProjectBlock& block, OutputOwner owner, Output output)
 }
 
 // The outputs of one slot that the directions window offers for the type, joined.
-QString SlotText(const ProjectBlock& block, OutputOwner owner, std::initializer_list<Output> shown)
+QString SlotText(const ProjectBlock& block, OutputOwner owner, const std::vector<Output>& shown)
 {
     QStringList texts;
     for (const Output output : shown)
@@ -175,32 +175,18 @@ ReportTable DirectionsTable(const ProjectBlock& block)
                       .columnWeights = {1, 3, 3, 3, 3, 4}};
     for (int d = 0; d < DirectionCount(block); ++d) {
         const std::uint8_t type = block[project::kDirections + direction::kRecordSize * d];
-        OutputOwner owner{d, 1};
+        const auto& typeSlots = SlotsOfType(type);
+        const OutputOwner owner{d, typeSlots.lowerSignal ? TramSignalOf(block, d) : 1};
         QStringList row{QString::number(d + 1), Utf8(DirectionLabel(block, d)), {}, {}, {}, {}};
-        if (IsTramType(type)) {
-            owner.tramSignal = TramSignalOf(block, d);
-            const int slot = type == direction_type::kTramLeft    ? 2
-                             : type == direction_type::kTramRight ? 4
-                                                                  : 3;
-            const Output first = slot == 2   ? Output::Red1
-                                 : slot == 4 ? Output::Green1
-                                             : Output::Yellow1;
-            const Output second = slot == 2   ? Output::Red2
-                                  : slot == 4 ? Output::Green2
-                                              : Output::Yellow2;
-            row[slot] = SlotText(block, owner, {first, second});
+        for (int slot = 0; slot < kLampSlots; ++slot)
+            row[2 + slot] =
+                SlotText(block, owner, SlotOutputs(typeSlots, static_cast<LampSlot>(slot)));
+        if (typeSlots.lowerSignal)
             row[5] = SlotText(block, owner, {Output::Lower1, Output::Lower2});
-        } else if (type == direction_type::kTurn) {
-            row[4] = SlotText(block, owner, {Output::Green1});
-        } else {
-            row[2] = SlotText(block, owner, {Output::Red1});
-            row[3] = SlotText(block, owner, {Output::Yellow1});
-            row[4] = SlotText(block, owner, {Output::Green1});
-            // A pedestrian signal's yellow output is its waiting indicator, as the directions
-            // window says beside it.
-            if (type == direction_type::kPedestrian)
-                row[3] = QStringLiteral("ТВП - ЖДИТЕ: ") + row[3];
-        }
+        // A pedestrian signal's yellow output is its waiting indicator, as the directions window
+        // says beside it.
+        if (typeSlots.waitingIndicator)
+            row[3] = QStringLiteral("ТВП - ЖДИТЕ: ") + row[3];
         table.rows.push_back(row);
     }
     return table;
@@ -472,8 +458,8 @@ std::vector<int> ProgramsRunInYear(const ProjectBlock& block, int year)
 ReportDocument BuildReport(const ProjectStore& store, const ReportOptions& options)
 {
     ReportDocument document;
-    document.description =
-        FromCp1251(QByteArray::fromStdString(DescriptionOf(RingOf(store, 0).project)));
+    document.description = FromCp1251(
+        QByteArray::fromStdString(DescriptionLines(DescriptionOf(RingOf(store, 0).project))));
     const QString savedAs = QFileInfo(QString::fromStdString(store.fileName())).fileName();
     document.fileName = savedAs.isEmpty() ? QStringLiteral("(не сохранен)") : savedAs;
     // A print system names its output after the job; an unnamed, unsaved project still gets one.

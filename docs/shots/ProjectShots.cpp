@@ -3,6 +3,7 @@
 
 // lib
 #include "docs/shots/Shot.h"
+#include "link/ByteView.h"
 #include "link/CommandTransport.h"
 #include "link/Cp1251.h"
 #include "model/ProjectDocument.h"
@@ -22,10 +23,8 @@ QWidget* ProjectTab(AppWindows& windows, int tab)
     auto& store = windows.context().document.store();
     store.setRingCount(2);
     auto& block = store.current().project;
-    const QByteArray description =
-        ToCp1251(QStringLiteral("Перекресток ул. Ленина и пр. Мира\r\nДК №12, шкаф у дома 5"));
-    WriteDescription(block,
-                     {description.constData(), static_cast<std::size_t>(description.size())});
+    WriteDescription(block, DescriptionField(AsStringView(ToCp1251(QStringLiteral(
+                                "Перекресток ул. Ленина и пр. Мира\nДК №12, шкаф у дома 5")))));
     block[project::kExtensionBlocks] = 1;
     block[project::kJournalPhases] = 1;
     store.slot(1).project[project::kSyncFlag] = 1;

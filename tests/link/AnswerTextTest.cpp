@@ -8,6 +8,26 @@ namespace {
 
 using Fields = std::vector<std::string>;
 
+TEST(SuccessResultStart, TheResultFollowsTheFirstMarkWhereverItStands)
+{
+    using namespace std::string_view_literals;
+    const struct {
+        std::string_view answer;
+        std::optional<std::size_t> result;
+    } cases[] = {
+        {"SUCCESS:", 8},
+        {"SUCCESS:ABCD", 8},
+        {"xxSUCCESS:12 SUCCESS:3", 10},
+        {"\0SUCCESS:1"sv, 9},
+        {"SUCCESS", std::nullopt},
+        {"success:1", std::nullopt},
+        {"ERROR bad arguments", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SuccessResultStart(c.answer), c.result) << c.answer;
+}
+
 TEST(SplitAnswerFields, SpacesSeparateAndOtherWhitespaceStays)
 {
     EXPECT_EQ(SplitAnswerFields("  A=1   B=2 "), (Fields{"A=1", "B=2"}));

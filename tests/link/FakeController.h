@@ -2,6 +2,8 @@
 
 // lib
 #include "emulator/ControllerModel.h"
+#include "link/AnswerText.h"
+#include "link/ByteView.h"
 #include "link/CommandLink.h"
 #include "model/Structures.h"
 
@@ -39,16 +41,17 @@ public:
     void CloseSerialPort() override { ++closes; }
     bool SendCommandRetry(const QByteArray& text, int attempts) override
     {
-        static const QByteArray kSuccess = QByteArrayLiteral("SUCCESS:");
         for (int i = 0; i < attempts; ++i) {
             const std::string command = text.toStdString();
             sent.push_back(command);
             if (onSend)
                 onSend(command);
             m_answer = model.Execute(text);
-            bool ok = m_answer.startsWith(kSuccess);
+            // The result after the success mark, wherever it stands, as the transport takes it.
+            const auto result = SuccessResultStart(AsStringView(m_answer));
+            bool ok = result.has_value();
             if (ok)
-                m_answer.remove(0, kSuccess.size());
+                m_answer.remove(0, static_cast<qsizetype>(*result));
             if (ok && drop && drop(command)) {
                 ok = false;
                 m_answer.clear();

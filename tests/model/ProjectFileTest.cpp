@@ -1,5 +1,6 @@
 // lib
 #include "model/ProjectFile.h"
+#include "link/ByteView.h"
 #include "model/ProjectStore.h"
 #include "support/SpecialFiles.h"
 
@@ -73,7 +74,7 @@ TEST_F(ProjectFileTest, WritesSpareDirectionsOfTheCurrentRingBlankAndOtherRingsA
     ASSERT_TRUE(SaveProjectFile(*store, path("p.virm"), &error));
 
     const auto file = read(path("p.virm"));
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(file.constData());
+    const auto bytes = BytesOf(file);
     const auto record2 = project::kDirections + direction::kRecordSize;
     EXPECT_EQ(bytes[record2 + direction::kRed1], 0) << "ring 1, direction 2 blank";
     EXPECT_EQ(bytes[kRingImageSize + record2 + direction::kRed1], 9) << "ring 2 as it is";

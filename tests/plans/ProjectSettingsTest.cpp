@@ -3,6 +3,7 @@
 #include "model/Programs.h"
 
 // Std
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -168,6 +169,45 @@ TEST_F(ProjectSettingsTest, TheDescriptionHoldsAtMost128Bytes)
     EXPECT_EQ(DescriptionOf(store->current().project), "short");
     EXPECT_EQ(store->current().project[project::kDescription + 6], 0)
         << "the rest of a longer text is gone";
+}
+
+TEST(DescriptionText, TheFieldEndsLinesWithCrLfAndHolds128Bytes)
+{
+    const std::string fill(120, 'x');
+    const struct {
+        std::string lines;
+        std::string field;
+    } cases[] = {
+        {"", ""},
+        {"one line", "one line"},
+        {"two\nlines\n", "two\r\nlines\r\n"},
+        {std::string(128, 'a'), std::string(128, 'a')},
+        {std::string(130, 'a'), std::string(128, 'a')},
+        // 126 bytes and a line end fill the field exactly.
+        {std::string(126, 'a') + "\nb", std::string(126, 'a') + "\r\n"},
+        // A line end cut in half leaves no CR behind.
+        {std::string(127, 'a') + "\nb", std::string(127, 'a')},
+        {fill + "\n\n\n\n\n", fill + "\r\n\r\n\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        EXPECT_EQ(DescriptionField(c.lines), c.field);
+        EXPECT_LE(DescriptionLines(c.field).size(), c.lines.size());
+        if (c.lines.size()
+                + static_cast<std::size_t>(std::count(c.lines.begin(), c.lines.end(), '\n'))
+            <= project::kDescriptionSize) {
+            EXPECT_EQ(DescriptionLines(c.field), c.lines) << "what fits comes back whole";
+        }
+    }
+}
+
+TEST(DescriptionText, CrLfAndALoneCrEachEndALine)
+{
+    EXPECT_EQ(DescriptionLines("a\r\nb"), "a\nb");
+    EXPECT_EQ(DescriptionLines("a\rb\r"), "a\nb\n");
+    EXPECT_EQ(DescriptionLines("a\r\r\nb"), "a\n\nb");
+    EXPECT_EQ(DescriptionLines("a\nb"), "a\nb") << "an LF alone ends a line as it stands";
+    EXPECT_EQ(DescriptionLines("\xC6\xE4"), "\xC6\xE4") << "other bytes stay as they are";
 }
 
 TEST_F(ProjectSettingsTest, TheLinkRecordTakesValidNumbersOnly)

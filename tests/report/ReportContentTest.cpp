@@ -1,5 +1,7 @@
 // lib
 #include "report/ReportContent.h"
+#include "link/ByteView.h"
+#include "link/Cp1251.h"
 #include "model/ProjectStore.h"
 #include "params/DirectionLabel.h"
 #include "plans/ProjectSettings.h"
@@ -128,6 +130,16 @@ TEST(ReportContentTest, PrintJobIsNamedAfterTheFileElseTheDescription)
         const ReportDocument document = BuildReport(store, ReportOptions{});
         EXPECT_EQ(document.jobName, QString::fromUtf8(c.jobName)) << c.fileName << c.description;
     }
+}
+
+TEST(ReportContentTest, TheDescriptionReadsAsTheProjectWindowShowsIt)
+{
+    ProjectStore store;
+    store.NewProject();
+    WriteDescription(store.current().project,
+                     AsStringView(ToCp1251(QStringLiteral("Перекресток\r\nпр. Мира\rДК 5"))));
+    const ReportDocument document = BuildReport(store, ReportOptions{});
+    EXPECT_EQ(document.description, QStringLiteral("Перекресток\nпр. Мира\nДК 5"));
 }
 
 TEST(ReportContentTest, CrcStatusOfStoreRingsIsThatOfTheFileASaveWrites)

@@ -158,9 +158,14 @@ bool CommandTransport::SendCommand(const QByteArray& text)
     Exchange* const outer = std::exchange(m_current, &exchange);
     if (outer && outer->sent && !outer->answered && !std::exchange(outer->owed, true))
         m_owed.push_back({outer->command, outer, outer->sentAt, outer->waitMs});
+    // Settling took what had arrived, so whatever comes from now on is this attempt's.
     SettleEarlierAnswers(exchange);
-    if (!exchange.complete)
-        SendAttempt(exchange);
+    if (!exchange.complete) {
+        if (m_udpActive)
+            SendUdpCommand(exchange);
+        else
+            SendSerialCommand(exchange);
+    }
     m_current = outer;
     for (auto& owed : m_owed)
         if (owed.exchange == &exchange)
@@ -184,17 +189,6 @@ bool CommandTransport::CanSend()
         return false;
     }
     return true;
-}
-
-void CommandTransport::SendAttempt(Exchange& exchange)
-{
-    // What is still arriving now is no answer to this command: nothing else is outstanding.
-    DrainInput();
-    m_serialLines.Clear();
-    if (m_udpActive)
-        SendUdpCommand(exchange);
-    else
-        SendSerialCommand(exchange);
 }
 
 void CommandTransport::SendSerialCommand(Exchange& exchange)

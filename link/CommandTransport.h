@@ -145,7 +145,6 @@ private:
     };
 
     bool CanSend();
-    void SendAttempt(Exchange& exchange);
     void SendSerialCommand(Exchange& exchange);
     void SendUdpCommand(Exchange& exchange);
     // Takes what has arrived, then waits while an answer to another command is still owed.

@@ -11,18 +11,11 @@
 
 namespace {
 
-std::string ColourName(std::uint8_t colour)
+// A known colour by its name alone; an unknown code says that it is a colour.
+std::string ColourText(std::uint8_t colour)
 {
-    switch (colour) {
-    case layout::kColourRed:
-        return "красный";
-    case layout::kColourGreen:
-        return "зелёный";
-    case layout::kColourYellow:
-        return "жёлтый";
-    default:
-        return "цвет " + std::to_string(colour);
-    }
+    return colour <= layout::kColourGreen ? OutputColourName(colour)
+                                          : "цвет " + OutputColourName(colour);
 }
 
 // Two rings driving one output would light it by two programs at once (red and green of one
@@ -38,7 +31,7 @@ std::optional<std::string> SharedOutput(const ProjectStore& store, int first, in
             continue;
         return "Ошибка проекта: кольца " + std::to_string(first + 1) + " и "
                + std::to_string(second + 1) + " управляют одним выходом: группа "
-               + std::to_string(output.group) + ", " + ColourName(output.colour) + " (кольцо "
+               + std::to_string(output.group) + ", " + ColourText(output.colour) + " (кольцо "
                + std::to_string(first + 1) + ", " + owner->second + "; кольцо "
                + std::to_string(second + 1) + ", " + output.owner + ")";
     }

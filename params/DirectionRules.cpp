@@ -131,16 +131,20 @@ OutputState ReadOutput(const ProjectBlock& block, OutputOwner owner, Output outp
             record[bytes.controlOff] != 0};
 }
 
+std::string OutputColourName(std::uint8_t colour)
+{
+    static constexpr const char* kColourNames[] = {"красный", "желтый", "зеленый"};
+    return colour < std::size(kColourNames) ? kColourNames[colour] : std::to_string(colour);
+}
+
 OutputCheck CheckOutputConflict(const ProjectStore& store, const ProjectBlock& currentRing,
                                 std::uint8_t group, std::uint8_t colour)
 {
     if (group == 0)
         return {};
     // The user must learn which output is taken, not only by whom.
-    static constexpr const char* kColourNames[] = {"красный", "желтый", "зеленый"};
     const std::string output =
-        ": занимает выход группа " + std::to_string(group) + ", цвет "
-        + (colour < std::size(kColourNames) ? kColourNames[colour] : std::to_string(colour));
+        ": занимает выход группа " + std::to_string(group) + ", цвет " + OutputColourName(colour);
     for (int ring = 0; ring < store.ringCount(); ++ring) {
         const ProjectBlock& block =
             ring == store.currentRing() ? currentRing : store.slot(ring).project;

@@ -63,6 +63,10 @@ struct OutputCheck {
     std::optional<std::string> status;
 };
 
+// The colour of an output as messages name it ("красный", "желтый", "зеленый"), or its code in
+// decimal when it is none of these.
+[[nodiscard]] std::string OutputColourName(std::uint8_t colour);
+
 // Looks for the pair (group, colour) in every ring of the project, in ring order: the current
 // ring in `currentRing` (the working copy), the others in the store.
 [[nodiscard]] OutputCheck CheckOutputConflict(const ProjectStore& store,

@@ -410,7 +410,7 @@ TEST_F(ProjectWindowTest, TheLinkTestReachesTheAddressThatSavingStores)
     form()->OpenWindow();
     control<QRadioButton>("RadioButtonEthernet")->click();
     typeOver("MaskEditAddress", QStringLiteral("127.0.0.1"));
-    edit("EditPort")->setText(QString::number(emulator.port()));
+    typeOver("EditPort", QString::number(emulator.port()));
     click(form(), "ButtonTestLink");
     EXPECT_EQ(onlyMessage().text, QStringLiteral("Связь установлена!"));
     dialogs.shown.clear();
@@ -455,7 +455,7 @@ TEST_F(ProjectWindowTest, ASaveThatChangesNoByteOfTheFileIsNoStepAndNoUnsavedCha
     EXPECT_FALSE(store->modified());
 
     control<QRadioButton>("RadioButtonEthernet")->click();
-    edit("EditPort")->setText(QStringLiteral("12000"));
+    typeOver("EditPort", QStringLiteral("12000"));
     click(form(), "Button1");
     EXPECT_EQ(transport->settings().port(), 12000);
     EXPECT_EQ(document->history().count(), 0) << "the link alone";

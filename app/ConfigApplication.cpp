@@ -2,8 +2,8 @@
 
 // lib
 #include "Version.h"
-#include "ui/Dialogs.h"
-#include "ui/QtTranslations.h"
+#include "common/Dialogs.h"
+#include "common/QtTranslations.h"
 
 // Std
 #include <exception>

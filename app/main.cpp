@@ -2,12 +2,12 @@
 
 // lib
 #include "app/ConfigApplication.h"
+#include "app/Startup.h"
 #include "app/StartupOptions.h"
+#include "common/Dialogs.h"
+#include "controller/CommandTransport.h"
 #include "editor/Unit1.h"
-#include "link/CommandTransport.h"
 #include "model/ProjectDocument.h"
-#include "ui/AppWindows.h"
-#include "ui/Dialogs.h"
 
 // Qt
 #include <QCoreApplication>
@@ -47,9 +47,9 @@ int main(int argc, char** argv)
     ProjectDocument document(*store);
     CommandTransport transport;
     AppContext context{document, dialogs, transport};
-    AppWindows windows(context);
-    windows.main()->show();
+    const auto windows = StartConfigurator(context);
+    windows->main()->show();
     if (!options.projectFile.isEmpty())
-        windows.main()->OpenProjectPath(options.projectFile);
+        windows->main()->OpenProjectPath(options.projectFile);
     return app.exec();
 }

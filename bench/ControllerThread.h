@@ -1,10 +1,10 @@
 #pragma once
 
 // lib
-#include "emulator/ControllerModel.h"
-#include "emulator/FaultInjector.h"
-#include "emulator/PtyFrontEnd.h"
-#include "emulator/UdpFrontEnd.h"
+#include "frontends/PtyFrontEnd.h"
+#include "frontends/UdpFrontEnd.h"
+#include "machine/ControllerModel.h"
+#include "machine/FaultInjector.h"
 
 // Qt
 #include <QNetworkDatagram>

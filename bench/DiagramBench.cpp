@@ -4,7 +4,7 @@
 
 // lib
 #include "bench/RatioMain.h"
-#include "editor/DiagramPainter.h"
+#include "diagram/DiagramPainter.h"
 #include "model/Programs.h"
 #include "model/ProjectStore.h"
 

@@ -6,8 +6,8 @@
 // lib
 #include "bench/ControllerThread.h"
 #include "bench/RatioMain.h"
-#include "emulator/ControllerModel.h"
-#include "link/CommandTransport.h"
+#include "controller/CommandTransport.h"
+#include "machine/ControllerModel.h"
 #include "model/ProjectStore.h"
 
 // Qt

@@ -5,7 +5,7 @@
 // lib
 #include "bench/ControllerThread.h"
 #include "bench/RatioMain.h"
-#include "link/CommandTransport.h"
+#include "controller/CommandTransport.h"
 
 // Qt
 #include <QCoreApplication>

@@ -3,8 +3,8 @@
 
 // lib
 #include "bench/RatioMain.h"
-#include "link/ByteView.h"
-#include "link/ProjectTextFile.h"
+#include "model/ProjectTextFile.h"
+#include "qt/ByteView.h"
 
 // Qt
 #include <QFile>

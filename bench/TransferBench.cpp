@@ -6,9 +6,9 @@
 // lib
 #include "bench/ControllerThread.h"
 #include "bench/RatioMain.h"
-#include "link/CommandTransport.h"
-#include "link/PinnedPortLink.h"
-#include "link/ProjectTransfer.h"
+#include "controller/CommandTransport.h"
+#include "controller/PinnedPortLink.h"
+#include "controller/ProjectTransfer.h"
 #include "model/ProjectStore.h"
 #include "tests/support/TestProjects.h"
 

@@ -2,7 +2,7 @@
 
 // lib
 #include "cli/CommandLine.h"
-#include "link/LoadChecks.h"
+#include "controller/LoadChecks.h"
 #include "model/ProjectStore.h"
 
 namespace {

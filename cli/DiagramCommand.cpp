@@ -3,7 +3,7 @@
 // lib
 #include "cli/CommandLine.h"
 #include "cli/ProgramOptions.h"
-#include "editor/DiagramPainter.h"
+#include "diagram/DiagramPainter.h"
 #include "model/ProjectStore.h"
 #include "model/SafeFileWriter.h"
 

@@ -3,9 +3,9 @@
 // lib
 #include "cli/CommandLine.h"
 #include "cli/JsonOutput.h"
-#include "link/ByteView.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectStore.h"
+#include "qt/ByteView.h"
 
 // Std
 #include <memory>

@@ -2,7 +2,7 @@
 
 // lib
 #include "cli/Command.h"
-#include "link/CommandTransport.h"
+#include "controller/CommandTransport.h"
 
 // Qt
 #include <QString>

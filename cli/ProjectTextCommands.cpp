@@ -3,9 +3,9 @@
 // lib
 #include "cli/CommandLine.h"
 #include "cli/JsonOutput.h"
-#include "link/ByteView.h"
-#include "link/ProjectTextFile.h"
 #include "model/ProjectDiff.h"
+#include "model/ProjectTextFile.h"
+#include "qt/ByteView.h"
 
 namespace {
 

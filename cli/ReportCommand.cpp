@@ -2,10 +2,10 @@
 
 // lib
 #include "cli/CommandLine.h"
-#include "link/ByteView.h"
-#include "link/ProjectTextFile.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectStore.h"
+#include "model/ProjectTextFile.h"
+#include "qt/ByteView.h"
 #include "report/ReportContent.h"
 #include "report/ReportPdf.h"
 

@@ -5,8 +5,8 @@
 #include "cli/JsonOutput.h"
 #include "cli/ProgramOptions.h"
 #include "model/ProjectStore.h"
-#include "plans/CalendarDate.h"
 #include "plans/Schedule.h"
+#include "qt/CalendarDate.h"
 
 // Qt
 #include <QRegularExpression>

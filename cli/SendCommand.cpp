@@ -3,7 +3,7 @@
 // lib
 #include "cli/CommandLine.h"
 #include "cli/LinkOptions.h"
-#include "link/Cp1251.h"
+#include "qt/Cp1251.h"
 
 // Std
 #include <limits>

@@ -3,9 +3,9 @@
 // lib
 #include "cli/CommandLine.h"
 #include "cli/LinkOptions.h"
-#include "link/Cp1251.h"
-#include "link/PinnedPortLink.h"
-#include "service/ClockText.h"
+#include "controller/PinnedPortLink.h"
+#include "qt/ClockText.h"
+#include "qt/Cp1251.h"
 #include "service/JournalFile.h"
 #include "service/JournalReader.h"
 #include "service/ServiceCommands.h"

@@ -4,8 +4,8 @@
 // lib
 #include "cli/CommandLine.h"
 #include "cli/LinkOptions.h"
-#include "link/PinnedPortLink.h"
-#include "link/ProjectTransfer.h"
+#include "controller/PinnedPortLink.h"
+#include "controller/ProjectTransfer.h"
 #include "model/ProjectStore.h"
 
 // Std

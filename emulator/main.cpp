@@ -2,11 +2,11 @@
 
 // lib
 #include "Version.h"
-#include "emulator/ControllerModel.h"
-#include "emulator/FaultInjector.h"
-#include "emulator/PtyFrontEnd.h"
-#include "emulator/UdpFrontEnd.h"
-#include "link/DecimalHostAddress.h"
+#include "frontends/PtyFrontEnd.h"
+#include "frontends/UdpFrontEnd.h"
+#include "machine/ControllerModel.h"
+#include "machine/FaultInjector.h"
+#include "qt/DecimalHostAddress.h"
 
 // Qt
 #include <QCommandLineParser>

@@ -2,11 +2,11 @@
 // the link switching between them, and everything read from the answers that results.
 
 // lib
-#include "link/AnswerText.h"
-#include "link/ByteView.h"
-#include "link/CommandTransport.h"
-#include "link/SerialLines.h"
-#include "link/TransferPlan.h"
+#include "controller/AnswerText.h"
+#include "controller/CommandTransport.h"
+#include "controller/SerialLines.h"
+#include "controller/TransferPlan.h"
+#include "qt/ByteView.h"
 
 // Std
 #include <array>

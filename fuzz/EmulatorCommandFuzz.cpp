@@ -2,7 +2,7 @@
 // of either command set.
 
 // lib
-#include "emulator/ControllerModel.h"
+#include "machine/ControllerModel.h"
 
 // Std
 #include <cstdint>

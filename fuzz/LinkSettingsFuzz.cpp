@@ -2,9 +2,9 @@
 // transport, with the serial device and the controller's address derived from it.
 
 // lib
-#include "link/CommandTransport.h"
-#include "link/Communic.h"
-#include "link/SerialDevice.h"
+#include "controller/CommandTransport.h"
+#include "controller/Communic.h"
+#include "controller/SerialDevice.h"
 
 // Std
 #include <algorithm>

@@ -3,7 +3,7 @@
 // of the text form agree on every byte.
 
 // lib
-#include "link/ProjectTextFile.h"
+#include "model/ProjectTextFile.h"
 
 // Std
 #include <cstdint>

@@ -2,12 +2,12 @@
 // replace, and whose buttons it may press in the middle of a command.
 
 // lib
-#include "emulator/ControllerModel.h"
-#include "link/AnswerText.h"
-#include "link/ByteView.h"
-#include "link/CommandLink.h"
-#include "link/ProjectTransfer.h"
+#include "controller/AnswerText.h"
+#include "controller/CommandLink.h"
+#include "controller/ProjectTransfer.h"
+#include "machine/ControllerModel.h"
 #include "model/ProjectStore.h"
+#include "qt/ByteView.h"
 
 // Std
 #include <cstdint>

@@ -8,14 +8,14 @@
 // come from (dk-emulator --reply-port 0). Exit 1 when the memory grew by more than allowed.
 
 // lib
+#include "app/Startup.h"
+#include "common/Dialogs.h"
+#include "controller/CommandTransport.h"
+#include "controller/StateMonitor.h"
+#include "controller/Unit10.h"
 #include "editor/Unit1.h"
-#include "link/CommandTransport.h"
-#include "link/StateMonitor.h"
-#include "link/Unit10.h"
 #include "model/ProjectDocument.h"
 #include "service/Unit12.h"
-#include "ui/AppWindows.h"
-#include "ui/Dialogs.h"
 
 // Qt
 #include <QApplication>
@@ -63,20 +63,20 @@ int main(int argc, char** argv)
     ProjectDocument document(*store);
     CommandTransport transport(0); // the answers come back to the port the commands leave from
     AppContext context{document, dialogs, transport};
-    AppWindows windows(context);
-    windows.main()->show();
-    // After the main window, which applies the link settings file of the working folder.
+    const auto windows = StartConfigurator(context);
+    windows->main()->show();
+    // After the start-up, which applies the link settings file of the working folder.
     if (!transport.StartUdp()
         || !transport.SetUdpDestination(args[0].left(colon), args[0].mid(colon + 1).toUShort())) {
         std::fprintf(stderr, "monitor-soak: cannot talk to %s\n", qPrintable(args[0]));
         return 2;
     }
     transport.setActiveLinkUdp(true);
-    TForm10* controller = windows.controller();
+    TForm10* controller = windows->controller();
     // The state tab, where a user watching would be.
     controller->findChild<QTabWidget*>(QStringLiteral("PageControl1"))->setCurrentIndex(0);
     controller->OpenWindow();
-    windows.console()->OpenWindow();
+    windows->console()->OpenWindow();
     controller->findChild<QToolButton*>(QStringLiteral("SpeedButtonWatch"))->click();
 
     long polls = 0;

@@ -2,15 +2,15 @@
 // following the emulator as it runs a small crossroads.
 
 // lib
+#include "app/AppWindows.h"
+#include "controller/DifferencesWindow.h"
+#include "controller/StateMonitor.h"
+#include "controller/Unit10.h"
 #include "docs/shots/ControllerStandIn.h"
 #include "docs/shots/Shot.h"
-#include "link/Cp1251.h"
-#include "link/DifferencesWindow.h"
-#include "link/StateMonitor.h"
-#include "link/Unit10.h"
 #include "model/ProjectDocument.h"
 #include "model/ProjectStore.h"
-#include "ui/AppWindows.h"
+#include "qt/Cp1251.h"
 
 // Qt
 #include <QApplication>

@@ -1,13 +1,13 @@
 #pragma once
 
 // lib
-#include "emulator/ControllerModel.h"
-#include "emulator/FaultInjector.h"
-#include "emulator/UdpFrontEnd.h"
-#include "link/CommandTransport.h"
-#include "link/Unit10.h"
+#include "app/AppWindows.h"
+#include "controller/CommandTransport.h"
+#include "controller/Unit10.h"
+#include "frontends/UdpFrontEnd.h"
+#include "machine/ControllerModel.h"
+#include "machine/FaultInjector.h"
 #include "model/ProjectStore.h"
-#include "ui/AppWindows.h"
 
 // Qt
 #include <QObject>

@@ -1,8 +1,8 @@
 // lib
+#include "app/AppWindows.h"
 #include "docs/shots/Shot.h"
 #include "params/DirectionLabel.h"
 #include "params/Napr.h"
-#include "ui/AppWindows.h"
 
 // Qt
 #include <QAbstractButton>

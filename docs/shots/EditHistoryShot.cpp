@@ -1,10 +1,10 @@
 // The undo history after the edits that make the main window's four-phase program.
 
 // lib
+#include "app/AppWindows.h"
 #include "docs/shots/FourPhaseProgram.h"
 #include "docs/shots/Shot.h"
 #include "editor/Unit1.h"
-#include "ui/AppWindows.h"
 
 // Qt
 #include <QAction>

@@ -1,8 +1,8 @@
 // lib
+#include "app/AppWindows.h"
 #include "docs/shots/FourPhaseProgram.h"
 #include "docs/shots/Shot.h"
 #include "editor/Unit1.h"
-#include "ui/AppWindows.h"
 
 namespace {
 const ShotRegistration kMainWindow({"main-window.png", [](AppWindows& windows) -> QWidget* {

@@ -1,9 +1,9 @@
 // lib
+#include "app/AppWindows.h"
 #include "docs/shots/Shot.h"
 #include "model/ProjectDocument.h"
 #include "params/Fazas.h"
 #include "params/Guard.h"
-#include "ui/AppWindows.h"
 
 // Qt
 #include <QTabWidget>

@@ -1,8 +1,8 @@
 // lib
+#include "app/AppWindows.h"
 #include "docs/shots/FourPhaseProgram.h"
 #include "docs/shots/Shot.h"
 #include "editor/Unit1.h"
-#include "ui/AppWindows.h"
 
 namespace {
 // The panel open on direction 2 of phase 2, beside the bar that was clicked.

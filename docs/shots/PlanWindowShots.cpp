@@ -1,4 +1,5 @@
 // lib
+#include "app/AppWindows.h"
 #include "docs/shots/Shot.h"
 #include "model/ProjectDocument.h"
 #include "plans/Dayplans.h"
@@ -6,7 +7,6 @@
 #include "plans/SchedulePreview.h"
 #include "plans/Weeksplans.h"
 #include "plans/Year.h"
-#include "ui/AppWindows.h"
 
 // Qt
 #include <QDateEdit>

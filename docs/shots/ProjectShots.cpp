@@ -2,13 +2,13 @@
 // device behind each COM name shows.
 
 // lib
+#include "app/AppWindows.h"
+#include "controller/CommandTransport.h"
 #include "docs/shots/Shot.h"
-#include "link/ByteView.h"
-#include "link/CommandTransport.h"
-#include "link/Cp1251.h"
 #include "model/ProjectDocument.h"
 #include "plans/Project.h"
-#include "ui/AppWindows.h"
+#include "qt/ByteView.h"
+#include "qt/Cp1251.h"
 
 // Qt
 #include <QTabWidget>

@@ -1,12 +1,12 @@
 // The service tabs of the controller window and the command console, against the emulator.
 
 // lib
+#include "app/AppWindows.h"
+#include "controller/Unit10.h"
 #include "docs/shots/ControllerStandIn.h"
 #include "docs/shots/Shot.h"
-#include "link/Unit10.h"
 #include "service/ControllerService.h"
 #include "service/Unit12.h"
-#include "ui/AppWindows.h"
 
 // Qt
 #include <QComboBox>

@@ -2,11 +2,11 @@
 // QWidget::grab() into PNG files.
 
 // lib
+#include "app/Startup.h"
+#include "common/Dialogs.h"
+#include "controller/CommandTransport.h"
 #include "docs/shots/Shot.h"
-#include "link/CommandTransport.h"
 #include "model/ProjectDocument.h"
-#include "ui/AppWindows.h"
-#include "ui/Dialogs.h"
 
 // Qt
 #include <QApplication>
@@ -39,8 +39,8 @@ int main(int argc, char** argv)
         CommandTransport transport(
             0); // a free port: pictures are made beside a running configurator
         AppContext context{document, dialogs, transport};
-        AppWindows windows(context);
-        QWidget* widget = shot.prepare(windows);
+        const auto windows = StartConfigurator(context);
+        QWidget* widget = shot.prepare(*windows);
         widget->show();
         QApplication::processEvents();
         const QString path = out.filePath(QString::fromLatin1(shot.fileName));

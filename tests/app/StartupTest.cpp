@@ -1,7 +1,7 @@
 // lib
 #include "Version.h"
 #include "app/StartupOptions.h"
-#include "ui/QtTranslations.h"
+#include "common/QtTranslations.h"
 
 // Qt
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 // lib
 #include "Version.h"
+#include "controller/Unit10.h"
 #include "editor/Progutil.h"
 #include "link/FakeController.h"
-#include "link/Unit10.h"
 #include "model/Programs.h"
 #include "model/ProjectFile.h"
 #include "params/Napr.h"

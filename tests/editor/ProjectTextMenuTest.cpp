@@ -1,8 +1,8 @@
 // "Файл" → "Экспорт в JSON..." and "Импорт из JSON...", answered through the dialogs seam.
 
 // lib
-#include "link/ProjectTextFile.h"
 #include "model/ProjectFile.h"
+#include "model/ProjectTextFile.h"
 #include "support/AppFixture.h"
 
 // Qt

@@ -1,8 +1,8 @@
 // lib
-#include "emulator/ControllerModel.h"
-#include "emulator/FaultInjector.h"
-#include "link/AnswerText.h"
-#include "link/Cp1251.h"
+#include "machine/ControllerModel.h"
+#include "controller/AnswerText.h"
+#include "machine/FaultInjector.h"
+#include "qt/Cp1251.h"
 
 // Qt
 #include <QTemporaryDir>

@@ -1,12 +1,12 @@
 // The configurator's transport against the emulator, over loopback UDP and a pseudo-terminal.
 
 // lib
-#include "emulator/ControllerModel.h"
-#include "emulator/FaultInjector.h"
-#include "emulator/PtyFrontEnd.h"
-#include "emulator/UdpFrontEnd.h"
-#include "link/CommandTransport.h"
+#include "controller/CommandTransport.h"
+#include "frontends/PtyFrontEnd.h"
+#include "frontends/UdpFrontEnd.h"
 #include "link/FakePeers.h"
+#include "machine/ControllerModel.h"
+#include "machine/FaultInjector.h"
 #include "support/EmulatorProcess.h"
 
 // Qt

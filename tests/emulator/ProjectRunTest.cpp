@@ -3,13 +3,13 @@
 // every test, so each answer is exact.
 
 // lib
-#include "emulator/ControllerModel.h"
-#include "emulator/LampOutputs.h"
-#include "link/AnswerText.h"
-#include "link/Cp1251.h"
+#include "controller/AnswerText.h"
+#include "machine/ControllerModel.h"
+#include "machine/LampOutputs.h"
 #include "model/ProjectStore.h"
 #include "plans/TimeSlots.h"
-#include "service/ClockText.h"
+#include "qt/ClockText.h"
+#include "qt/Cp1251.h"
 #include "tests/support/TestProjects.h"
 
 // Std

@@ -1,5 +1,5 @@
 // lib
-#include "link/AnswerText.h"
+#include "controller/AnswerText.h"
 
 // Std
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // lib
-#include "link/Communic.h"
+#include "controller/Communic.h"
 
 // Std
 #include <algorithm>

@@ -2,11 +2,11 @@
 // compared field by field, the project in the window untouched.
 
 // lib
-#include "emulator/ControllerModel.h"
-#include "emulator/FaultInjector.h"
-#include "emulator/UdpFrontEnd.h"
-#include "link/DifferencesWindow.h"
-#include "link/Unit10.h"
+#include "controller/DifferencesWindow.h"
+#include "controller/Unit10.h"
+#include "frontends/UdpFrontEnd.h"
+#include "machine/ControllerModel.h"
+#include "machine/FaultInjector.h"
 #include "support/AppFixture.h"
 
 // Qt

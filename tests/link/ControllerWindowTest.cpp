@@ -1,7 +1,7 @@
 // lib
+#include "controller/StateMonitor.h"
+#include "controller/Unit10.h"
 #include "link/FakeController.h"
-#include "link/StateMonitor.h"
-#include "link/Unit10.h"
 #include "params/DirectionRules.h"
 #include "support/AppFixture.h"
 

@@ -1,15 +1,15 @@
 // The transfer and the monitor against the emulator, through the configurator's transport.
 
 // lib
-#include "emulator/ControllerModel.h"
-#include "emulator/FaultInjector.h"
-#include "emulator/PtyFrontEnd.h"
-#include "emulator/UdpFrontEnd.h"
-#include "link/CommandTransport.h"
-#include "link/PinnedPortLink.h"
-#include "link/ProjectTransfer.h"
+#include "controller/CommandTransport.h"
+#include "controller/PinnedPortLink.h"
+#include "controller/ProjectTransfer.h"
+#include "controller/StateMonitor.h"
+#include "frontends/PtyFrontEnd.h"
+#include "frontends/UdpFrontEnd.h"
 #include "link/RecordingFeedback.h"
-#include "link/StateMonitor.h"
+#include "machine/ControllerModel.h"
+#include "machine/FaultInjector.h"
 #include "model/ProjectStore.h"
 #include "support/TestProjects.h"
 

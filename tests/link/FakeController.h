@@ -1,11 +1,11 @@
 #pragma once
 
 // lib
-#include "emulator/ControllerModel.h"
-#include "link/AnswerText.h"
-#include "link/ByteView.h"
-#include "link/CommandLink.h"
+#include "controller/AnswerText.h"
+#include "controller/CommandLink.h"
+#include "machine/ControllerModel.h"
 #include "model/Structures.h"
+#include "qt/ByteView.h"
 
 // Std
 #include <functional>

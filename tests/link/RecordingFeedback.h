@@ -1,7 +1,7 @@
 #pragma once
 
 // lib
-#include "link/ProjectTransfer.h"
+#include "controller/ProjectTransfer.h"
 
 // Qt
 #include <QStringList>

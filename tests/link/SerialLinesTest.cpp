@@ -1,5 +1,5 @@
 // lib
-#include "link/SerialLines.h"
+#include "controller/SerialLines.h"
 
 // Std
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // lib
-#include "link/StateMonitor.h"
+#include "controller/StateMonitor.h"
 #include "link/FakeController.h"
 
 // Qt

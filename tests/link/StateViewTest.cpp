@@ -1,5 +1,5 @@
 // lib
-#include "link/StateView.h"
+#include "controller/StateView.h"
 
 // Std
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // lib
-#include "link/TransferPlan.h"
+#include "controller/TransferPlan.h"
 
 // Std
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // lib
+#include "controller/ProjectTransfer.h"
 #include "link/FakeController.h"
-#include "link/ProjectTransfer.h"
 #include "link/RecordingFeedback.h"
 #include "model/ProjectChange.h"
 #include "model/ProjectStore.h"

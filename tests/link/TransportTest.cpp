@@ -1,5 +1,5 @@
 // lib
-#include "link/CommandTransport.h"
+#include "controller/CommandTransport.h"
 #include "link/FakePeers.h"
 
 // Qt

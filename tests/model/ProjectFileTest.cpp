@@ -1,7 +1,7 @@
 // lib
 #include "model/ProjectFile.h"
-#include "link/ByteView.h"
 #include "model/ProjectStore.h"
+#include "qt/ByteView.h"
 #include "support/SpecialFiles.h"
 
 // Qt

@@ -2,11 +2,11 @@
 // the errors of a bad document, and the comparison of two projects.
 
 // lib
-#include "link/Cp1251.h"
-#include "link/ProjectTextFile.h"
 #include "model/Crc32.h"
 #include "model/ProjectDiff.h"
 #include "model/ProjectStore.h"
+#include "model/ProjectTextFile.h"
+#include "qt/Cp1251.h"
 
 // Std
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // lib
-#include "link/Cp1251.h"
+#include "controller/SerialDevice.h"
 #include "link/FakePeers.h"
-#include "link/SerialDevice.h"
 #include "plans/Project.h"
+#include "qt/Cp1251.h"
 #include "support/AppFixture.h"
 #include "support/EmulatorProcess.h"
 

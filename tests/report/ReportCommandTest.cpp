@@ -1,9 +1,9 @@
 // lib
 #include "cli/CliRunner.h"
-#include "link/Cp1251.h"
 #include "model/Programs.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectStore.h"
+#include "qt/Cp1251.h"
 
 // Qt
 #include <QFile>

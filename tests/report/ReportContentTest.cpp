@@ -1,10 +1,10 @@
 // lib
 #include "report/ReportContent.h"
-#include "link/ByteView.h"
-#include "link/Cp1251.h"
 #include "model/ProjectStore.h"
 #include "params/DirectionLabel.h"
 #include "plans/ProjectSettings.h"
+#include "qt/ByteView.h"
+#include "qt/Cp1251.h"
 
 // Qt
 #include <QDir>

@@ -1,9 +1,9 @@
 // lib
 #include "cli/CliRunner.h"
-#include "link/CommandTransport.h"
+#include "common/ReportActions.h"
+#include "controller/CommandTransport.h"
 #include "report/ReportPages.h"
 #include "support/AppFixture.h"
-#include "ui/ReportActions.h"
 
 // Qt
 #include <QAction>

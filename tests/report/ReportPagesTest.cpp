@@ -1,6 +1,6 @@
 // lib
 #include "report/ReportPages.h"
-#include "editor/DiagramPainter.h"
+#include "diagram/DiagramPainter.h"
 #include "model/Programs.h"
 #include "model/ProjectStore.h"
 

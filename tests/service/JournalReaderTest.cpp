@@ -2,7 +2,7 @@
 
 // lib
 #include "service/JournalReader.h"
-#include "link/Cp1251.h"
+#include "qt/Cp1251.h"
 #include "service/JournalFile.h"
 #include "service/ScriptedLink.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // lib
-#include "link/CommandLink.h"
+#include "controller/CommandLink.h"
 #include "service/ServiceFrame.h"
 
 // Qt

@@ -2,13 +2,13 @@
 // UDP and a pseudo-terminal.
 
 // lib
-#include "emulator/ControllerModel.h"
-#include "emulator/FaultInjector.h"
-#include "emulator/PtyFrontEnd.h"
-#include "emulator/UdpFrontEnd.h"
-#include "link/CommandTransport.h"
-#include "link/Cp1251.h"
-#include "link/PinnedPortLink.h"
+#include "controller/CommandTransport.h"
+#include "controller/PinnedPortLink.h"
+#include "frontends/PtyFrontEnd.h"
+#include "frontends/UdpFrontEnd.h"
+#include "machine/ControllerModel.h"
+#include "machine/FaultInjector.h"
+#include "qt/Cp1251.h"
 #include "service/JournalReader.h"
 #include "service/ScriptedLink.h"
 #include "service/ServiceCommands.h"

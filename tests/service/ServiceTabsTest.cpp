@@ -1,8 +1,8 @@
 // The service tabs of the controller window and the console echo, against a scripted controller.
 
 // lib
-#include "link/StateMonitor.h"
-#include "link/Unit10.h"
+#include "controller/StateMonitor.h"
+#include "controller/Unit10.h"
 #include "service/ControllerService.h"
 #include "service/ScriptedLink.h"
 #include "service/Unit12.h"

@@ -1,11 +1,11 @@
 #pragma once
 
 // lib
+#include "app/Startup.h"
+#include "controller/CommandTransport.h"
 #include "editor/Unit1.h"
-#include "link/CommandTransport.h"
 #include "model/ProjectDocument.h"
 #include "support/ScriptedDialogs.h"
-#include "ui/AppWindows.h"
 
 // Qt
 #include <QAbstractButton>
@@ -27,7 +27,7 @@ protected:
         // A free receive port, so that tests run in parallel beside a running configurator.
         transport = std::make_unique<CommandTransport>(receivePort, tempPath("config.str"));
         context = std::make_unique<AppContext>(AppContext{*document, dialogs, *transport});
-        windows = std::make_unique<AppWindows>(*context);
+        windows = StartConfigurator(*context);
         windows->main()->show();
     }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // lib
-#include "ui/Dialogs.h"
+#include "common/Dialogs.h"
 
 // Std
 #include <deque>

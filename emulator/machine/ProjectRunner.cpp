@@ -1,0 +1,175 @@
+#include "machine/ProjectRunner.h"
+
+// lib
+#include "model/ProjectStore.h"
+
+using namespace layout;
+using namespace std::chrono;
+
+namespace {
+
+// A block states the number of rings of its project as 1..4; other values (0 in a project
+// whose settings were never saved) state nothing, and every sealed ring runs.
+bool WithinStatedRings(const ProjectBlock& block, int ring)
+{
+    const int stated = block[project::kRingCount];
+    return stated < 1 || stated > kMaxRings || ring < stated;
+}
+
+std::unique_ptr<RingImage> RunnableImage(const EmulatorFlash& flash, int ring)
+{
+    auto image = std::make_unique<RingImage>(flash.ReadRing(ring));
+    if (!ProjectCrcMatches(image->project) || !ProgramsCrcMatches(image->programs)
+        || !WithinStatedRings(image->project, ring))
+        return nullptr;
+    return image;
+}
+
+long long SynchronisationShift(const ProjectBlock& block)
+{
+    return block[project::kSyncFlag] != 0 ? ReadU16(block, project::kSyncShift) : 0;
+}
+
+// Switches on in `into` every output lit in `lit`. Done on the bytes of the two sets (a bool is
+// one byte of 0 or 1), so that the compiler ORs them many at a time.
+void Combine(LampOutputs& into, const LampOutputs& lit)
+{
+    static_assert(sizeof(LampOutputs) == std::size_t(kMaxOutputGroups) * 3 && sizeof(bool) == 1);
+    auto* const to = reinterpret_cast<unsigned char*>(into.data());
+    const auto* const from = reinterpret_cast<const unsigned char*>(lit.data());
+    for (std::size_t i = 0; i < sizeof(LampOutputs); ++i)
+        to[i] |= from[i];
+}
+
+} // namespace
+
+ProjectRunner::ProjectRunner(const EmulatorFlash& flash)
+    : m_flash(flash)
+{
+}
+
+ProjectRunner::Ring& ProjectRunner::Refreshed(int index)
+{
+    Ring& ring = m_rings.at(static_cast<std::size_t>(index));
+    const auto generation = m_flash.ringGeneration(index);
+    if (ring.generation != generation) {
+        ring.generation = generation;
+        ring.image = RunnableImage(m_flash, index);
+        for (auto& timeline : ring.timelines)
+            timeline.reset();
+        ring.stretch.reset();
+        ring.activityAt.reset();
+        ring.activity = {};
+        ring.lit.reset();
+    }
+    return ring;
+}
+
+const std::optional<SlotInForce>& ProjectRunner::SlotAt(Ring& ring, local_seconds when)
+{
+    if (ring.stretch && ring.stretch->from <= when && when < ring.stretch->to)
+        return ring.stretch->slot;
+    // The bands of the day mark every moment at which the slot in force can change.
+    const auto day = floor<days>(when);
+    const auto second = static_cast<std::uint32_t>((when - day).count());
+    std::uint32_t from = 0;
+    std::uint32_t to = kSecondsPerDay;
+    for (const auto& band : ScheduleOfDay(ring.image->project, year_month_day{day}).bands) {
+        for (const auto edge : {band.from, band.to}) {
+            if (edge <= second)
+                from = std::max(from, edge);
+            else
+                to = std::min(to, edge);
+        }
+    }
+    ring.stretch = SlotStretch{day + seconds{from}, day + seconds{to},
+                               SlotInForceAt(ring.image->project, when)};
+    return ring.stretch->slot;
+}
+
+const ProgramTimeline& ProjectRunner::Timeline(Ring& ring, int program)
+{
+    auto& timeline = ring.timelines.at(static_cast<std::size_t>(program));
+    if (!timeline)
+        timeline = std::make_unique<ProgramTimeline>(ring.image->project,
+                                                     ProgramBytes(ring.image->programs, program));
+    return *timeline;
+}
+
+const ProjectBlock* ProjectRunner::RunningBlock(int ring)
+{
+    const auto& image = Refreshed(ring).image;
+    return image ? &image->project : nullptr;
+}
+
+const RingActivity& ProjectRunner::ActivityAt(int index, std::chrono::local_seconds when)
+{
+    using Work = RingActivity::Work;
+    static const RingActivity kNothing;
+    Ring& ring = Refreshed(index);
+    if (!ring.image)
+        return kNothing;
+    RingActivity& activity = ring.activity;
+    if (ring.activityAt == when)
+        return activity;
+    // The storage is filled again rather than made anew: a moment is large, and asked for
+    // every second.
+    ring.activityAt = when;
+    activity.work = Work::None;
+    activity.program = 0;
+    activity.moment.phase = 0;
+    activity.secondsInMode = 0;
+    const ProjectBlock& block = ring.image->project;
+    const auto& slot = SlotAt(ring, when);
+    if (!slot)
+        return activity;
+    const long long sinceStart = (when - slot->start).count();
+    switch (slot->slot.kind()) {
+    case SlotMode::Program:
+        if (slot->slot.program >= kMaxPrograms)
+            return activity; // foreign data names no program
+        activity.work = Work::Program;
+        activity.program = slot->slot.program;
+        Timeline(ring, activity.program)
+            .At(sinceStart - SynchronisationShift(block), activity.moment);
+        break;
+    case SlotMode::YellowFlashing:
+        activity.work = Work::YellowFlashing;
+        break;
+    case SlotMode::SignalsOff:
+        activity.work = Work::SignalsOff;
+        break;
+    case SlotMode::AllRed:
+        activity.work = Work::AllRed;
+        break;
+    }
+    activity.secondsInMode = sinceStart;
+    return activity;
+}
+
+LampOutputs ProjectRunner::OutputsAt(std::chrono::local_seconds when)
+{
+    LampOutputs outputs{};
+    for (int index = 0; index < kMaxRings; ++index) {
+        Ring& ring = Refreshed(index);
+        if (!ring.image)
+            continue;
+        // Lamps change a few times a cycle, the monitor asks every second: a ring's outputs
+        // are lit again only when its lamps have changed.
+        const RingLamps lamps = LampsOf(ring.image->project, ActivityAt(index, when));
+        if (!ring.lit || ring.lit->first != lamps) {
+            ring.lit.emplace(lamps, LampOutputs{});
+            LightRing(ring.image->project, lamps, ring.lit->second);
+        }
+        Combine(outputs, ring.lit->second);
+    }
+    return outputs;
+}
+
+std::uint64_t ProjectRunner::flashGeneration() const
+{
+    std::uint64_t sum = 0;
+    for (int ring = 0; ring < kMaxRings; ++ring)
+        sum += m_flash.ringGeneration(ring);
+    return sum;
+}

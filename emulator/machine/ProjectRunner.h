@@ -1,0 +1,63 @@
+#pragma once
+
+// lib
+#include "machine/EmulatorFlash.h"
+#include "machine/LampOutputs.h"
+#include "machine/ProgramTimeline.h"
+#include "machine/RingActivity.h"
+#include "plans/Schedule.h"
+
+// Std
+#include <array>
+#include <chrono>
+#include <memory>
+#include <optional>
+
+// Runs the project held in the controller's flash: for each ring with a complete image (both
+// CRC-32 values match, and the ring lies within the ring count its block states) the day plan
+// slot in force at a moment of the clock chooses a program or a special mode, and a program runs
+// its phases as fixed phases, its cycle aligned to the start of the slot plus the ring's
+// synchronisation shift when the ring is synchronised. So what a ring does depends only on the
+// flash and the moment asked about.
+//
+// The rings' images and the cycles of their programs are taken from the flash once and taken
+// again only when a write has touched that ring; the slot in force is looked up once for each
+// stretch of the day in which it stays the same, and what a ring does once for each second (the
+// journal and the monitor's poll ask about the same seconds).
+class ProjectRunner {
+public:
+    explicit ProjectRunner(const EmulatorFlash& flash);
+
+    // The project block of a ring (0-based) that runs, or null.
+    [[nodiscard]] const ProjectBlock* RunningBlock(int ring);
+    // Valid until the next call.
+    [[nodiscard]] const RingActivity& ActivityAt(int ring, std::chrono::local_seconds when);
+    // The lamp outputs of every running ring at a moment.
+    [[nodiscard]] LampOutputs OutputsAt(std::chrono::local_seconds when);
+    // Changes whenever a write or an erase touches any ring of the flash.
+    [[nodiscard]] std::uint64_t flashGeneration() const;
+
+private:
+    // The slot in force (or none) from `from` up to, not including, `to`.
+    struct SlotStretch {
+        std::chrono::local_seconds from;
+        std::chrono::local_seconds to;
+        std::optional<SlotInForce> slot;
+    };
+    struct Ring {
+        std::optional<std::uint64_t> generation; // of the flash when the image was taken
+        std::unique_ptr<RingImage> image; // null when the ring does not run
+        std::array<std::unique_ptr<ProgramTimeline>, layout::kMaxPrograms> timelines;
+        std::optional<SlotStretch> stretch;
+        std::optional<std::chrono::local_seconds> activityAt; // when `activity` was asked for
+        RingActivity activity;
+        std::optional<std::pair<RingLamps, LampOutputs>> lit; // the outputs last lit
+    };
+
+    Ring& Refreshed(int ring);
+    static const std::optional<SlotInForce>& SlotAt(Ring& ring, std::chrono::local_seconds when);
+    const ProgramTimeline& Timeline(Ring& ring, int program);
+
+    const EmulatorFlash& m_flash;
+    std::array<Ring, layout::kMaxRings> m_rings;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+// lib
+#include "machine/ProgramTimeline.h"
+
+// What one ring of the controller does at a moment: nothing (no valid project, or no plan
+// names a slot), a program at a point of its cycle, or a special mode of the day plan.
+struct RingActivity {
+    enum class Work {
+        None,
+        Program,
+        YellowFlashing, // "ЖМ"
+        SignalsOff, // "ОС"
+        AllRed, // "КК"
+    };
+    Work work = Work::None;
+    int program = 0; // 0-based, for a program
+    PhaseMoment moment; // for a program
+    long long secondsInMode = 0; // since the slot began, for the special modes
+};

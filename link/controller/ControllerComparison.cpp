@@ -1,0 +1,58 @@
+#include "controller/ControllerComparison.h"
+
+// lib
+#include "model/ProjectFile.h"
+#include "model/ProjectStore.h"
+#include "model/ProjectTextFile.h"
+
+class ControllerComparison::Feedback final : public TransferFeedback {
+public:
+    explicit Feedback(TransferFeedback& window)
+        : m_window(window)
+    {
+    }
+
+    void AddStatusLine(const QString& line) override { m_window.AddStatusLine(line); }
+    void ClearStatusLog() override { m_window.ClearStatusLog(); }
+    void AddPacketLine(const QString& line) override { m_window.AddPacketLine(line); }
+    void SetProgress(int percent) override { m_window.SetProgress(percent); }
+    void SetStatusText(const QString& text) override { m_window.SetStatusText(text); }
+    void RunningChanged() override { m_window.RunningChanged(); }
+    void StopMonitor() override { m_window.StopMonitor(); }
+    void Notify(TransferNotice notice, const QString& caption, const QString& text) override
+    {
+        if (notice != TransferNotice::Done)
+            m_window.Notify(notice, caption, text);
+    }
+    bool AskLoadOneRing(const QString& caption, const QString& text) override
+    {
+        return m_window.AskLoadOneRing(caption, text);
+    }
+
+private:
+    TransferFeedback& m_window;
+};
+
+ControllerComparison::ControllerComparison(CommandLink& link, TransferFeedback& feedback)
+    : m_readBack(std::make_unique<ProjectStore>()),
+      m_feedback(std::make_unique<Feedback>(feedback)),
+      m_transfer(std::make_unique<ProjectTransfer>(link, *m_readBack, *m_feedback))
+{
+}
+
+ControllerComparison::~ControllerComparison() = default;
+
+std::optional<std::vector<Difference>> ControllerComparison::Compare(const ProjectStore& project)
+{
+    const auto ringsRead = m_transfer->DownloadProject();
+    if (!ringsRead || *ringsRead == 0)
+        return std::nullopt;
+    std::vector<std::uint8_t> controller;
+    for (int r = 0; r < *ringsRead; ++r) {
+        const auto& ring = m_readBack->slot(r);
+        controller.insert(controller.end(), ring.project.begin(), ring.project.end());
+        controller.insert(controller.end(), ring.programs.begin(), ring.programs.end());
+    }
+    // The project as a load would send it, so that an unchanged loaded project compares equal.
+    return CompareProjects(ProjectBytesAsSaved(project, true), controller, Cp1251TextCodec());
+}

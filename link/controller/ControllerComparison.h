@@ -1,0 +1,38 @@
+#pragma once
+
+// lib
+#include "controller/ProjectTransfer.h"
+#include "model/ProjectDiff.h"
+
+// Std
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CommandLink;
+class ProjectStore;
+
+// "Сравнить с ДК": reads the project back from the controller into a store of its own, with
+// the read-back's progress, logs and cancel, and compares it field by field with the project
+// as a load would send it. The project itself, its modified flag included, is not touched.
+class ControllerComparison {
+public:
+    ControllerComparison(CommandLink& link, TransferFeedback& feedback);
+    ~ControllerComparison();
+
+    // A press of the button: the differences (empty when the two are equal), or nothing when
+    // the press cancelled a running comparison or no ring could be read (the read-back has
+    // told the user why).
+    std::optional<std::vector<Difference>> Compare(const ProjectStore& project);
+
+    [[nodiscard]] bool running() const { return m_transfer->downloadRunning(); }
+    [[nodiscard]] bool ending() const { return m_transfer->ending(); }
+
+private:
+    // The read-back's own feedback, without its "Выгружено колец" box: the comparison answers.
+    class Feedback;
+
+    std::unique_ptr<ProjectStore> m_readBack;
+    std::unique_ptr<Feedback> m_feedback;
+    std::unique_ptr<ProjectTransfer> m_transfer;
+};

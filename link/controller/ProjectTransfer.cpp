@@ -1,0 +1,395 @@
+#include "controller/ProjectTransfer.h"
+
+// lib
+#include "controller/AnswerText.h"
+#include "controller/CommandLink.h"
+#include "controller/LoadChecks.h"
+#include "model/ProjectStore.h"
+#include "qt/ByteView.h"
+#include "qt/Cp1251.h"
+
+// Qt
+#include <QCoreApplication>
+
+// Std
+#include <algorithm>
+
+using transfer::Block;
+using transfer::FlashProtocol;
+
+namespace {
+
+const QString kRingsHyphens(33, QLatin1Char('-'));
+const QString kReadHyphens(43, QLatin1Char('-'));
+
+QString Numbered(const char* text, int number)
+{
+    return QString::fromUtf8(text) + QString::number(number);
+}
+
+} // namespace
+
+ProjectTransfer::ProjectTransfer(CommandLink& link, ProjectStore& store, TransferFeedback& feedback)
+    : m_link(link),
+      m_store(store),
+      m_feedback(feedback)
+{
+}
+
+bool ProjectTransfer::Send(const std::string& command)
+{
+    const bool accepted = m_link.SendCommandRetry(QByteArray::fromStdString(command), 1);
+    QCoreApplication::processEvents();
+    return accepted;
+}
+
+void ProjectTransfer::SetUploadRunning(bool running)
+{
+    m_uploadRunning = running;
+    m_feedback.RunningChanged();
+}
+
+void ProjectTransfer::SetDownloadRunning(bool running)
+{
+    m_downloadRunning = running;
+    m_feedback.RunningChanged();
+}
+
+void ProjectTransfer::EndTransfer()
+{
+    m_active = false;
+    m_uploadRunning = false;
+    m_downloadRunning = false;
+    m_feedback.RunningChanged();
+    m_feedback.SetStatusText({});
+}
+
+void ProjectTransfer::ProgressSteps(int steps)
+{
+    for (int i = 0; i < steps; ++i)
+        m_feedback.SetProgress(m_progress.Step());
+}
+
+void ProjectTransfer::RecordEdit(const std::function<void()>& edit)
+{
+    if (m_recordEdit)
+        m_recordEdit(QStringLiteral("Загрузка в ДК"), edit);
+    else
+        edit();
+}
+
+layout::ConstBytes ProjectTransfer::SentRing(int ring) const
+{
+    return layout::ConstBytes(m_sent).subspan(layout::kRingImageSize * ring,
+                                              layout::kRingImageSize);
+}
+
+void ProjectTransfer::LogAccepted()
+{
+    // Always attempt 1, whatever attempt it was: the log has read like this for years.
+    m_feedback.AddPacketLine(QStringLiteral("Попытка № 1 - OK"));
+}
+
+FlashProtocol ProjectTransfer::DetectFlashProtocol()
+{
+    for (int attempt = 0; attempt < transfer::kProbeAttempts; ++attempt) {
+        if (!TransferRunning())
+            return FlashProtocol::Unknown;
+        if (Send(transfer::kProbeRingAware))
+            return FlashProtocol::RingAware;
+        m_feedback.AddPacketLine(FromCp1251(m_link.answerText()));
+    }
+    for (int attempt = 0; attempt < transfer::kProbeAttempts; ++attempt)
+        if (Send(transfer::kProbeOlder))
+            return FlashProtocol::Older;
+    m_feedback.AddStatusLine(QStringLiteral("Не определена версия ДК!!!"));
+    return FlashProtocol::Unknown;
+}
+
+bool ProjectTransfer::WriteBlock(Block block, int ring, layout::ConstBytes bytes)
+{
+    for (int i = 0; i < transfer::PacketCount(block); ++i) {
+        const auto packet = transfer::PacketAt(block, i);
+        m_feedback.AddPacketLine(Numbered("Пакет №=", i + 1));
+        const std::string command = transfer::WriteCommand(
+            m_protocol, block, ring, packet.offset, bytes.subspan(packet.offset, packet.count));
+        bool accepted = false;
+        for (int attempt = 0; attempt < transfer::Attempts(block) && !accepted; ++attempt) {
+            if (!m_uploadRunning)
+                return false;
+            accepted = Send(command);
+        }
+        if (!accepted)
+            return false;
+        LogAccepted();
+        ProgressSteps(1);
+    }
+    return true;
+}
+
+void ProjectTransfer::WriteRing(int ring)
+{
+    const auto image = SentRing(ring);
+    m_projectPart = false;
+    m_programsPart = false;
+    if (!WriteBlock(Block::Project, ring, image.first(layout::kProjectBlockSize)))
+        return;
+    m_projectPart = true;
+    if (!WriteBlock(Block::Programs, ring, image.subspan(layout::kProjectBlockSize)))
+        return;
+    m_programsPart = true;
+}
+
+bool ProjectTransfer::WriteZeroPacket(Block block, int ring, int attempts)
+{
+    const std::string command = transfer::EraseCommand(block, ring);
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        if (Send(command)) {
+            LogAccepted();
+            ProgressSteps(1);
+            return true;
+        }
+    }
+    return false;
+}
+
+void ProjectTransfer::EraseRing(int ring)
+{
+    m_projectPart = false;
+    m_programsPart = false;
+    // The older command set addresses a single ring: any zero packet it could send would land
+    // on the ring just loaded. Nothing is sent, and the erase fails.
+    if (m_protocol == FlashProtocol::RingAware) {
+        m_projectPart = WriteZeroPacket(Block::Project, ring, transfer::kProjectAttempts);
+        WriteZeroPacket(Block::Programs, ring, transfer::kProgramsAttempts);
+    }
+    // The erase is judged by the project block alone: its zero packet already makes the ring
+    // fail the controller's checksum.
+    m_programsPart = true;
+}
+
+bool ProjectTransfer::ReadBlock(Block block, int ring, layout::Bytes destination)
+{
+    const int firstPacket = block == Block::Project ? 0 : layout::flash::kProjectPackets;
+    for (int i = 0; i < transfer::PacketCount(block); ++i) {
+        if (block == Block::Programs && !TransferRunning())
+            return false;
+        const auto packet = transfer::PacketAt(block, i);
+        m_feedback.AddPacketLine(Numbered("Пакет №=", i + 1));
+        const std::string command = transfer::ReadCommand(m_protocol, block, ring, packet);
+        bool accepted = false;
+        QByteArray answer;
+        for (int attempt = 0; attempt < transfer::Attempts(block) && !accepted; ++attempt) {
+            if (!TransferRunning())
+                return false;
+            if (Send(command)) {
+                answer = m_link.answerText();
+                accepted = transfer::ReadAnswerFits(AsStringView(answer), packet.count);
+            }
+        }
+        if (!accepted)
+            return false;
+        LogAccepted();
+        FromHexText(AsStringView(answer), destination.subspan(packet.offset, packet.count));
+        // A load's read-back has its own step per packet in the load's progress.
+        ProgressSteps(m_uploadRunning ? 1 : transfer::ReadProgressSteps(ring, firstPacket + i));
+    }
+    return true;
+}
+
+void ProjectTransfer::ReadRing(int ring)
+{
+    m_projectPart = false;
+    m_programsPart = false;
+    // No byte of the ring read before may pass for a byte of this one.
+    m_received = RingImage{};
+    if (!ReadBlock(Block::Project, ring, m_received.project))
+        return;
+    m_projectPart = true;
+    if (!ReadBlock(Block::Programs, ring, m_received.programs))
+        return;
+    m_programsPart = true;
+}
+
+ProjectTransfer::UploadResult ProjectTransfer::UploadProject()
+{
+    m_feedback.SetProgress(0);
+    // Every press, a cancel too, blanks the spare records in the live project as loads always
+    // have; the bytes sent get their blank records from their own staged copy.
+    RecordEdit([this] { m_store.BlankSpareDirections(); });
+    if (m_uploadRunning) {
+        SetUploadRunning(false);
+        m_feedback.AddStatusLine(QStringLiteral("Операция прервана!"));
+        return UploadResult::Ignored;
+    }
+    if (m_active)
+        return UploadResult::Ignored;
+    m_active = true;
+    SetUploadRunning(true);
+    const UploadResult result = RunUpload();
+    EndTransfer();
+    return result;
+}
+
+ProjectTransfer::UploadResult ProjectTransfer::RunUpload()
+{
+    if (const auto refusal = LoadRefusalText(m_store)) {
+        m_feedback.Notify(TransferNotice::Refused, QStringLiteral("Отменено!"),
+                          QString::fromStdString(*refusal));
+        return UploadResult::Refused;
+    }
+    m_feedback.ClearStatusLog();
+    m_feedback.StopMonitor();
+    if (!m_link.OpenLink())
+        return UploadResult::Failed;
+
+    m_protocol = DetectFlashProtocol();
+    if (m_protocol == FlashProtocol::Unknown) {
+        const QString text = QStringLiteral("ДК не отвечает!");
+        m_feedback.AddStatusLine(text);
+        m_feedback.Notify(TransferNotice::Failure, QStringLiteral("Ошибка!"), text);
+        return UploadResult::Failed;
+    }
+    int ringsToProcess = layout::kMaxRings;
+    if (!Send(transfer::kGetVersion)) {
+        if (!m_feedback.AskLoadOneRing(
+                QStringLiteral("Версия меньше 1.1.0 !"),
+                QStringLiteral("Не поддерживаются кольца. Грузим 1 кольцо?")))
+            return UploadResult::Failed;
+        ringsToProcess = 1;
+    }
+    RecordEdit([this] { m_store.StoreCurrentRing(); });
+    m_sent = ProjectBytesAsSaved(m_store, true);
+    m_feedback.SetStatusText(QStringLiteral("Загрузка..."));
+
+    const int ringCount = m_store.ringCount();
+    const int ringsLoaded = std::min(ringCount, ringsToProcess);
+    m_progress.Reset(layout::flash::kRingPackets * ringCount
+                     + 2 * std::max(ringsToProcess - ringCount, 0)
+                     + (m_verifyLoad ? layout::flash::kRingPackets * ringsLoaded : 0));
+    int done = 0;
+    for (int j = 0; j < ringsToProcess; ++j) {
+        if (j < ringCount) {
+            m_feedback.AddStatusLine(Numbered("Загружаем кольцо: ", j + 1));
+            WriteRing(j);
+            m_feedback.AddStatusLine(m_projectPart ? QStringLiteral("Проект успешно загружен!")
+                                                   : QStringLiteral("Проект НЕ загружен!"));
+            m_feedback.AddStatusLine(m_programsPart ? QStringLiteral("Программы успешно загружены!")
+                                                    : QStringLiteral("Программы НЕ загружены!"));
+        } else {
+            m_feedback.AddStatusLine(Numbered("Стираем кольцо: ", j + 1));
+            EraseRing(j);
+        }
+        QCoreApplication::processEvents();
+        if (!m_projectPart || !m_programsPart) {
+            m_feedback.AddStatusLine(QStringLiteral("Кольцо НЕ загружено!"));
+            break;
+        }
+        m_feedback.AddStatusLine(QStringLiteral("Кольцо загружено!"));
+        m_feedback.AddStatusLine(kRingsHyphens);
+        ++done;
+    }
+    if (done == ringsToProcess && (!m_verifyLoad || VerifyLoadedRings(ringsLoaded))) {
+        m_feedback.AddStatusLine(QStringLiteral("Всё загружено!"));
+        m_feedback.SetProgress(100);
+        m_feedback.Notify(TransferNotice::Done, QStringLiteral("Готово!"),
+                          QStringLiteral("Проект успешно загружен!"));
+        return UploadResult::Loaded;
+    }
+    m_feedback.AddStatusLine(QStringLiteral("ОШИБКА!"));
+    m_feedback.Notify(TransferNotice::Failure, QStringLiteral("Ошибка!"),
+                      QStringLiteral("Сбой загрузки проекта!"));
+    return UploadResult::Failed;
+}
+
+bool ProjectTransfer::VerifyLoadedRings(int rings)
+{
+    for (int j = 0; j < rings; ++j) {
+        m_feedback.AddStatusLine(Numbered("Проверяем кольцо: ", j + 1));
+        ReadRing(j);
+        if (!m_projectPart || !m_programsPart) {
+            m_feedback.AddStatusLine(Numbered("Кольцо не прочитано из ДК: ", j + 1));
+            return false;
+        }
+        const auto sent = SentRing(j);
+        if (!std::ranges::equal(m_received.project, sent.first(layout::kProjectBlockSize))
+            || !std::ranges::equal(m_received.programs, sent.subspan(layout::kProjectBlockSize))) {
+            m_feedback.AddStatusLine(
+                QStringLiteral("Кольцо %1 в ДК не совпадает с проектом!").arg(j + 1));
+            return false;
+        }
+        m_feedback.AddStatusLine(QStringLiteral("Кольцо %1 в ДК совпадает с проектом.").arg(j + 1));
+    }
+    return true;
+}
+
+std::optional<int> ProjectTransfer::DownloadProject()
+{
+    m_feedback.SetProgress(0);
+    if (m_downloadRunning) {
+        SetDownloadRunning(false);
+        m_feedback.AddStatusLine(QStringLiteral("Операция прервана!"));
+        return std::nullopt;
+    }
+    if (m_active)
+        return std::nullopt;
+    m_active = true;
+    SetDownloadRunning(true);
+    const int ringsRead = RunDownload();
+    EndTransfer();
+    return ringsRead;
+}
+
+int ProjectTransfer::RunDownload()
+{
+    m_feedback.ClearStatusLog();
+    m_feedback.StopMonitor();
+    if (!m_link.OpenLink())
+        return 0;
+    const int ringsToRead = Send(transfer::kGetVersion) ? layout::kMaxRings : 1;
+    m_protocol = DetectFlashProtocol();
+    if (m_protocol == FlashProtocol::Unknown) {
+        m_feedback.AddStatusLine(QStringLiteral("ДК не отвечает!"));
+        return 0;
+    }
+    m_feedback.SetStatusText(QStringLiteral("Выгрузка..."));
+    m_progress.Reset(layout::flash::kRingPackets * ringsToRead);
+    int ringsRead = 0;
+    for (int j = 0; j < ringsToRead; ++j) {
+        m_feedback.AddStatusLine(Numbered("Выгружаем конфигурацию: ", j + 1)
+                                 + QStringLiteral(" кольцо."));
+        ReadRing(j);
+        if (m_projectPart && m_programsPart) {
+            // An erased ring fails here too, which is how the number of rings is found.
+            if (!ProjectCrcMatches(m_received.project)) {
+                m_feedback.AddStatusLine(
+                    QStringLiteral("Контрольная сумма в проекте не совпадает!"));
+                break;
+            }
+            if (!ProgramsCrcMatches(m_received.programs)) {
+                m_feedback.AddStatusLine(
+                    QStringLiteral("Контрольная сумма в программах не совпадает!"));
+                break;
+            }
+            m_feedback.AddStatusLine(QStringLiteral("Кольцо выгружено!!"));
+            m_store.slot(ringsRead) = m_received;
+            ++ringsRead;
+        }
+        m_feedback.AddStatusLine(kReadHyphens);
+    }
+    if (ringsRead == 0) {
+        m_feedback.Notify(TransferNotice::Failure, QStringLiteral("Нет данных!"),
+                          QStringLiteral("Проект не выгружен"));
+        return 0;
+    }
+    m_feedback.AddStatusLine(kReadHyphens);
+    m_feedback.AddStatusLine(Numbered("Итого - выгружено ", ringsRead));
+    m_store.setRingCount(ringsRead);
+    m_feedback.SetProgress(100);
+    m_feedback.Notify(TransferNotice::Done, QStringLiteral("Готово!"),
+                      Numbered("Выгружено колец: ", ringsRead));
+    m_store.SelectRing(0, false);
+    // What was read lives only in memory until it is saved to a file.
+    m_store.setModified(true);
+    return ringsRead;
+}

@@ -1,0 +1,154 @@
+#pragma once
+
+// lib
+#include "controller/TransferPlan.h"
+#include "model/Structures.h"
+
+// Qt
+#include <QString>
+
+// Std
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class CommandLink;
+class ProjectStore;
+
+// The message boxes of a transfer, by what they tell.
+enum class TransferNotice {
+    Done, // an OK box: the transfer is complete
+    Failure, // an OK box with an error
+    Refused, // a check refused the load: Yes and No, the answer is not used
+};
+
+// What a transfer tells its user and asks of them: the controller window shows it, the
+// command-line tool prints it.
+class TransferFeedback {
+public:
+    virtual ~TransferFeedback() = default;
+    virtual void AddStatusLine(const QString& line) = 0;
+    virtual void ClearStatusLog() = 0;
+    virtual void AddPacketLine(const QString& line) = 0;
+    virtual void SetProgress(int percent) = 0;
+    virtual void SetStatusText(const QString& text) = 0;
+    // A transfer started or ended: the buttons show their captions.
+    virtual void RunningChanged() = 0;
+    // The live state monitor stops before a transfer talks to the controller.
+    virtual void StopMonitor() = 0;
+    virtual void Notify(TransferNotice notice, const QString& caption, const QString& text) = 0;
+    // The question whether to load ring 1 alone into a controller without rings; true for Yes.
+    virtual bool AskLoadOneRing(const QString& caption, const QString& text) = 0;
+};
+
+// A transfer with nobody watching: nothing is shown, and the one question has its answer ready.
+class SilentTransferFeedback final : public TransferFeedback {
+public:
+    explicit SilentTransferFeedback(bool loadOneRing = false)
+        : m_loadOneRing(loadOneRing)
+    {
+    }
+    void AddStatusLine(const QString&) override {}
+    void ClearStatusLog() override {}
+    void AddPacketLine(const QString&) override {}
+    void SetProgress(int) override {}
+    void SetStatusText(const QString&) override {}
+    void RunningChanged() override {}
+    void StopMonitor() override {}
+    void Notify(TransferNotice, const QString&, const QString&) override {}
+    bool AskLoadOneRing(const QString&, const QString&) override { return m_loadOneRing; }
+
+private:
+    bool m_loadOneRing;
+};
+
+// Loads the project into the controller ring by ring and reads a project back from it. A
+// second press of the running transfer's button arrives as a nested call while a command
+// waits; it clears the running flag, which the ring operations test before each attempt.
+class ProjectTransfer {
+public:
+    enum class UploadResult {
+        Loaded, // "Проект успешно загружен!"
+        Failed, // the link, the controller or a ring failed
+        Refused, // a check before the load refused it; the controller is untouched
+        Ignored // the press cancelled a running load, or came while one was ending
+    };
+
+    // Makes a change of the live project as one edit named name; the program hands in its undo
+    // history's. The bytes a load sends never depend on these changes: they are the project as a
+    // save would write it, in the controller's frame.
+    using EditRecorder =
+        std::function<void(const QString& name, const std::function<void()>& edit)>;
+
+    ProjectTransfer(CommandLink& link, ProjectStore& store, TransferFeedback& feedback);
+
+    // Without a recorder the live project is changed directly (a project opened for one load).
+    void setEditRecorder(EditRecorder record) { m_recordEdit = std::move(record); }
+
+    // The button "Загрузить проект в ДК".
+    UploadResult UploadProject();
+    // The button "Выгрузить проект из ДК": the number of rings read into the store, or nothing
+    // when the press cancelled a running read-back or came while one was ending.
+    std::optional<int> DownloadProject();
+
+    // A load that has written every ring reads the loaded rings back and compares them byte for
+    // byte before it reports success (an answer that reached the wrong packet shows there).
+    void setVerifyLoad(bool verify) { m_verifyLoad = verify; }
+    [[nodiscard]] bool verifyLoad() const { return m_verifyLoad; }
+
+    [[nodiscard]] bool uploadRunning() const { return m_uploadRunning; }
+    [[nodiscard]] bool downloadRunning() const { return m_downloadRunning; }
+    // A transfer is on its way out after a cancel: its last command is still waiting. No new
+    // transfer may start inside that wait, or the two would share the store and the link.
+    [[nodiscard]] bool ending() const { return m_active && !TransferRunning(); }
+
+public: // ring operations; each sets the two part flags
+    transfer::FlashProtocol DetectFlashProtocol();
+    void WriteRing(int ring);
+    void EraseRing(int ring);
+    void ReadRing(int ring);
+
+    [[nodiscard]] bool projectPart() const { return m_projectPart; }
+    [[nodiscard]] bool programsPart() const { return m_programsPart; }
+    [[nodiscard]] transfer::FlashProtocol flashProtocol() const { return m_protocol; }
+    [[nodiscard]] const RingImage& receiveBuffer() const { return m_received; }
+
+private:
+    // Sends one command once and lets pending events run (a cancel press among them).
+    bool Send(const std::string& command);
+    bool TransferRunning() const { return m_uploadRunning || m_downloadRunning; }
+    void SetUploadRunning(bool running);
+    void SetDownloadRunning(bool running);
+    void EndTransfer();
+    void ProgressSteps(int steps);
+    // Writes or reads one block packet by packet; false when a packet failed or a cancel came.
+    bool WriteBlock(transfer::Block block, int ring, layout::ConstBytes bytes);
+    bool ReadBlock(transfer::Block block, int ring, layout::Bytes destination);
+    bool WriteZeroPacket(transfer::Block block, int ring, int attempts);
+    void LogAccepted();
+    void RecordEdit(const std::function<void()>& edit);
+    // Ring `ring` of the bytes this load sends.
+    [[nodiscard]] layout::ConstBytes SentRing(int ring) const;
+    UploadResult RunUpload();
+    // Reads the first `rings` rings back; false at the first that differs from what was sent.
+    bool VerifyLoadedRings(int rings);
+    int RunDownload();
+
+    CommandLink& m_link;
+    ProjectStore& m_store;
+    TransferFeedback& m_feedback;
+    EditRecorder m_recordEdit;
+    transfer::FlashProtocol m_protocol = transfer::FlashProtocol::Unknown;
+    transfer::Progress m_progress;
+    bool m_uploadRunning = false;
+    bool m_downloadRunning = false;
+    bool m_verifyLoad = false;
+    bool m_active = false; // a transfer's loop is running, cancelled or not
+    bool m_projectPart = false;
+    bool m_programsPart = false;
+    RingImage m_received;
+    // The project as saved when the load began, ring after ring in the controller's frame: what
+    // is written and what the loaded rings are checked against.
+    std::vector<std::uint8_t> m_sent;
+};

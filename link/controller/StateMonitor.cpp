@@ -1,0 +1,84 @@
+#include "controller/StateMonitor.h"
+
+// lib
+#include "controller/CommandLink.h"
+#include "qt/ByteView.h"
+
+StateMonitor::StateMonitor(CommandLink& link, QObject* parent)
+    : QObject(parent),
+      m_link(link)
+{
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(kIntervalMs);
+    connect(&m_timer, &QTimer::timeout, this, [this] { PollState(); });
+}
+
+bool StateMonitor::Start()
+{
+    if (!m_link.OpenLink())
+        return false;
+    m_running = true;
+    m_unansweredPolls = 0;
+    ++m_epoch;
+    // A poll that runs now starts the timer when it ends.
+    if (!m_inPoll)
+        m_timer.start();
+    return true;
+}
+
+void StateMonitor::Stop()
+{
+    m_running = false;
+    ++m_epoch;
+    m_timer.stop();
+}
+
+bool StateMonitor::SendInto(const QByteArray& command)
+{
+    if (!m_link.SendCommandRetry(command, 1))
+        return false;
+    const QByteArray answer = m_link.answerText();
+    ParseAnswerMap(AsStringView(answer), m_answerMap);
+    return true;
+}
+
+void StateMonitor::PollState()
+{
+    m_timer.stop();
+    if (m_inPoll || !m_running)
+        return;
+    // Another command waits for its answer: this poll is skipped rather than sent in between.
+    if (m_link.commandWaiting()) {
+        m_timer.start();
+        return;
+    }
+    m_inPoll = true;
+    const quint64 epoch = m_epoch;
+    m_answerMap.clear();
+    const bool stateAnswered = SendInto("get state " + QByteArray::number(m_ring));
+    if (PollGoesOn(epoch)) {
+        const bool linesAnswered = SendInto("get lines");
+        if (linesAnswered)
+            emit stateReceived();
+        // A poll cut short by a stop tells nothing about the controller.
+        if (PollGoesOn(epoch))
+            CountAnswer(stateAnswered || linesAnswered);
+    }
+    m_inPoll = false;
+    if (m_running)
+        m_timer.start();
+}
+
+void StateMonitor::CountAnswer(bool answered)
+{
+    if (answered) {
+        m_unansweredPolls = 0;
+        if (m_silent) {
+            m_silent = false;
+            emit controllerAnswered();
+        }
+    } else if (++m_unansweredPolls == kSilentPolls && !m_silent) {
+        m_silent = true;
+        emit controllerSilent();
+    }
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+// lib
+#include "controller/StateView.h"
+
+// Qt
+#include <QObject>
+#include <QTimer>
+
+class CommandLink;
+
+// The live state monitor: while it runs it asks the controller for the state of one ring and
+// of the lamp outputs, 400 ms after the previous poll ended.
+class StateMonitor : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kIntervalMs = 400;
+    // Polls in a row without any answer before the controller counts as silent.
+    static constexpr int kSilentPolls = 3;
+
+    explicit StateMonitor(CommandLink& link, QObject* parent = nullptr);
+
+    // Opens the link and starts polling. False, and no polling, when the link did not open.
+    bool Start();
+    // Stops polling. A poll that is waiting for an answer sends nothing more and does not
+    // start the timer again.
+    void Stop();
+
+    [[nodiscard]] bool running() const { return m_running; }
+    [[nodiscard]] bool timerActive() const { return m_timer.isActive(); }
+    [[nodiscard]] int ring() const { return m_ring; }
+    void setRing(int ring) { m_ring = ring; }
+    [[nodiscard]] const AnswerMap& answerMap() const { return m_answerMap; }
+
+    // One tick of the timer: "get state RING", then "get lines".
+    void PollState();
+
+signals:
+    // Both answers of a poll arrived; the answer map holds them.
+    void stateReceived();
+    // The controller has not answered kSilentPolls polls in a row.
+    void controllerSilent();
+    // The first answer after the controller was silent.
+    void controllerAnswered();
+
+private:
+    // True when the poll that started under `epoch` may send its next command.
+    bool PollGoesOn(quint64 epoch) const { return m_running && epoch == m_epoch; }
+    bool SendInto(const QByteArray& command);
+    void CountAnswer(bool answered);
+
+    CommandLink& m_link;
+    QTimer m_timer;
+    AnswerMap m_answerMap;
+    int m_ring = 1;
+    bool m_running = false;
+    bool m_inPoll = false;
+    int m_unansweredPolls = 0;
+    bool m_silent = false;
+    // Counts starts and stops, so that a poll learns of a stop (and restart) during its waits.
+    quint64 m_epoch = 0;
+};

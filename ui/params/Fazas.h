@@ -1,0 +1,38 @@
+#pragma once
+
+// lib
+#include "common/AppContext.h"
+#include "common/EditorWindow.h"
+#include "model/WorkingCopy.h"
+
+class ParameterGrid;
+class QStatusBar;
+
+// The phase templates window: which directions are green in each of the 32 templates of the
+// current ring.
+class TForm8 : public EditorWindow {
+    Q_OBJECT
+public:
+    explicit TForm8(AppContext& context, QWidget* parent = nullptr);
+
+    // Takes a fresh working copy of the current project block, shows it and brings it to the front.
+    void OpenWindow() override;
+
+    [[nodiscard]] const ProjectBlock& workingCopy() const { return m_copy.block(); }
+    [[nodiscard]] bool HoldsUnsavedEdits() const override;
+
+public: // handlers
+    void StringGrid1SelectCell(int column, int row); // toggles direction `row` in template `column`
+    void Button2Click(); // "Сохранить"
+    void Button1Click(); // "Закрыть"
+
+private:
+    void TakeWorkingCopy();
+    void Reload();
+    void StringGrid1DrawCell(int column, int row);
+
+    AppContext& m_context;
+    WorkingCopy m_copy;
+    ParameterGrid* m_grid = nullptr;
+    QStatusBar* m_status = nullptr;
+};

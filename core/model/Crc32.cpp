@@ -17,3 +17,18 @@ std::uint32_t Crc32(std::span<const std::uint8_t> bytes)
     }
     return static_cast<std::uint32_t>(crc);
 }
+
+std::uint32_t BlockCrc(layout::ConstBytes block, std::size_t crcOffset)
+{
+    return Crc32(block.first(crcOffset));
+}
+
+void StampBlockCrc(layout::Bytes block, std::size_t crcOffset)
+{
+    layout::WriteU32(block, crcOffset, BlockCrc(block, crcOffset));
+}
+
+bool BlockCrcMatches(layout::ConstBytes block, std::size_t crcOffset)
+{
+    return layout::ReadU32(block, crcOffset) == BlockCrc(block, crcOffset);
+}

@@ -161,7 +161,7 @@ void ProjectStore::NormaliseStoredRings()
         }
         for (int k = 0; k < kMaxTramSignals; ++k)
             TramLowerSignalRecord(block, k)[tramlow::kOutput2Colour] = kColourGreen;
-        if (ReadU16(block, project::kLayoutMarker) != project::kLayoutMarkerValue)
+        if (!HasLayoutMarker(block))
             std::fill_n(block.begin() + project::kRingCount, 4, std::uint8_t{0});
     }
 }
@@ -190,20 +190,20 @@ void StampRingFrame(RingImage& ring, bool forController)
 {
     WriteU16(ring.project, project::kBlockLength, project::kBlockLengthValue);
     WriteU16(ring.project, project::kLayoutMarker, project::kLayoutMarkerValue);
-    WriteU32(ring.project, project::kCrc, Crc32(ConstBytes(ring.project).first(project::kCrc)));
+    StampBlockCrc(ring.project, project::kCrc);
     if (forController)
         WriteU32(ring.programs, programs::kBlockLength, programs::kBlockLengthValue);
-    WriteU32(ring.programs, programs::kCrc, Crc32(ConstBytes(ring.programs).first(programs::kCrc)));
+    StampBlockCrc(ring.programs, programs::kCrc);
 }
 
 bool ProjectCrcMatches(ConstBytes projectBlock)
 {
-    return ReadU32(projectBlock, project::kCrc) == Crc32(projectBlock.first(project::kCrc));
+    return BlockCrcMatches(projectBlock, project::kCrc);
 }
 
 bool ProgramsCrcMatches(ConstBytes programsBlock)
 {
-    return ReadU32(programsBlock, programs::kCrc) == Crc32(programsBlock.first(programs::kCrc));
+    return BlockCrcMatches(programsBlock, programs::kCrc);
 }
 
 std::vector<std::uint8_t> ProjectStore::ProjectFileBytes(bool forController) const
@@ -248,8 +248,7 @@ std::vector<StoredRingReport> InspectProjectFile(ConstBytes bytes)
         StoredRingReport report;
         report.directions = projectBlock[project::kDirectionCount];
         report.extensionBlocks = projectBlock[project::kExtensionBlocks];
-        report.markerOk =
-            ReadU16(projectBlock, project::kLayoutMarker) == project::kLayoutMarkerValue;
+        report.markerOk = HasLayoutMarker(projectBlock);
         report.projectCrcOk = ProjectCrcMatches(projectBlock);
         report.programsCrcOk = ProgramsCrcMatches(programsBlock);
         for (int p = 0; p < kMaxPrograms; ++p)

@@ -326,14 +326,13 @@ std::unique_ptr<ProjectStore> NewProjectStore()
 void SealBlock(layout::Bytes block, std::size_t crcOffset, bool given, StaleCrc stale,
                std::vector<StaleCrc>& staleCrcs)
 {
-    const std::uint32_t computed = Crc32(block.first(crcOffset));
     if (!given) {
-        layout::WriteU32(block, crcOffset, computed);
+        StampBlockCrc(block, crcOffset);
         return;
     }
     stale.stored = layout::ReadU32(block, crcOffset);
-    stale.computed = computed;
-    if (stale.stored != computed)
+    stale.computed = BlockCrc(block, crcOffset);
+    if (stale.stored != stale.computed)
         staleCrcs.push_back(stale);
 }
 

@@ -403,5 +403,22 @@ struct RingImage {
     return layout::OutputGroupCount(block[layout::project::kExtensionBlocks]);
 }
 
+// Whether a project block carries the layout marker of a stamped ring image: an erased flash or
+// a foreign file does not, and none of its ring-wide settings are to be trusted.
+[[nodiscard]] inline bool HasLayoutMarker(layout::ConstBytes projectBlock)
+{
+    return layout::ReadU16(projectBlock, layout::project::kLayoutMarker)
+           == layout::project::kLayoutMarkerValue;
+}
+
+// Writes the bytes [offset, offset + size) of one project block over the same bytes of another:
+// how a working copy stores the region its window edits, and how a ring-wide setting reaches
+// every ring.
+inline void CopyBlockRegion(const ProjectBlock& from, ProjectBlock& to, std::size_t offset,
+                            std::size_t size)
+{
+    std::ranges::copy(layout::ConstBytes(from).subspan(offset, size), to.begin() + offset);
+}
+
 // A blank direction record: type "транспорт", no group, colours K, Ж, З and З for the outputs 2.
 void WriteBlankDirectionRecord(layout::Bytes record);

@@ -39,7 +39,5 @@ void TakeOverConflictTime(ProjectBlock& block, int from, int to, std::string_vie
 
 void CopySafetyRegion(const ProjectBlock& from, ProjectBlock& to)
 {
-    const auto region = layout::ConstBytes(from).subspan(layout::project::kConflictTimes,
-                                                         layout::project::kSafetyRegionSize);
-    std::ranges::copy(region, to.begin() + layout::project::kConflictTimes);
+    CopyBlockRegion(from, to, layout::project::kConflictTimes, layout::project::kSafetyRegionSize);
 }

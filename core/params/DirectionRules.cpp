@@ -180,6 +180,12 @@ void SetControlOff(ProjectBlock& block, OutputOwner owner, Output output, bool o
     OwnerRecord(block, owner, bytes.lowerSignal)[bytes.controlOff] = off ? 1 : 0;
 }
 
+void CopyDirectionRegion(const ProjectBlock& from, ProjectBlock& to)
+{
+    CopyBlockRegion(from, to, project::kDirections, project::kDirectionRegionSize);
+    to[project::kDirectionCount] = from[project::kDirectionCount];
+}
+
 bool TramDirectionsInvalid(const ProjectStore& store)
 {
     for (int ring = 0; ring < store.ringCount(); ++ring) {

@@ -80,6 +80,10 @@ OutputCheck AssignOutput(const ProjectStore& store, ProjectBlock& currentRing, O
 // Stores the control-off flag of an output at once; no check.
 void SetControlOff(ProjectBlock& block, OutputOwner owner, Output output, bool off);
 
+// Copies what the directions window edits, and nothing else: the number of directions, the
+// direction records and the tram lower signals.
+void CopyDirectionRegion(const ProjectBlock& from, ProjectBlock& to);
+
 // True when a tram direction of any ring has no group on the first output of its slot. Every
 // ring is read as a load would send it: the current ring from the current project block.
 [[nodiscard]] bool TramDirectionsInvalid(const ProjectStore& store);

@@ -23,7 +23,5 @@ std::vector<int> ConflictingGreenDirections(const ProjectBlock& block, int t, in
 
 void CopyTemplateRegion(const ProjectBlock& from, ProjectBlock& to)
 {
-    using namespace layout::project;
-    const auto region = layout::ConstBytes(from).subspan(kTemplates, kTemplatesSize);
-    std::ranges::copy(region, to.begin() + kTemplates);
+    CopyBlockRegion(from, to, layout::project::kTemplates, layout::project::kTemplatesSize);
 }

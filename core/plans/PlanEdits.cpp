@@ -28,11 +28,6 @@ std::uint32_t StartOf(const ProjectBlock& block, int d, int k)
     return ReadTimeSlot(DayPlanRecord(block, d), k).start;
 }
 
-void CopyRegion(const ProjectBlock& from, ProjectBlock& to, std::size_t offset, std::size_t size)
-{
-    std::ranges::copy(ConstBytes(from).subspan(offset, size), to.begin() + offset);
-}
-
 } // namespace
 
 AddSlotResult AddSlot(ProjectBlock& block, int d)
@@ -122,15 +117,15 @@ std::optional<std::uint8_t> WeekPlanOfCellText(std::string_view text)
 
 void CopyDayPlansRegion(const ProjectBlock& from, ProjectBlock& to)
 {
-    CopyRegion(from, to, project::kDayPlans, project::kDayPlansSize);
+    CopyBlockRegion(from, to, project::kDayPlans, project::kDayPlansSize);
 }
 
 void CopyWeekPlansRegion(const ProjectBlock& from, ProjectBlock& to)
 {
-    CopyRegion(from, to, project::kWeekPlans, project::kWeekPlansSize);
+    CopyBlockRegion(from, to, project::kWeekPlans, project::kWeekPlansSize);
 }
 
 void CopyYearPlanRegion(const ProjectBlock& from, ProjectBlock& to)
 {
-    CopyRegion(from, to, project::kYearPlan, project::kYearPlanSize);
+    CopyBlockRegion(from, to, project::kYearPlan, project::kYearPlanSize);
 }

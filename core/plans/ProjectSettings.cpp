@@ -171,8 +171,7 @@ bool TakeOverProjectSettings(ProjectStore& store, const ProjectSettingsEntries& 
     for (int r = 0; r < kMaxRings; ++r) {
         auto& slot = store.slot(r).project;
         slot[project::kRingCount] = rings;
-        std::copy_n(block.begin() + project::kJournalSources, project::kJournalSourcesSize,
-                    slot.begin() + project::kJournalSources);
+        CopyBlockRegion(block, slot, project::kJournalSources, project::kJournalSourcesSize);
     }
 
     bool changed = store.ringCount() != ringCountBefore || block != currentBefore;

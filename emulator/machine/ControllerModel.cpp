@@ -148,15 +148,11 @@ bool ControllerModel::AttachLog(const QString& path, QString* error)
 
 int ControllerModel::groupCount() const
 {
-    using namespace layout;
-    const QByteArray marker = *m_run->flash.Read(Region::Project, project::kLayoutMarker, 2);
-    const auto extension = static_cast<std::uint8_t>(
-        m_run->flash.Read(Region::Project, project::kExtensionBlocks, 1)->at(0));
+    const auto ring1 = m_run->flash.ProjectBlockOfRing(0);
     // An erased or foreign flash has no layout marker: the base block alone.
-    if (std::uint8_t(marker[0]) != (project::kLayoutMarkerValue & 0xFF)
-        || std::uint8_t(marker[1]) != project::kLayoutMarkerValue >> 8)
-        return OutputGroupCount(0);
-    return OutputGroupCount(extension);
+    if (!HasLayoutMarker(ring1))
+        return layout::OutputGroupCount(0);
+    return layout::OutputGroupCount(ring1[layout::project::kExtensionBlocks]);
 }
 
 QByteArray ControllerModel::Execute(const QByteArray& command)

@@ -1,5 +1,8 @@
 #include "machine/EmulatorFlash.h"
 
+// lib
+#include "qt/ByteView.h"
+
 // Std
 #include <algorithm>
 #include <span>
@@ -75,6 +78,13 @@ RingImage EmulatorFlash::ReadRing(int ring) const
     copy(Region::Project, layout::kProjectBlockSize, image.project);
     copy(Region::Programs, layout::kProgramsBlockSize, image.programs);
     return image;
+}
+
+layout::ConstBytes EmulatorFlash::ProjectBlockOfRing(int ring) const
+{
+    const auto at = static_cast<std::size_t>(Base(Region::Project))
+                    + layout::kProjectBlockSize * static_cast<std::size_t>(ring);
+    return BytesOf(m_bytes).subspan(at, layout::kProjectBlockSize);
 }
 
 void EmulatorFlash::Erase()

@@ -38,6 +38,8 @@ public:
     // Both blocks of a ring (0..3) as they stand, as a finished load leaves them.
     void WriteRing(int ring, const RingImage& image);
     [[nodiscard]] RingImage ReadRing(int ring) const;
+    // The project block of a ring (0..3) as it stands, without a copy: valid until the next write.
+    [[nodiscard]] layout::ConstBytes ProjectBlockOfRing(int ring) const;
     void Erase();
 
     [[nodiscard]] const QByteArray& bytes() const { return m_bytes; }

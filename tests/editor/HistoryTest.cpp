@@ -3,6 +3,7 @@
 // modified flag is clear exactly at the saved state.
 
 // lib
+#include "common/WorkingCopyNotice.h"
 #include "editor/DiagramState.h"
 #include "editor/PhaseEditPanel.h"
 #include "model/Programs.h"
@@ -10,7 +11,6 @@
 #include "params/Fazas.h"
 #include "params/Guard.h"
 #include "params/TemplateStates.h"
-#include "params/WorkingCopyNotice.h"
 #include "plans/Project.h"
 #include "support/AppFixture.h"
 #include "support/TestProjects.h"

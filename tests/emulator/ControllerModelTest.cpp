@@ -124,6 +124,22 @@ TEST(ControllerModel, OutputGroupsFollowTheExtensionBlocksOfRingOne)
     EXPECT_EQ(SplitAnswerFields(Answer(model.Execute("get lineADC")).toStdString()).size(), 24u);
 }
 
+TEST(EmulatorFlash, AProjectBlockIsSeenAsItStandsInItsRing)
+{
+    EmulatorFlash flash;
+    flash.Write(EmulatorFlash::Region::Project, qsizetype(layout::kProjectBlockSize) * 2 + 5,
+                QByteArray::fromHex("0102"));
+    flash.Write(EmulatorFlash::Region::Programs, 0, QByteArray::fromHex("0304"));
+    for (int ring = 0; ring < layout::kMaxRings; ++ring) {
+        SCOPED_TRACE(ring);
+        const auto block = flash.ProjectBlockOfRing(ring);
+        ASSERT_EQ(block.size(), layout::kProjectBlockSize);
+        EXPECT_EQ(block[5], ring == 2 ? 0x01 : 0xFF);
+        EXPECT_EQ(block[6], ring == 2 ? 0x02 : 0xFF);
+        EXPECT_EQ(block.back(), 0xFF) << "the programs region begins after ring 4's block";
+    }
+}
+
 TEST(ControllerModel, TestModeSwitchesSingleOutputsAndMeasuresThem)
 {
     ControllerModel model({});

@@ -187,6 +187,25 @@ TEST(DirectionTable, AddAndRemoveKeepTheRecordsAndStopAtTheEnds)
     EXPECT_EQ((*block)[project::kDirectionCount], 31);
 }
 
+TEST(DirectionTable, TheSavedRegionIsTheCountTheRecordsAndTheTramLowerSignals)
+{
+    auto edited = std::make_unique<ProjectBlock>();
+    edited->fill(0x11);
+    SetTypes(*edited, {type::kTransport, type::kTramLeft, type::kReverse});
+    TramLowerSignalRecord(*edited, 3)[tramlow::kOutput2Group] = 9;
+    auto ring = std::make_unique<ProjectBlock>();
+    ring->fill(0xEE);
+
+    CopyDirectionRegion(*edited, *ring);
+    EXPECT_EQ(DirectionCount(*ring), 3);
+    EXPECT_EQ(DirectionRecord(*ring, 2)[direction::kType], type::kReverse);
+    EXPECT_EQ(DirectionRecord(*ring, 31)[direction::kType], 0x11) << "every record, not the used";
+    EXPECT_EQ(TramLowerSignalRecord(*ring, 3)[tramlow::kOutput2Group], 9);
+    EXPECT_EQ((*ring)[project::kExtensionBlocks], 0xEE);
+    EXPECT_EQ((*ring)[project::kByte684], 0xEE) << "the byte behind the region";
+    EXPECT_EQ(TemplateState(*ring, 0, 0), 0xEE);
+}
+
 TEST(DirectionTable, ChangingATypeRenumbersTheLaterTramSignals)
 {
     auto block = std::make_unique<ProjectBlock>();

@@ -1,7 +1,7 @@
 // lib
+#include "common/WorkingCopyNotice.h"
 #include "params/DirectionLabel.h"
 #include "params/Napr.h"
-#include "params/WorkingCopyNotice.h"
 #include "support/AppFixture.h"
 
 // Qt
@@ -196,4 +196,18 @@ TEST_F(DirectionsWindowTest, AnotherRingWhileOpenReloadsAndNeverSavesIntoTheWron
     click(form(), "Button2");
     EXPECT_EQ(store->current().project[project::kDirectionCount], 2);
     EXPECT_EQ(store->slot(0).project[project::kDirectionCount], 2);
+}
+
+TEST_F(DirectionsWindowTest, ASaveFromACopyOfAReplacedRingImageStoresNothingAndSaysSo)
+{
+    form()->OpenWindow();
+    click(form(), "BitBtn2");
+    ASSERT_EQ(directionList()->count(), 1);
+    store->SelectRing(0, true); // the ring image is replaced without a word to the window
+
+    click(form(), "Button2");
+    EXPECT_EQ(status(), WorkingCopyReplacedNotice(0));
+    EXPECT_EQ(store->current().project[project::kDirectionCount], 2);
+    EXPECT_EQ(document->history().count(), 0);
+    EXPECT_EQ(directionList()->count(), 2) << "the copy was taken again";
 }

@@ -1,12 +1,10 @@
 #include "params/Fazas.h"
 
 // lib
-#include "model/ProjectDocument.h"
 #include "params/DirectionGrid.h"
 #include "params/ParameterGrid.h"
 #include "params/TemplateCheckPrompt.h"
 #include "params/TemplateStates.h"
-#include "params/WorkingCopyNotice.h"
 
 // Qt
 #include <QHBoxLayout>
@@ -60,8 +58,8 @@ QString ConflictHint(const std::vector<int>& partners)
 } // namespace
 
 TForm8::TForm8(AppContext& context, QWidget* parent)
-    : EditorWindow(QStringLiteral("Form8"), QStringLiteral("Шаблоны фаз"), parent),
-      m_context(context)
+    : WorkingCopyWindow(context, QStringLiteral("Form8"), QStringLiteral("Шаблоны фаз"),
+                        QStringLiteral("Сохранение: Шаблоны фаз"), CopyTemplateRegion, parent)
 {
     resize(525, 455);
 
@@ -102,14 +100,6 @@ TForm8::TForm8(AppContext& context, QWidget* parent)
     buttonRow->setLayout(buttons);
     layout->addWidget(buttonRow);
     layout->addWidget(m_status);
-
-    // A working copy of a ring image that is gone must never be saved: reload from the new one.
-    connect(&m_context.document, &ProjectDocument::currentRingReplaced, this, [this] {
-        if (!isVisible())
-            return;
-        TakeWorkingCopy();
-        m_status->showMessage(WorkingCopyReplacedNotice(m_context.document.store().currentRing()));
-    });
 }
 
 void TForm8::OpenWindow()
@@ -121,24 +111,28 @@ void TForm8::OpenWindow()
 
 bool TForm8::HoldsUnsavedEdits() const
 {
-    if (!isVisible())
-        return false;
-    const ProjectBlock& current = m_context.document.store().current().project;
-    ProjectBlock saved = current;
-    CopyTemplateRegion(m_copy.block(), saved);
-    return saved != current;
+    return isVisible() && RegionDiffersFromCurrentRing(copy());
 }
 
-void TForm8::TakeWorkingCopy()
+void TForm8::WorkingCopyTaken()
 {
-    m_copy.Take(m_context.document.store());
     Reload();
     m_grid->ResetCurrentCell();
 }
 
+void TForm8::RegionStored()
+{
+    m_status->clearMessage();
+}
+
+void TForm8::ShowNotice(const QString& text)
+{
+    m_status->showMessage(text);
+}
+
 void TForm8::Reload()
 {
-    const int rows = DirectionGridLines(m_copy.block());
+    const int rows = DirectionGridLines(copy());
     m_grid->SetGridSize(kColumns, rows);
     for (int r = 1; r < rows; ++r)
         m_grid->SetFixedText(0, r, QString::number(r));
@@ -149,7 +143,7 @@ void TForm8::Reload()
 
 void TForm8::StringGrid1DrawCell(int column, int row)
 {
-    const auto& block = m_copy.block();
+    const auto& block = copy();
     const int t = column - 1;
     const int d = row - 1;
     m_grid->FillCell(column, row, TemplateState(block, t, d) != 0 ? kGreen : kRed);
@@ -161,7 +155,7 @@ void TForm8::StringGrid1DrawCell(int column, int row)
 
 void TForm8::StringGrid1SelectCell(int column, int row)
 {
-    ToggleTemplateState(m_copy.block(), column - 1, row - 1);
+    ToggleTemplateState(copy(), column - 1, row - 1);
     // A toggle can add or remove conflict marks of the other directions of the template.
     for (int r = 1; r < m_grid->rowCount(); ++r)
         StringGrid1DrawCell(column, r);
@@ -169,21 +163,13 @@ void TForm8::StringGrid1SelectCell(int column, int row)
 
 void TForm8::Button2Click()
 {
-    auto& store = m_context.document.store();
-    if (!m_copy.BelongsTo(store)) {
-        TakeWorkingCopy();
-        m_status->showMessage(WorkingCopyReplacedNotice(store.currentRing()));
+    if (!CopyStillCurrent())
         return;
-    }
     // The check sees the conflict flags of the working copy, as they were when the window opened.
-    if (!TemplatesAgreeWithConflicts(m_copy.block(), m_context.dialogs, this,
+    if (!TemplatesAgreeWithConflicts(copy(), context().dialogs, this,
                                      QStringLiteral("Отменено!!!")))
         return;
-    m_context.document.RecordEdit(QStringLiteral("Сохранение: Шаблоны фаз"), [&] {
-        CopyTemplateRegion(m_copy.block(), store.current().project);
-    });
-    m_status->clearMessage();
-    m_context.document.announceEdited();
+    StoreRegion();
 }
 
 void TForm8::Button1Click()

@@ -1,16 +1,14 @@
 #pragma once
 
 // lib
-#include "common/AppContext.h"
-#include "common/EditorWindow.h"
-#include "model/WorkingCopy.h"
+#include "common/WorkingCopyWindow.h"
 
 class ParameterGrid;
 class QStatusBar;
 
 // The phase templates window: which directions are green in each of the 32 templates of the
 // current ring.
-class TForm8 : public EditorWindow {
+class TForm8 : public WorkingCopyWindow {
     Q_OBJECT
 public:
     explicit TForm8(AppContext& context, QWidget* parent = nullptr);
@@ -18,7 +16,6 @@ public:
     // Takes a fresh working copy of the current project block, shows it and brings it to the front.
     void OpenWindow() override;
 
-    [[nodiscard]] const ProjectBlock& workingCopy() const { return m_copy.block(); }
     [[nodiscard]] bool HoldsUnsavedEdits() const override;
 
 public: // handlers
@@ -27,12 +24,12 @@ public: // handlers
     void Button1Click(); // "Закрыть"
 
 private:
-    void TakeWorkingCopy();
+    void WorkingCopyTaken() override;
+    void RegionStored() override;
+    void ShowNotice(const QString& text) override;
     void Reload();
     void StringGrid1DrawCell(int column, int row);
 
-    AppContext& m_context;
-    WorkingCopy m_copy;
     ParameterGrid* m_grid = nullptr;
     QStatusBar* m_status = nullptr;
 };

@@ -2,12 +2,10 @@
 
 // lib
 #include "common/Dialogs.h"
-#include "model/ProjectDocument.h"
 #include "params/ConflictMatrix.h"
 #include "params/DirectionGrid.h"
 #include "params/ParameterGrid.h"
 #include "params/TemplateCheckPrompt.h"
-#include "params/WorkingCopyNotice.h"
 
 // Qt
 #include <QCheckBox>
@@ -89,8 +87,8 @@ QWidget* MatrixPage(ParameterGrid* grid, const QString& hint, QWidget* parent)
 } // namespace
 
 TForm7::TForm7(AppContext& context, QWidget* parent)
-    : EditorWindow(QStringLiteral("Form7"), QStringLiteral("Параметры безопасности"), parent),
-      m_context(context)
+    : WorkingCopyWindow(context, QStringLiteral("Form7"), QStringLiteral("Параметры безопасности"),
+                        QStringLiteral("Сохранение: Безопасность"), CopySafetyRegion, parent)
 {
     setFixedSize(646, 552);
 
@@ -147,14 +145,6 @@ TForm7::TForm7(AppContext& context, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pages, 1);
     layout->addLayout(buttons);
-
-    // A working copy of a ring image that is gone must never be saved: reload from the new one.
-    connect(&m_context.document, &ProjectDocument::currentRingReplaced, this, [this] {
-        if (!isVisible())
-            return;
-        TakeWorkingCopy();
-        m_notice->setText(WorkingCopyReplacedNotice(m_context.document.store().currentRing()));
-    });
 }
 
 QLineEdit* TForm7::AddTextField(int index, const QString& initialText, QWidget* parent)
@@ -250,9 +240,8 @@ void TForm7::OpenWindow()
     EditorWindow::OpenWindow();
 }
 
-void TForm7::TakeWorkingCopy()
+void TForm7::WorkingCopyTaken()
 {
-    m_copy.Take(m_context.document.store());
     Reload();
     m_flags->ResetCurrentCell();
     m_times->ResetCurrentCell();
@@ -260,7 +249,7 @@ void TForm7::TakeWorkingCopy()
 
 void TForm7::Reload()
 {
-    const auto& block = m_copy.block();
+    const auto& block = copy();
     const int lines = DirectionGridLines(block);
     for (auto* grid : {m_flags, m_times}) {
         grid->SetGridSize(lines, lines);
@@ -279,13 +268,13 @@ void TForm7::Reload()
 
 void TForm7::StringGrid1DrawCell(int column, int row)
 {
-    const bool flagged = ConflictFlag(m_copy.block(), row - 1, column - 1) != 0;
+    const bool flagged = ConflictFlag(copy(), row - 1, column - 1) != 0;
     m_flags->FillCell(column, row, column == row ? kDiagonalGrey : flagged ? kFlagRed : QColor());
 }
 
 void TForm7::StringGrid2DrawCell(int column, int row)
 {
-    const auto& block = m_copy.block();
+    const auto& block = copy();
     auto* cell = m_times->Cell(column, row);
     cell->setText(QString::fromStdString(ConflictTimeText(block, row - 1, column - 1)));
     m_times->FillCell(column, row, column == row ? kDiagonalGrey : QColor());
@@ -324,14 +313,14 @@ SafetyFieldEntries TForm7::Entries() const
 
 void TForm7::StringGrid1SelectCell(int column, int row)
 {
-    ToggleConflictFlag(m_copy.block(), row - 1, column - 1);
+    ToggleConflictFlag(copy(), row - 1, column - 1);
     // Every selection reloads the window, which also drops unsaved typing on the other tabs.
     Reload();
 }
 
 void TForm7::CheckBox1Click(bool checked)
 {
-    SetTramGreenTaktOff(m_copy.block(), checked);
+    SetTramGreenTaktOff(copy(), checked);
 }
 
 void TForm7::CheckBox2Click(bool checked)
@@ -357,7 +346,7 @@ void TForm7::Edit11Exit()
 
 void TForm7::ShowNotAWholeNumber(const QString& text)
 {
-    m_context.dialogs.message(this, QMessageBox::Critical, QStringLiteral("Ошибка"),
+    context().dialogs.message(this, QMessageBox::Critical, QStringLiteral("Ошибка"),
                               QStringLiteral("«%1» не является допустимым целым числом").arg(text),
                               QMessageBox::Ok);
 }
@@ -367,14 +356,11 @@ bool TForm7::HoldsUnsavedEdits() const
     if (!isVisible())
         return false;
     // What "Сохранить" would store, compared with what the ring holds.
-    ProjectBlock staged = m_copy.block();
+    ProjectBlock staged = copy();
     if (!TakeOverSafetyFields(staged, Entries()))
         return true; // a ВПУ time that is no number was typed
     TakeOverTimes(staged);
-    const ProjectBlock& current = m_context.document.store().current().project;
-    ProjectBlock saved = current;
-    CopySafetyRegion(staged, saved);
-    return saved != current;
+    return RegionDiffersFromCurrentRing(staged);
 }
 
 void TForm7::TakeOverTimes(ProjectBlock& block) const
@@ -387,28 +373,30 @@ void TForm7::TakeOverTimes(ProjectBlock& block) const
 
 void TForm7::Button1Click()
 {
-    auto& store = m_context.document.store();
-    if (!m_copy.BelongsTo(store)) {
-        TakeWorkingCopy();
-        m_notice->setText(WorkingCopyReplacedNotice(store.currentRing()));
+    if (!CopyStillCurrent())
         return;
-    }
     Edit11Exit(); // Save can come while the ВПУ field is still being edited
     // The templates of the working copy are those of the time the window was opened.
-    if (!TemplatesAgreeWithConflicts(m_copy.block(), m_context.dialogs, this,
+    if (!TemplatesAgreeWithConflicts(copy(), context().dialogs, this,
                                      QStringLiteral("Отменено!!!")))
         return;
-    if (!TakeOverSafetyFields(m_copy.block(), Entries())) {
+    if (!TakeOverSafetyFields(copy(), Entries())) {
         ShowNotAWholeNumber(m_vpuTime->text());
         return;
     }
-    TakeOverTimes(m_copy.block());
-    m_context.document.RecordEdit(QStringLiteral("Сохранение: Безопасность"), [&] {
-        CopySafetyRegion(m_copy.block(), store.current().project);
-    });
+    TakeOverTimes(copy());
+    StoreRegion();
+}
+
+void TForm7::RegionStored()
+{
     Reload();
     m_notice->clear();
-    m_context.document.announceEdited();
+}
+
+void TForm7::ShowNotice(const QString& text)
+{
+    m_notice->setText(text);
 }
 
 void TForm7::Button2Click()

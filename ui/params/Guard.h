@@ -1,9 +1,7 @@
 #pragma once
 
 // lib
-#include "common/AppContext.h"
-#include "common/EditorWindow.h"
-#include "model/WorkingCopy.h"
+#include "common/WorkingCopyWindow.h"
 #include "params/SafetyParameters.h"
 
 // Std
@@ -18,7 +16,7 @@ class QTabWidget;
 
 // The safety window: conflict flags and times between directions, intergreen and
 // failure-recovery parameters of the current ring.
-class TForm7 : public EditorWindow {
+class TForm7 : public WorkingCopyWindow {
     Q_OBJECT
 public:
     explicit TForm7(AppContext& context, QWidget* parent = nullptr);
@@ -26,7 +24,6 @@ public:
     // Takes a fresh working copy of the current project block, shows it and brings it to the front.
     void OpenWindow() override;
 
-    [[nodiscard]] const ProjectBlock& workingCopy() const { return m_copy.block(); }
     [[nodiscard]] bool HoldsUnsavedEdits() const override;
 
 public: // handlers
@@ -43,7 +40,9 @@ private:
     QWidget* BuildIntergreenTab();
     QWidget* BuildFailureTab();
     QLineEdit* AddTextField(int index, const QString& initialText, QWidget* parent);
-    void TakeWorkingCopy();
+    void WorkingCopyTaken() override;
+    void RegionStored() override;
+    void ShowNotice(const QString& text) override;
     void Reload();
     void StringGrid1DrawCell(int column, int row);
     void StringGrid2DrawCell(int column, int row);
@@ -52,8 +51,6 @@ private:
     void TakeOverTimes(ProjectBlock& block) const;
     void ShowNotAWholeNumber(const QString& text);
 
-    AppContext& m_context;
-    WorkingCopy m_copy;
     QTabWidget* m_pages = nullptr;
     ParameterGrid* m_flags = nullptr;
     ParameterGrid* m_times = nullptr;

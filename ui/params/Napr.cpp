@@ -4,7 +4,6 @@
 #include "common/Widgets.h"
 #include "model/ProjectDocument.h"
 #include "params/DirectionLabel.h"
-#include "params/WorkingCopyNotice.h"
 
 // Qt
 #include <QCheckBox>
@@ -70,14 +69,12 @@ void PaintLamp(QLabel* lamp, const char* colour)
 } // namespace
 
 TForm13::TForm13(AppContext& context, QWidget* parent)
-    : EditorWindow(QStringLiteral("Form13"), QStringLiteral("Направления"), parent),
-      m_context(context)
+    : WorkingCopyWindow(context, QStringLiteral("Form13"), QStringLiteral("Направления"),
+                        QStringLiteral("Сохранение: Направления"), CopyDirectionRegion, parent)
 {
     BuildControls();
     BuildTypeChooser();
-    SetStatus(QStringLiteral("---"));
-    connect(&m_context.document, &ProjectDocument::currentRingReplaced, this,
-            [this] { CurrentRingReplaced(); });
+    ShowNotice(QStringLiteral("---"));
 }
 
 void TForm13::BuildControls()
@@ -262,23 +259,22 @@ void TForm13::BuildTypeChooser()
 
 void TForm13::OpenWindow()
 {
-    LoadWorkingCopy();
     m_chooser->hide();
-    Refresh();
+    TakeWorkingCopy();
     EditorWindow::OpenWindow();
 }
 
-void TForm13::LoadWorkingCopy()
+void TForm13::WorkingCopyTaken()
 {
-    m_copy.Take(m_context.document.store());
     m_unsaved = false;
     BuildGroupChoices();
+    Refresh();
 }
 
 void TForm13::BuildGroupChoices()
 {
     QStringList choices{QStringLiteral("НЕТ")};
-    const int groups = OutputGroupCount(m_copy.block());
+    const int groups = OutputGroupCount(copy());
     for (int g = 1; g <= groups; ++g)
         choices << QString::number(g);
     for (auto& c : m_outputs) {
@@ -298,16 +294,16 @@ void TForm13::BitBtn1Click()
 
 void TForm13::BitBtn2Click()
 {
-    const auto before = m_copy.block()[project::kDirectionCount];
-    RemoveLastDirection(m_copy.block());
-    m_unsaved = m_unsaved || before != m_copy.block()[project::kDirectionCount];
+    const auto before = copy()[project::kDirectionCount];
+    RemoveLastDirection(copy());
+    m_unsaved = m_unsaved || before != copy()[project::kDirectionCount];
     Refresh();
 }
 
 void TForm13::Button3Click()
 {
     m_chooserMode = ChooserMode::Change;
-    const int current = DirectionRecord(m_copy.block(), m_selected)[direction::kType];
+    const int current = DirectionRecord(copy(), m_selected)[direction::kType];
     m_typeList->setCurrentRow(current < type::kCount ? current : 0);
     m_chooser->show();
     m_chooser->raise();
@@ -321,15 +317,15 @@ void TForm13::Panel5Click()
         const auto chosen = static_cast<std::uint8_t>(row);
         bool refused = false;
         if (m_chooserMode == ChooserMode::Add) {
-            const auto result = AddDirection(m_copy.block(), chosen);
+            const auto result = AddDirection(copy(), chosen);
             refused = result == AddResult::TramLimit;
             m_unsaved = m_unsaved || result == AddResult::Added;
         } else {
-            refused = !ChangeDirectionType(m_copy.block(), m_selected, chosen);
+            refused = !ChangeDirectionType(copy(), m_selected, chosen);
             m_unsaved = m_unsaved || !refused;
         }
         if (refused)
-            SetStatus(QString::fromUtf8(kTramLimitText));
+            ShowNotice(QString::fromUtf8(kTramLimitText));
         Refresh();
     }
     m_chooser->hide();
@@ -351,10 +347,9 @@ void TForm13::ListBox2Click(int row)
 void TForm13::OutputGroupChange(const OutputControls& controls, int index)
 {
     if (index >= 0) {
-        const auto present = ReadOutput(m_copy.block(), owner(), controls.output);
-        ApplyOutputCheck(AssignOutput(m_context.document.store(), m_copy.block(), owner(),
-                                      controls.output, static_cast<std::uint8_t>(index),
-                                      present.colour));
+        const auto present = ReadOutput(copy(), owner(), controls.output);
+        ApplyOutputCheck(AssignOutput(context().document.store(), copy(), owner(), controls.output,
+                                      static_cast<std::uint8_t>(index), present.colour));
     }
     Refresh();
 }
@@ -362,10 +357,9 @@ void TForm13::OutputGroupChange(const OutputControls& controls, int index)
 void TForm13::OutputColourChange(const OutputControls& controls, int index)
 {
     if (index >= 0) {
-        const auto present = ReadOutput(m_copy.block(), owner(), controls.output);
-        ApplyOutputCheck(AssignOutput(m_context.document.store(), m_copy.block(), owner(),
-                                      controls.output, present.group,
-                                      static_cast<std::uint8_t>(index)));
+        const auto present = ReadOutput(copy(), owner(), controls.output);
+        ApplyOutputCheck(AssignOutput(context().document.store(), copy(), owner(), controls.output,
+                                      present.group, static_cast<std::uint8_t>(index)));
     }
     Refresh();
 }
@@ -373,36 +367,26 @@ void TForm13::OutputColourChange(const OutputControls& controls, int index)
 void TForm13::ApplyOutputCheck(const OutputCheck& check)
 {
     if (check.status)
-        SetStatus(QString::fromStdString(*check.status));
+        ShowNotice(QString::fromStdString(*check.status));
     m_unsaved = m_unsaved || !check.conflict;
 }
 
 void TForm13::ControlOffClick(const OutputControls& controls, bool checked)
 {
-    SetControlOff(m_copy.block(), owner(), controls.output, checked);
+    SetControlOff(copy(), owner(), controls.output, checked);
     m_unsaved = true;
     Refresh();
 }
 
 void TForm13::Button2Click()
 {
-    auto& store = m_context.document.store();
-    if (!m_copy.BelongsTo(store)) {
-        // Never write a copy of one ring image into another.
-        LoadWorkingCopy();
-        Refresh();
-        SetStatus(QStringLiteral("Кольцо или проект сменились: изменения не сохранены"));
-        return;
-    }
-    m_context.document.RecordEdit(QStringLiteral("Сохранение: Направления"), [&] {
-        const auto& copy = m_copy.block();
-        auto& target = store.current().project;
-        std::copy_n(copy.begin() + project::kDirections, project::kDirectionRegionSize,
-                    target.begin() + project::kDirections);
-        target[project::kDirectionCount] = copy[project::kDirectionCount];
-    });
+    if (CopyStillCurrent())
+        StoreRegion();
+}
+
+void TForm13::RegionStored()
+{
     m_unsaved = false;
-    m_context.document.announceEdited();
 }
 
 void TForm13::Button1Click()
@@ -410,20 +394,9 @@ void TForm13::Button1Click()
     hide();
 }
 
-void TForm13::CurrentRingReplaced()
-{
-    if (!isVisible())
-        return;
-    const bool dropped = m_unsaved;
-    LoadWorkingCopy();
-    Refresh();
-    const int ring = m_context.document.store().currentRing();
-    SetStatus(dropped ? WorkingCopyReplacedNotice(ring) : RingShownNotice(ring));
-}
-
 void TForm13::Refresh()
 {
-    const auto& block = m_copy.block();
+    const auto& block = copy();
     const int count = DirectionCount(block);
     m_selected = std::clamp(m_selected, 0, std::max(count - 1, 0));
     {
@@ -444,7 +417,7 @@ void TForm13::Refresh()
 void TForm13::ShowOutputs()
 {
     for (auto& c : m_outputs) {
-        const auto state = ReadOutput(m_copy.block(), owner(), c.output);
+        const auto state = ReadOutput(copy(), owner(), c.output);
         // A value outside the choices (fewer extension blocks than the project uses) shows blank.
         c.group->setCurrentIndex(state.group < c.group->count() ? state.group : -1);
         if (!c.second)
@@ -476,7 +449,7 @@ void TForm13::ShowSlotsOfType(std::uint8_t selectedType)
     PaintLamp(m_lampGreen, tram ? "#ffffff" : "#20a040");
 }
 
-void TForm13::SetStatus(const QString& text)
+void TForm13::ShowNotice(const QString& text)
 {
     m_statusBar->showMessage(text);
 }

@@ -1,9 +1,7 @@
 #pragma once
 
 // lib
-#include "common/AppContext.h"
-#include "common/EditorWindow.h"
-#include "model/WorkingCopy.h"
+#include "common/WorkingCopyWindow.h"
 #include "params/DirectionRules.h"
 
 // Std
@@ -19,7 +17,7 @@ class QWidget;
 
 // The directions window: the directions of the current ring, their lamp outputs and the lower
 // signals of the tram signals, edited on a working copy of the current project block.
-class TForm13 : public EditorWindow {
+class TForm13 : public WorkingCopyWindow {
     Q_OBJECT
 public:
     explicit TForm13(AppContext& context, QWidget* parent = nullptr);
@@ -28,7 +26,6 @@ public:
     void OpenWindow() override;
 
     [[nodiscard]] int selectedDirection() const { return m_selected; }
-    [[nodiscard]] const ProjectBlock& workingCopy() const { return m_copy.block(); }
     [[nodiscard]] bool HoldsUnsavedEdits() const override { return isVisible() && m_unsaved; }
 
 private:
@@ -63,19 +60,18 @@ private:
     void OutputGroupChange(const OutputControls& controls, int index);
     void OutputColourChange(const OutputControls& controls, int index);
     void ControlOffClick(const OutputControls& controls, bool checked);
-    void CurrentRingReplaced();
 
-    void LoadWorkingCopy();
+    void WorkingCopyTaken() override;
+    void RegionStored() override;
+    [[nodiscard]] bool MayHoldUnsavedEdits() const override { return m_unsaved; }
     void BuildGroupChoices();
     void Refresh();
     void ShowOutputs();
     void ShowSlotsOfType(std::uint8_t type);
     void ApplyOutputCheck(const OutputCheck& check);
-    void SetStatus(const QString& text);
+    void ShowNotice(const QString& text) override;
     [[nodiscard]] OutputOwner owner() const { return {m_selected, m_tramSignal}; }
 
-    AppContext& m_context;
-    WorkingCopy m_copy;
     int m_selected = 0;
     int m_tramSignal = 1;
     bool m_unsaved = false;

@@ -2,8 +2,6 @@
 
 // lib
 #include "common/HideEvents.h"
-#include "model/ProjectDocument.h"
-#include "params/WorkingCopyNotice.h"
 
 // Qt
 #include <QHBoxLayout>
@@ -15,15 +13,12 @@
 
 PlanWindow::PlanWindow(AppContext& context, const QString& objectName, const QString& caption,
                        RegionCopy copyRegion, QWidget* parent)
-    : EditorWindow(objectName, caption, parent),
-      m_context(context),
-      m_copyRegion(copyRegion)
+    : WorkingCopyWindow(context, objectName, caption, QStringLiteral("Сохранение: ") + caption,
+                        copyRegion, parent)
 {
     m_status = new QStatusBar(this);
     m_status->setObjectName(QStringLiteral("StatusBar1"));
     m_status->setSizeGripEnabled(false);
-    connect(&m_context.document, &ProjectDocument::currentRingReplaced, this,
-            &PlanWindow::CurrentRingReplaced);
 }
 
 void PlanWindow::LayOut(QToolBar* bar, QLayout* centre)
@@ -68,9 +63,9 @@ void PlanWindow::OpenWindow()
 
 bool PlanWindow::OverlayUnsavedEdits(ProjectBlock& block) const
 {
-    if (!m_unsaved || !m_copy.BelongsTo(m_context.document.store()))
+    if (!m_unsaved || !CopyBelongsToCurrentRing())
         return false;
-    m_copyRegion(m_copy.block(), block);
+    OverlayWorkingCopy(block);
     return true;
 }
 
@@ -80,25 +75,10 @@ void PlanWindow::MarkEdited()
     emit EditsChanged();
 }
 
-bool PlanWindow::CopyStillCurrent()
+void PlanWindow::RegionStored()
 {
-    const auto& store = m_context.document.store();
-    if (m_copy.BelongsTo(store))
-        return true;
-    // Never write a copy of one ring image into another.
-    TakeWorkingCopy();
-    m_status->showMessage(WorkingCopyReplacedNotice(store.currentRing()));
-    return false;
-}
-
-void PlanWindow::StoreRegion()
-{
-    auto& store = m_context.document.store();
-    m_context.document.RecordEdit(QStringLiteral("Сохранение: %1").arg(windowTitle()),
-                                  [&] { m_copyRegion(m_copy.block(), store.current().project); });
     m_unsaved = false;
     m_status->clearMessage();
-    m_context.document.announceEdited();
     emit EditsChanged();
 }
 
@@ -112,22 +92,16 @@ void PlanWindow::hideEvent(QHideEvent* event)
     emit EditsChanged();
 }
 
-void PlanWindow::TakeWorkingCopy()
+void PlanWindow::WorkingCopyTaken()
 {
-    m_copy.Take(m_context.document.store());
     m_unsaved = false;
     ShowWorkingCopy();
     emit EditsChanged();
 }
 
-void PlanWindow::CurrentRingReplaced()
+void PlanWindow::ShowNotice(const QString& text)
 {
-    if (!isVisible())
-        return;
-    const bool dropped = m_unsaved;
-    TakeWorkingCopy();
-    const int ring = m_context.document.store().currentRing();
-    m_status->showMessage(dropped ? WorkingCopyReplacedNotice(ring) : RingShownNotice(ring));
+    m_status->showMessage(text);
 }
 
 QListWidget* PlanWindow::PlanList(int count, std::function<void(int row)> chosen)

@@ -1,9 +1,7 @@
 #pragma once
 
 // lib
-#include "common/AppContext.h"
-#include "common/EditorWindow.h"
-#include "model/WorkingCopy.h"
+#include "common/WorkingCopyWindow.h"
 
 // Std
 #include <functional>
@@ -14,21 +12,16 @@ class QPushButton;
 class QStatusBar;
 class QToolBar;
 
-// A window that edits one plans region of the current ring on a working copy. The copy is tied
-// to the ring image it was taken from: when that image is replaced while the window is open the
-// window reloads and says so, and a Save from a copy of a replaced image stores nothing.
-class PlanWindow : public EditorWindow {
+// A window that edits one plans region of the current ring on a working copy.
+class PlanWindow : public WorkingCopyWindow {
     Q_OBJECT
 public:
-    using RegionCopy = void (*)(const ProjectBlock& from, ProjectBlock& to);
-
     PlanWindow(AppContext& context, const QString& objectName, const QString& caption,
                RegionCopy copyRegion, QWidget* parent);
 
     // Takes a fresh working copy of the current project block, shows it and brings it to the front.
     void OpenWindow() override;
 
-    [[nodiscard]] const ProjectBlock& workingCopy() const { return m_copy.block(); }
     [[nodiscard]] bool HoldsUnsavedEdits() const override { return isVisible() && m_unsaved; }
     // Writes the window's region of the working copy into `block` while the copy holds edits
     // that are not saved. Returns whether it did.
@@ -46,8 +39,6 @@ protected:
     // Shows the working copy in the window's controls.
     virtual void ShowWorkingCopy() = 0;
 
-    [[nodiscard]] ProjectBlock& copy() { return m_copy.block(); }
-    [[nodiscard]] AppContext& context() const { return m_context; }
     [[nodiscard]] QStatusBar* statusBar() const { return m_status; }
 
     // The frame of a plan window: the tool bar on top, `centre` in the middle, "Расписание",
@@ -58,22 +49,15 @@ protected:
 
     // Call after every edit of the working copy.
     void MarkEdited();
-    // True while the copy belongs to the current ring image; otherwise takes the copy again,
-    // says so and returns false.
-    [[nodiscard]] bool CopyStillCurrent();
-    // Writes the window's region into the current ring, sets the modified flag and lets the
-    // main window refresh.
-    void StoreRegion();
 
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void TakeWorkingCopy();
-    void CurrentRingReplaced();
+    void WorkingCopyTaken() override;
+    void RegionStored() override;
+    void ShowNotice(const QString& text) override;
+    [[nodiscard]] bool MayHoldUnsavedEdits() const override { return m_unsaved; }
 
-    AppContext& m_context;
-    RegionCopy m_copyRegion;
-    WorkingCopy m_copy;
     bool m_unsaved = false;
     QStatusBar* m_status = nullptr;
 };

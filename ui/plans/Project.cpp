@@ -3,10 +3,10 @@
 // lib
 #include "common/Dialogs.h"
 #include "common/Widgets.h"
+#include "common/WorkingCopyNotice.h"
 #include "controller/CommandTransport.h"
 #include "controller/SerialDevice.h"
 #include "model/ProjectDocument.h"
-#include "params/WorkingCopyNotice.h"
 #include "qt/ByteView.h"
 #include "qt/Cp1251.h"
 

@@ -19,6 +19,30 @@ QStringList CommandLine(std::initializer_list<const char*> words)
     return line;
 }
 
+// Every setting of `actual` is the one of `expected`.
+void ExpectSettings(const EmulatorSettings& actual, const EmulatorSettings& expected)
+{
+    EXPECT_EQ(actual.bind, expected.bind);
+    EXPECT_EQ(actual.udpPort, expected.udpPort);
+    EXPECT_EQ(actual.replyPort, expected.replyPort);
+    EXPECT_EQ(actual.pty, expected.pty);
+    EXPECT_EQ(actual.flash, expected.flash);
+    EXPECT_EQ(actual.log, expected.log);
+    EXPECT_EQ(actual.controller.protocol, expected.controller.protocol);
+    EXPECT_EQ(actual.controller.rings, expected.controller.rings);
+    EXPECT_EQ(actual.controller.journalRecords, expected.controller.journalRecords);
+    EXPECT_EQ(actual.faults.drop, expected.faults.drop);
+    EXPECT_EQ(actual.faults.corrupt, expected.faults.corrupt);
+    EXPECT_EQ(actual.faults.duplicate, expected.faults.duplicate);
+    EXPECT_EQ(actual.faults.delayMs, expected.faults.delayMs);
+    EXPECT_EQ(actual.faults.jitterMs, expected.faults.jitterMs);
+    EXPECT_EQ(actual.faults.refuseCommand, expected.faults.refuseCommand);
+    EXPECT_EQ(actual.faults.seed, expected.faults.seed);
+    EXPECT_EQ(actual.baud, expected.baud);
+    EXPECT_EQ(actual.clock, expected.clock);
+    EXPECT_EQ(actual.clockSpeed, expected.clockSpeed);
+}
+
 TEST(EmulatorOptions, WithoutOptionsEveryDefaultHolds)
 {
     EmulatorOptions options;
@@ -26,27 +50,19 @@ TEST(EmulatorOptions, WithoutOptionsEveryDefaultHolds)
     ASSERT_EQ(options.Parse(CommandLine({})), EmulatorOptions::Outcome::Run)
         << options.error().toStdString();
     const EmulatorSettings& s = options.settings();
-    EXPECT_EQ(s.bind, QHostAddress(u"127.0.0.1"_s));
-    EXPECT_EQ(s.udpPort, 11991);
-    EXPECT_EQ(s.replyPort, 11990);
-    EXPECT_FALSE(s.pty);
-    EXPECT_FALSE(s.flash);
-    EXPECT_FALSE(s.log);
-    EXPECT_EQ(s.controller.protocol, ControllerModel::Protocol::RingAware);
-    EXPECT_EQ(s.controller.rings, 4);
-    EXPECT_EQ(s.controller.journalRecords, 10);
-    EXPECT_EQ(s.faults.drop, 0);
-    EXPECT_EQ(s.faults.corrupt, 0);
-    EXPECT_EQ(s.faults.duplicate, 0);
-    EXPECT_EQ(s.faults.delayMs, 0);
-    EXPECT_EQ(s.faults.jitterMs, 0);
-    EXPECT_EQ(s.faults.refuseCommand, 0);
-    EXPECT_EQ(s.faults.seed, 1u);
-    EXPECT_EQ(s.baud, 0);
-    EXPECT_EQ(s.clockSpeed, 1);
     // The PC's time when nothing else is said.
     EXPECT_GE(s.clock, before);
     EXPECT_LE(s.clock, QDateTime::currentDateTime());
+
+    EmulatorSettings expected;
+    expected.bind = QHostAddress(u"127.0.0.1"_s);
+    expected.udpPort = 11991;
+    expected.replyPort = 11990;
+    expected.controller = {ControllerModel::Protocol::RingAware, 4, 10};
+    expected.faults = {.drop = 0, .corrupt = 0, .delayMs = 0, .seed = 1};
+    expected.clock = s.clock;
+    expected.clockSpeed = 1;
+    ExpectSettings(s, expected);
 }
 
 TEST(EmulatorOptions, EveryOptionReachesItsSetting)
@@ -73,26 +89,25 @@ TEST(EmulatorOptions, EveryOptionReachesItsSetting)
                                          "--speed",      "100000"})),
               EmulatorOptions::Outcome::Run)
         << options.error().toStdString();
-    const EmulatorSettings& s = options.settings();
-    EXPECT_EQ(s.bind, QHostAddress(u"10.0.0.1"_s)) << "every group is decimal";
-    EXPECT_EQ(s.udpPort, 0);
-    EXPECT_EQ(s.replyPort, 65535);
-    EXPECT_EQ(s.pty, u"/tmp/ttyDK"_s);
-    EXPECT_EQ(s.controller.protocol, ControllerModel::Protocol::Older);
-    EXPECT_EQ(s.controller.rings, 1);
-    EXPECT_EQ(s.controller.journalRecords, 0);
-    EXPECT_EQ(s.flash, u"flash.bin"_s);
-    EXPECT_EQ(s.log, u"commands.log"_s);
-    EXPECT_EQ(s.faults.drop, 0.25);
-    EXPECT_EQ(s.faults.corrupt, 1);
-    EXPECT_EQ(s.faults.duplicate, 0.5);
-    EXPECT_EQ(s.faults.delayMs, 60000);
-    EXPECT_EQ(s.faults.jitterMs, 7);
-    EXPECT_EQ(s.faults.refuseCommand, 2147483647);
-    EXPECT_EQ(s.faults.seed, 42u);
-    EXPECT_EQ(s.baud, 4000000);
-    EXPECT_EQ(s.clock, QDateTime(QDate(2099, 12, 31), QTime(23, 59, 59)));
-    EXPECT_EQ(s.clockSpeed, 100000);
+    EmulatorSettings expected;
+    expected.bind = QHostAddress(u"10.0.0.1"_s); // every group is decimal
+    expected.udpPort = 0;
+    expected.replyPort = 65535;
+    expected.pty = u"/tmp/ttyDK"_s;
+    expected.flash = u"flash.bin"_s;
+    expected.log = u"commands.log"_s;
+    expected.controller = {ControllerModel::Protocol::Older, 1, 0};
+    expected.faults = {.drop = 0.25,
+                       .corrupt = 1,
+                       .delayMs = 60000,
+                       .seed = 42,
+                       .duplicate = 0.5,
+                       .jitterMs = 7,
+                       .refuseCommand = 2147483647};
+    expected.baud = 4000000;
+    expected.clock = QDateTime(QDate(2099, 12, 31), QTime(23, 59, 59));
+    expected.clockSpeed = 100000;
+    ExpectSettings(options.settings(), expected);
 }
 
 TEST(EmulatorOptions, EachBoundIsInsideAndOneBeyondIsRefusedWithItsRange)

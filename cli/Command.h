@@ -1,5 +1,8 @@
 #pragma once
 
+// lib
+#include "model/ValueRange.h"
+
 // Qt
 #include <QStringList>
 #include <QTextStream>
@@ -30,19 +33,14 @@ struct CliArgument {
     bool repeated = false; // takes every remaining argument (only the last one)
 };
 
-// The bounds of an option whose value is a whole number; the parser refuses others.
-struct CliRange {
-    int low;
-    int high;
-};
-
 // An option of a command: --name, or --name VALUE when it has a value name.
 struct CliOption {
     const char* name; // without the leading dashes
     const char* valueName = nullptr; // nullptr: a switch without a value
     const char* help = "";
     bool required = false;
-    std::optional<CliRange> range = std::nullopt;
+    std::optional<ValueRange> range =
+        std::nullopt; // a whole number inside; the parser refuses others
 };
 
 struct CliExitStatus {

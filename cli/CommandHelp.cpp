@@ -5,7 +5,6 @@
 
 // Std
 #include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -26,7 +25,7 @@ QString OptionHelp(const CliOption& option)
 {
     QString text = QString::fromUtf8(option.help);
     if (option.range)
-        text += QStringLiteral(" (%1)").arg(RangeText(*option.range));
+        text += QStringLiteral(" (%1)").arg(QString::fromStdString(RangeText(*option.range)));
     return text;
 }
 
@@ -64,13 +63,6 @@ QString CommandUsage(const CliCommand& command)
     const QStringList words = QStringList{Latin1(command.name)}
                               + (command.optionsFirst ? options + arguments : arguments + options);
     return words.join(QLatin1Char(' '));
-}
-
-QString RangeText(const CliRange& range)
-{
-    if (range.high == std::numeric_limits<int>::max())
-        return QStringLiteral("at least %1").arg(range.low);
-    return QStringLiteral("from %1 to %2").arg(range.low).arg(range.high);
 }
 
 QString CommandHelp(const CliCommand& command)

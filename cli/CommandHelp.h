@@ -11,8 +11,6 @@ inline constexpr CliOption kHelpOption{"help", nullptr, "print this help and exi
 
 // "takts IN --ring R --program P [--json]": the command, its arguments and options.
 [[nodiscard]] QString CommandUsage(const CliCommand& command);
-// "from 1 to 32", or "at least 1" for a range without a real upper end.
-[[nodiscard]] QString RangeText(const CliRange& range);
 // What configvirm-cli COMMAND --help prints: usage, summary, arguments, options, exit statuses.
 [[nodiscard]] QString CommandHelp(const CliCommand& command);
 // What configvirm-cli --help prints: every command with its usage line and summary.

@@ -85,9 +85,9 @@ QString CommandLine::checkOptions() const
         bool ok = false;
         const QString text = m_parser.value(name);
         const int number = text.toInt(&ok);
-        if (!ok || number < option.range->low || number > option.range->high)
+        if (!ok || !option.range->Contains(number))
             return QStringLiteral("%1 %2: expected a whole number, %3")
-                .arg(Dashed(option), text, RangeText(*option.range));
+                .arg(Dashed(option), text, QString::fromStdString(RangeText(*option.range)));
     }
     return {};
 }

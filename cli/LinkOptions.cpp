@@ -27,7 +27,7 @@ std::vector<CliOption> WithLinkOptions(std::vector<CliOption> commandOptions)
         {.name = "local-port",
          .valueName = "P",
          .help = "receive answers on local UDP port P, 11990 without it, 0 for a free one",
-         .range = CliRange{0, 65535}},
+         .range = ValueRange{0, 65535}},
     };
     options.insert(options.end(), commandOptions.begin(), commandOptions.end());
     return options;

@@ -23,7 +23,7 @@ const CliCommand kSend{
           .valueName = "N",
           .help = "send up to N times until an answer carries \"SUCCESS:\", once without it; "
                   "above 100, N - 100 attempts with the long wait",
-          .range = CliRange{1, std::numeric_limits<int>::max()}}}),
+          .range = ValueRange{1, std::numeric_limits<int>::max()}}}),
     .exitStatuses = {{kExitOk, "the answer carried \"SUCCESS:\""},
                      {kExitFileError,
                       "the link cannot be opened, port P is taken or the command cannot be sent "

@@ -135,6 +135,12 @@ void ControllerModel::AddToJournal(const std::vector<QString>& records)
     }
 }
 
+void ControllerModel::SetJournal(std::deque<QByteArray> records)
+{
+    m_journal = std::move(records);
+    m_journalCursor = 0;
+}
+
 bool ControllerModel::AttachLog(const QString& path, QString* error)
 {
     auto log = std::make_unique<QFile>(path);
@@ -351,6 +357,11 @@ QByteArray ControllerModel::Event(const QList<QByteArray>& words)
 
 // --- Outputs -------------------------------------------------------------------------------
 
+void ControllerModel::BreakLamp(int group, int colour)
+{
+    m_brokenLamps.at(std::size_t(group - 1)).at(std::size_t(colour)) = true;
+}
+
 LampOutputs ControllerModel::Outputs()
 {
     if (m_testMode)
@@ -403,6 +414,7 @@ QByteArray ControllerModel::Measurement(Colour colour)
     const int groups = groupCount();
     const LampOutputs outputs = Outputs();
     for (int g = 0; g < groups; ++g)
-        fields += outputs[std::size_t(g)][colour] ? " 1" : " 0";
+        fields +=
+            outputs[std::size_t(g)][colour] && !m_brokenLamps[std::size_t(g)][colour] ? " 1" : " 0";
     return kSuccess + fields + ' ';
 }

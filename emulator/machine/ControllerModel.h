@@ -56,6 +56,14 @@ public:
     [[nodiscard]] int groupCount() const;
     [[nodiscard]] bool testMode() const { return m_testMode; }
 
+    // The journal holds exactly these records (Windows-1251 text), read from the first.
+    void SetJournal(std::deque<QByteArray> records);
+    // The position (from 1) of the record that the next "event get" answers.
+    [[nodiscard]] std::size_t nextJournalRecord() const { return m_journalCursor + 1; }
+    // A burnt lamp: its output still switches, but the measurements find neither current nor
+    // voltage there. Colour as in LampOutputs.
+    void BreakLamp(int group, int colour);
+
 private:
     enum class Light { None, Flashing, Off };
     enum Colour { kRed, kYellow, kGreen };
@@ -80,6 +88,7 @@ private:
     std::size_t m_journalCursor = 0;
     bool m_testMode = false;
     LampOutputs m_testOutputs{};
+    LampOutputs m_brokenLamps{};
     Light m_light = Light::None;
     EmulatorClock m_clock;
     // The flash and what runs from it refer to each other; kept on the heap together, so that

@@ -102,7 +102,8 @@ TEST(CommandLine, HelpDescribesEveryArgumentOptionAndExitStatus)
             EXPECT_TRUE(text.contains(usage)) << option.name;
             EXPECT_TRUE(text.contains(QString::fromUtf8(option.help))) << option.name;
             if (option.range) {
-                EXPECT_TRUE(text.contains(RangeText(*option.range))) << option.name;
+                EXPECT_TRUE(text.contains(QString::fromStdString(RangeText(*option.range))))
+                    << option.name;
             }
         }
         for (const auto& status : command.exitStatuses)
@@ -189,7 +190,7 @@ TEST(CommandLine, EveryUsageErrorNamesItsCause)
                 cases.push_back({FittingArgs(command, {Dashed(option), value}, option.name),
                                  Dashed(option) + u' ' + value
                                      + QStringLiteral(": expected a whole number, ")
-                                     + RangeText(*option.range)});
+                                     + QString::fromStdString(RangeText(*option.range))});
         }
         for (const auto& c : cases) {
             const CommandLine line(command, c.args);

@@ -197,6 +197,37 @@ TEST(ControllerModel, JournalInWindows1251EndsWithTheMarker)
     EXPECT_EQ(model.Execute("event get"), "SUCCESS:+++NO events");
 }
 
+TEST(ControllerModel, AJournalGivenByTheTestIsReadFromItsFirstRecord)
+{
+    ControllerModel model({});
+    EXPECT_TRUE(Answer(model.Execute("event get")).startsWith("01.03.2024"));
+    EXPECT_EQ(model.nextJournalRecord(), 2u);
+    model.SetJournal({"one", "\xE4\xE2\xE0"}); // "два"
+    EXPECT_EQ(model.nextJournalRecord(), 1u) << "a new journal is read from the start";
+    EXPECT_EQ(model.Execute("event used"), "SUCCESS:2");
+    EXPECT_EQ(model.Execute("event get"), "SUCCESS:one");
+    EXPECT_EQ(model.nextJournalRecord(), 2u);
+    EXPECT_EQ(FromCp1251(Answer(model.Execute("event get 2"))), QStringLiteral("два"));
+    EXPECT_EQ(model.nextJournalRecord(), 2u) << "a read by position leaves the reading";
+    EXPECT_EQ(model.Execute("event get"), "SUCCESS:\xE4\xE2\xE0");
+    EXPECT_EQ(model.Execute("event get"), "SUCCESS:+++NO events");
+}
+
+TEST(ControllerModel, ABurntLampSwitchesButMeasuresNothing)
+{
+    ControllerModel model({});
+    model.BreakLamp(2, 0); // red 2
+    model.BreakLamp(3, 2); // green 3
+    EXPECT_EQ(model.Execute("set test on"), "SUCCESS:");
+    for (const char* command :
+         {"channel 2 r on", "channel 3 r on", "channel 2 g on", "channel 3 g on"})
+        EXPECT_EQ(model.Execute(command), "SUCCESS:") << command;
+    EXPECT_EQ(Map(model.Execute("get lines")).value("RED_CHANNEL"), "01100000");
+    EXPECT_EQ(Map(model.Execute("get lines")).value("GREEN_CHANNEL"), "01100000");
+    EXPECT_EQ(model.Execute("get lineADC"), "SUCCESS: 0 0 1 0 0 0 0 0 ");
+    EXPECT_EQ(model.Execute("get linePWM"), "SUCCESS: 0 1 0 0 0 0 0 0 ");
+}
+
 TEST(ControllerModel, ClockInfoEraseAndHelp)
 {
     ControllerModel model({});

@@ -8,7 +8,9 @@
 #include "qt/ByteView.h"
 
 // Std
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,10 @@ public:
     std::function<bool(const std::string& command)> drop;
     // May change a successful answer (the text after the marker).
     std::function<void(const std::string& command, QByteArray& answer)> tamper;
+    // May answer an attempt in the controller's stead, which then does not carry the command out:
+    // a refusal or an answer the model never gives ("SUCCESS:" and the text, or a text without
+    // the marker). Nothing: the model answers.
+    std::function<std::optional<QByteArray>(const std::string& command)> instead;
 
     // Starts over with a controller of other settings and an erased flash.
     void Replace(const ControllerModel::Settings& settings) { model = ControllerModel(settings); }
@@ -46,7 +52,8 @@ public:
             sent.push_back(command);
             if (onSend)
                 onSend(command);
-            m_answer = model.Execute(text);
+            const auto substitute = instead ? instead(command) : std::nullopt;
+            m_answer = substitute ? *substitute : model.Execute(text);
             // The result after the success mark, wherever it stands, as the transport takes it.
             const auto result = SuccessResultStart(AsStringView(m_answer));
             bool ok = result.has_value();
@@ -65,6 +72,10 @@ public:
     }
     QByteArray answerText() const override { return m_answer; }
 
+    [[nodiscard]] int count(const std::string& command) const
+    {
+        return static_cast<int>(std::count(sent.begin(), sent.end(), command));
+    }
     // Commands sent that start with prefix.
     [[nodiscard]] std::vector<std::string> sentStartingWith(const std::string& prefix) const
     {

@@ -1,10 +1,12 @@
-// Reading, stopping, exporting, dumping and erasing the journal against a scripted controller.
+// Reading, stopping, exporting, dumping and erasing the journal against the emulator's
+// controller.
 
 // lib
 #include "service/JournalReader.h"
+#include "link/FakeController.h"
 #include "qt/Cp1251.h"
 #include "service/JournalFile.h"
-#include "service/ScriptedLink.h"
+#include "service/RecordingFrame.h"
 
 // Qt
 #include <QDir>
@@ -14,41 +16,30 @@
 
 // Std
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+using Sent = std::vector<std::string>;
+
 class JournalReaderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        link.answer = [this](const QByteArray& command) -> std::optional<QByteArray> {
-            if (refused.contains(command)
-                || (failOnRecord > 0 && command == "event get" && nextRecord + 1 == failOnRecord))
-                return std::nullopt;
-            if (command == "event init") {
-                nextRecord = 0;
-                return QByteArray();
-            }
-            if (command == "event used")
-                return usedAnswer.isNull() ? QByteArray::number(qsizetype(journal.size()))
-                                           : usedAnswer;
-            if (command == "event get")
-                return nextRecord < journal.size() ? journal[nextRecord++]
-                                                   : QByteArray("+++NO events");
-            if (command.startsWith("event get ")) {
-                const auto position = command.mid(10).toLongLong();
-                return position >= 1 && position <= qint64(journal.size())
-                           ? journal[std::size_t(position - 1)]
-                           : QByteArray("+++NO events");
-            }
-            if (command == "event erase") {
-                journal.clear();
-                return QByteArray();
-            }
+        // Refusals, and counts the model never gives, come from the test.
+        link.instead = [this](const std::string& command) -> std::optional<QByteArray> {
+            const bool failing = failOnRecord > 0 && command == "event get"
+                                 && link.model.nextJournalRecord() == failOnRecord;
+            if (failing || refused.contains(QByteArray::fromStdString(command)))
+                return refusal;
             return std::nullopt;
+        };
+        link.tamper = [this](const std::string& command, QByteArray& answer) {
+            if (command == "event used" && !usedAnswer.isNull())
+                answer = usedAnswer;
         };
         reader.setPause([](int) {});
         QObject::connect(&reader, &JournalReader::progressChanged,
@@ -61,7 +52,10 @@ protected:
         journal.clear();
         for (int i = 1; i <= records; ++i)
             journal.push_back(ToCp1251(u"%1 запись"_s.arg(i)));
+        StoreJournal();
     }
+    // The controller's journal becomes `journal`.
+    void StoreJournal() { link.model.SetJournal({journal.begin(), journal.end()}); }
 
     // Runs the reading tick by tick; the number of "event get" requests of each tick.
     std::vector<int> ReadByTicks()
@@ -85,14 +79,14 @@ protected:
         return file.readAll();
     }
 
-    ScriptedLink link;
+    FakeController link;
     RecordingFrame frame;
     JournalReader reader{link, frame};
     std::vector<QByteArray> journal;
-    std::size_t nextRecord = 0;
-    std::size_t failOnRecord = 0; // the record number whose request gets no answer
+    std::size_t failOnRecord = 0; // the record number whose request gets no success
     QByteArray usedAnswer; // null: the journal's size
-    QByteArrayList refused;
+    QByteArrayList refused; // commands that get no success
+    QByteArray refusal; // what comes back without success: nothing, or an error text
     std::vector<int> progress;
     QTemporaryDir dir;
 };
@@ -103,7 +97,7 @@ TEST_F(JournalReaderTest, FortyFiveRecordsTakeThreeTicks)
 {
     MakeJournal(45);
     EXPECT_EQ(ReadByTicks(), (std::vector<int>{20, 20, 6}));
-    EXPECT_EQ(link.sent.mid(0, 2), (QByteArrayList{"event init", "event used"}));
+    EXPECT_EQ(Sent(link.sent.begin(), link.sent.begin() + 2), (Sent{"event init", "event used"}));
     EXPECT_EQ(reader.grid().rows(), 45);
     EXPECT_EQ(reader.grid().number(44), u"45"_s);
     EXPECT_EQ(FromCp1251(reader.grid().record(44)), u"45 запись"_s);
@@ -122,13 +116,13 @@ TEST_F(JournalReaderTest, AnEmptyJournalPreparesNoRowAndReadsNothing)
     EXPECT_FALSE(reader.busy());
     EXPECT_FALSE(reader.readingTimerActive());
     EXPECT_EQ(reader.outcome(), JournalReader::Outcome::Empty);
-    EXPECT_EQ(link.sent, (QByteArrayList{"event init", "event used"}));
+    EXPECT_EQ(link.sent, (Sent{"event init", "event used"}));
 }
 
 TEST_F(JournalReaderTest, StopDuringTheSecondTickEndsWithTheCountReached)
 {
     MakeJournal(45);
-    link.onSend = [this](const QByteArray& command) {
+    link.onSend = [this](const std::string& command) {
         if (command == "event get" && link.count("event get") == 25)
             reader.Stop(); // pressed while the 25th request waits
     };
@@ -160,7 +154,7 @@ TEST_F(JournalReaderTest, AFailedRequestKeepsTheRecordsReadAndSaysWhereItStopped
     failOnRecord = 7;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        link.refusal = c.refusal;
+        refusal = c.refusal;
         link.sent.clear();
         EXPECT_EQ(ReadByTicks(), std::vector<int>{6 + JournalReader::kRecordAttempts});
         for (int row = 0; row < 6; ++row)
@@ -250,7 +244,7 @@ TEST_F(JournalReaderTest, NoSuccessForInitOrUsedLeavesTheGridClearedAndSaysWhy)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status.toStdString());
         refused = {c.command};
-        link.refusal = c.refusal;
+        refusal = c.refusal;
         link.sent.clear();
         reader.ReadJournal();
         EXPECT_FALSE(reader.busy());
@@ -265,7 +259,7 @@ TEST_F(JournalReaderTest, NoSuccessForInitOrUsedLeavesTheGridClearedAndSaysWhy)
     link.linkOpens = false;
     link.sent.clear();
     reader.ReadJournal();
-    EXPECT_TRUE(link.sent.isEmpty());
+    EXPECT_TRUE(link.sent.empty());
     EXPECT_EQ(reader.outcome(), JournalReader::Outcome::LinkFailed);
 }
 
@@ -273,6 +267,7 @@ TEST_F(JournalReaderTest, ExportWritesEachRecordUnchangedWithCrLf)
 {
     MakeJournal(3);
     journal[1] = "\xC0\xE2\xE0\xF0\xE8\xFF;\t\"x\""; // "Авария" and characters a file might quote
+    StoreJournal();
     ReadByTicks();
     EXPECT_EQ(ExportedFile(), journal[0] + "\r\n" + journal[1] + "\r\n" + journal[2] + "\r\n");
     EXPECT_EQ(frame.status(), u"Журнал записан в %1!!!"_s.arg(
@@ -315,7 +310,7 @@ TEST_F(JournalReaderTest, DumpReadsByPosition)
     MakeJournal(2);
     reader.Dump(u"5"_s, u"3"_s);
     EXPECT_EQ(frame.status(), u"Некорректные числа!!"_s);
-    EXPECT_TRUE(link.sent.isEmpty());
+    EXPECT_TRUE(link.sent.empty());
     EXPECT_FALSE(reader.busy());
     reader.Dump(u"x"_s, u"3"_s);
     EXPECT_EQ(frame.status(), u"Некорректные числа!!"_s);
@@ -365,7 +360,7 @@ TEST_F(JournalReaderTest, EraseAsksThenErasesAndReadsAgain)
     MakeJournal(3);
     frame.answers = {false};
     reader.EraseJournal();
-    EXPECT_TRUE(link.sent.isEmpty());
+    EXPECT_TRUE(link.sent.empty());
     EXPECT_EQ(frame.questions, QStringList{u"Стирание|Стирание журнала!!! Продолжить?"_s});
 
     refused = {"event erase"};
@@ -387,7 +382,7 @@ TEST_F(JournalReaderTest, EraseAsksThenErasesAndReadsAgain)
 TEST_F(JournalReaderTest, AStartDuringARunIsIgnored)
 {
     MakeJournal(30);
-    link.onSend = [this](const QByteArray& command) {
+    link.onSend = [this](const std::string& command) {
         if (command == "event get" && link.count("event get") == 3) {
             reader.ReadJournal();
             reader.Dump(u"1"_s, u"2"_s);

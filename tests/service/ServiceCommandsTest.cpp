@@ -1,11 +1,14 @@
-// The clock, the information text and the flash erase against a scripted controller.
+// The clock, the information text and the flash erase against the emulator's controller.
 
 // lib
 #include "service/ServiceCommands.h"
-#include "service/ScriptedLink.h"
+#include "link/FakeController.h"
+#include "service/RecordingFrame.h"
 
 // Std
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -15,18 +18,17 @@ class ServiceCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        link.answer = [this](const QByteArray& command) -> std::optional<QByteArray> {
-            if (!answering)
-                return std::nullopt;
+        link.model.clock().Set(QDateTime(QDate(2024, 3, 1), QTime(9, 5, 3)));
+        link.model.clock().SetSpeed(0);
+        link.drop = [this](const std::string&) { return !answering; };
+        // The serial link leaves the controller's carriage return in the answer.
+        link.tamper = [](const std::string& command, QByteArray& answer) {
             if (command == "get ds1390_time")
-                return "01.03.2024-09:05:03\r";
-            if (command == "get info")
-                return "DK v2";
-            return QByteArray();
+                answer += '\r';
         };
     }
 
-    ScriptedLink link;
+    FakeController link;
     RecordingFrame frame;
     ServiceCommands commands{link, frame};
     bool answering = true;
@@ -38,7 +40,7 @@ TEST_F(ServiceCommandsTest, SettingTheClockSendsTheLocalTimeAndEchoesIt)
 {
     const QDateTime time(QDate(2024, 3, 1), QTime(9, 5, 3));
     EXPECT_EQ(commands.SetClock(time), CommandOutcome::Succeeded);
-    EXPECT_EQ(link.sent, QByteArrayList{"set ds1390_time 01.03.2024-09:05:03"});
+    EXPECT_EQ(link.sent, std::vector<std::string>{"set ds1390_time 01.03.2024-09:05:03"});
     EXPECT_EQ(frame.consoleLines, QStringList{u"set ds1390_time 01.03.2024-09:05:03"_s});
     EXPECT_EQ(frame.status(), u"Время установлено!!!"_s);
     EXPECT_EQ(frame.monitorStops, 1);
@@ -46,14 +48,14 @@ TEST_F(ServiceCommandsTest, SettingTheClockSendsTheLocalTimeAndEchoesIt)
     answering = false;
     EXPECT_EQ(commands.SetClock(QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59))),
               CommandOutcome::Failed);
-    EXPECT_EQ(link.sent.last(), "set ds1390_time 31.12.2023-23:59:59");
-    EXPECT_EQ(link.count(link.sent.last()), ServiceCommands::kClockAttempts);
+    EXPECT_EQ(link.sent.back(), "set ds1390_time 31.12.2023-23:59:59");
+    EXPECT_EQ(link.count(link.sent.back()), ServiceCommands::kClockAttempts);
     EXPECT_EQ(frame.status(), u"Ошибка!!!!. Время НЕ установлено!!!!1"_s);
 
     // Without a link nothing is sent or echoed.
     link.linkOpens = false;
     EXPECT_EQ(commands.SetClock(time), CommandOutcome::LinkFailed);
-    EXPECT_EQ(link.sent.size(), 2);
+    EXPECT_EQ(link.sent.size(), 2u);
     EXPECT_EQ(frame.consoleLines.size(), 2);
 }
 
@@ -64,7 +66,7 @@ TEST_F(ServiceCommandsTest, ReadingTheClockAndTheInformation)
     EXPECT_EQ(clock.answer, "01.03.2024-09:05:03\r");
     EXPECT_EQ(frame.monitorStops, 1);
     auto info = commands.ReadInfo();
-    EXPECT_EQ(info.answer, "DK v2");
+    EXPECT_EQ(info.answer, "dk-emulator 1.1.0 rings=4 protocol=ring-aware groups=8");
     EXPECT_EQ(frame.status(), u"OK. "_s);
     EXPECT_EQ(frame.monitorStops, 1); // the monitor goes on while the information is read
 
@@ -73,7 +75,7 @@ TEST_F(ServiceCommandsTest, ReadingTheClockAndTheInformation)
     EXPECT_EQ(commands.ReadClock().outcome, CommandOutcome::Failed);
     EXPECT_EQ(commands.ReadInfo().outcome, CommandOutcome::Failed);
     EXPECT_EQ(frame.status(), u"Ошибка"_s);
-    EXPECT_EQ(link.sent, (QByteArrayList{"get ds1390_time", "get info", "get info"}));
+    EXPECT_EQ(link.sent, (std::vector<std::string>{"get ds1390_time", "get info", "get info"}));
 
     link.linkOpens = false;
     frame.statusLines.clear();
@@ -85,7 +87,7 @@ TEST_F(ServiceCommandsTest, EraseFlashOnlyAfterYes)
 {
     frame.answers = {false};
     commands.EraseFlash();
-    EXPECT_TRUE(link.sent.isEmpty());
+    EXPECT_TRUE(link.sent.empty());
     EXPECT_EQ(link.opens, 0);
     // The Part's question, then what goes with the chip: the project and the journal.
     EXPECT_EQ(frame.questions,
@@ -94,7 +96,7 @@ TEST_F(ServiceCommandsTest, EraseFlashOnlyAfterYes)
 
     frame.answers = {true};
     commands.EraseFlash();
-    EXPECT_EQ(link.sent, QByteArrayList{"flash_reset 255"});
+    EXPECT_EQ(link.sent, std::vector<std::string>{"flash_reset 255"});
     EXPECT_EQ(frame.status(), u"Очистка - ОК!"_s);
 
     answering = false;

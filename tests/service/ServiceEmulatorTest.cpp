@@ -10,7 +10,7 @@
 #include "machine/FaultInjector.h"
 #include "qt/Cp1251.h"
 #include "service/JournalReader.h"
-#include "service/ScriptedLink.h"
+#include "service/RecordingFrame.h"
 #include "service/ServiceCommands.h"
 #include "service/TestMode.h"
 

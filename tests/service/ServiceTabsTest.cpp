@@ -1,10 +1,11 @@
-// The service tabs of the controller window and the console echo, against a scripted controller.
+// The service tabs of the controller window and the console echo, against the emulator's
+// controller.
 
 // lib
 #include "controller/StateMonitor.h"
 #include "controller/Unit10.h"
+#include "link/FakeController.h"
 #include "service/ControllerService.h"
-#include "service/ScriptedLink.h"
 #include "service/Unit12.h"
 #include "support/AppFixture.h"
 
@@ -24,6 +25,11 @@
 #include <QTimer>
 #include <QToolButton>
 
+// Std
+#include <deque>
+#include <string>
+#include <vector>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -33,23 +39,11 @@ protected:
     void SetUp() override
     {
         AppFixture::SetUp();
-        link.answer = [this](const QByteArray& command) -> std::optional<QByteArray> {
-            if (!answering || refused.contains(command))
-                return std::nullopt;
-            if (command == "get linePWM")
-                return "1 1 1 1 0 1";
-            if (command == "get lineADC")
-                return "3 0 3";
-            if (command == "event used")
-                return QByteArray::number(records);
-            if (command == "event get") {
-                if (nextRecord >= records)
-                    return "+++NO events";
-                ++nextRecord;
-                return recordTexts.value(nextRecord - 1,
-                                         "record " + QByteArray::number(nextRecord));
-            }
-            return QByteArray();
+        link.drop = [this](const std::string&) { return !answering; };
+        link.instead = [this](const std::string& command) -> std::optional<QByteArray> {
+            if (refused.contains(QByteArray::fromStdString(command)))
+                return QByteArray();
+            return std::nullopt;
         };
         form()->setCommandLink(link);
         form()->OpenWindow();
@@ -63,12 +57,18 @@ protected:
     }
     QString statusLine() { return control<QLineEdit>("EditStatus")->text(); }
 
-    ScriptedLink link;
+    // The controller's journal: these records, then "record N" up to `records`.
+    void StoreJournal(int records, const QByteArrayList& recordTexts = {})
+    {
+        std::deque<QByteArray> journal(recordTexts.begin(), recordTexts.end());
+        for (auto n = journal.size() + 1; n <= std::size_t(records); ++n)
+            journal.push_back("record " + QByteArray::number(qulonglong(n)));
+        link.model.SetJournal(std::move(journal));
+    }
+
+    FakeController link;
     bool answering = true;
-    QByteArrayList refused;
-    int records = 0;
-    int nextRecord = 0;
-    QByteArrayList recordTexts; // the first records' texts; "record N" for the others
+    QByteArrayList refused; // commands that get no success
 };
 
 } // namespace
@@ -97,11 +97,12 @@ TEST_F(ServiceTabsTest, TestModeOffersTheGroupsOfTheExtensionBlocks)
         EXPECT_TRUE(control<QWidget>(name)->isEnabled()) << name;
 
     form()->service().testMode.setPause([](int) {});
+    link.model.BreakLamp(5, 2); // the green lamp of group 5
     groups->setCurrentIndex(4);
     colours->setCurrentIndex(2);
     control("ButtonOutputOn")->click();
-    EXPECT_EQ(link.sent.mid(link.sent.size() - 2),
-              (QByteArrayList{"channel 5 g on", "get linePWM"}));
+    EXPECT_EQ(std::vector<std::string>(link.sent.end() - 2, link.sent.end()),
+              (std::vector<std::string>{"channel 5 g on", "get linePWM"}));
     EXPECT_EQ(control<QPlainTextEdit>("MemoResults")->toPlainText(),
               u"Канал 5 З\nВКЛ!\nНапряжения нет."_s);
 
@@ -130,7 +131,7 @@ TEST_F(ServiceTabsTest, TheWindowKeepsRunningDuringTheLampCheckPauses)
     bool timerRan = false;
     QTimer::singleShot(50, [&] { timerRan = true; });
     bool ranBeforeMeasuring = false;
-    link.onSend = [&](const QByteArray& command) {
+    link.onSend = [&](const std::string& command) {
         if (command == "get lineADC")
             ranBeforeMeasuring = timerRan;
     };
@@ -152,7 +153,7 @@ TEST_F(ServiceTabsTest, TheJournalTabReadsInTicksAndHidesTheDump)
     EXPECT_EQ(control<QLineEdit>("EditDumpFrom")->text(), u"1"_s);
     EXPECT_EQ(control<QLineEdit>("EditDumpTo")->text(), u"10"_s);
 
-    records = 45;
+    StoreJournal(45);
     QSignalSpy finished(&form()->service().journal, &JournalReader::finished);
     control("ButtonReadJournal")->click();
     ASSERT_TRUE(finished.wait(5000));
@@ -181,9 +182,11 @@ TEST_F(ServiceTabsTest, TheJournalGridShowsDateAndTimeInTheirColumns)
         {"01.03.2024 event without time",
          {u"7"_s, QString(), QString(), u"01.03.2024 event without time"_s}},
     };
+    QByteArrayList recordTexts;
     for (const auto& c : cases)
         recordTexts << c.record;
-    records = int(recordTexts.size());
+    const int records = int(recordTexts.size());
+    StoreJournal(records, recordTexts);
     find<QTabWidget>(form(), "PageControl1")->setCurrentIndex(3);
     QSignalSpy finished(&form()->service().journal, &JournalReader::finished);
     QTest::mouseClick(control("ButtonReadJournal"), Qt::LeftButton);
@@ -216,7 +219,7 @@ TEST_F(ServiceTabsTest, NoToEitherEraseQuestionSendsNothing)
     dialogs.answers = {QMessageBox::No, QMessageBox::No};
     control("ButtonErase")->click();
     control("ButtonEraseFlash")->click();
-    EXPECT_TRUE(link.sent.isEmpty());
+    EXPECT_TRUE(link.sent.empty());
     ASSERT_EQ(dialogs.shown.size(), 2u);
     EXPECT_EQ(dialogs.shown[0].caption, u"Стирание"_s);
     EXPECT_EQ(dialogs.shown[1].text, u"Полное стирание микросхемы FLASH памяти!!! Продолжить?\n\n"
@@ -240,8 +243,8 @@ TEST_F(ServiceTabsTest, ThePickerReachesAnyDateAndThePickedValueIsSent)
     QTest::mouseClick(control("ButtonTimeDate"), Qt::LeftButton);
     EXPECT_EQ(picker->currentSection(), QDateTimeEdit::HourSection);
     QTest::mouseClick(control("ButtonSetPicked"), Qt::LeftButton);
-    EXPECT_EQ(link.sent, (QByteArrayList{"set ds1390_time 15.06.2031-23:59:59",
-                                         "set ds1390_time 15.06.2031-23:59:59"}));
+    EXPECT_EQ(link.sent, (std::vector<std::string>{"set ds1390_time 15.06.2031-23:59:59",
+                                                   "set ds1390_time 15.06.2031-23:59:59"}));
     EXPECT_EQ(statusLine(), u"Время установлено!!!"_s);
     // Echoed to the console before it is sent.
     EXPECT_EQ(find<QPlainTextEdit>(windows->console(), "MemoReceived")->toPlainText(),
@@ -253,9 +256,8 @@ TEST_F(ServiceTabsTest, TheTimeFieldSaysNothingWasReadUntilATimeIsRead)
     find<QTabWidget>(form(), "PageControl1")->setCurrentIndex(4);
     auto* time = control<QLineEdit>("EditTime");
     EXPECT_EQ(time->text(), u"--:--:--"_s);
-    link.answer = [](const QByteArray&) -> std::optional<QByteArray> {
-        return QByteArray("01.03.2024-09:05:03");
-    };
+    link.model.clock().Set(QDateTime(QDate(2024, 3, 1), QTime(9, 5, 3)));
+    link.model.clock().SetSpeed(0);
     QTest::mouseClick(control("ButtonReadTime"), Qt::LeftButton);
     EXPECT_EQ(time->text(), u"01.03.2024-09:05:03"_s);
 }
@@ -273,7 +275,8 @@ TEST_F(ServiceTabsTest, WithNoControllerTheTimeReadsNoAndTheInformationFails)
     answering = true;
     control("ButtonReadInfo")->click();
     EXPECT_EQ(statusLine(), u"OK. "_s);
-    EXPECT_EQ(control<QPlainTextEdit>("MemoInfo")->toPlainText(), QString());
+    EXPECT_EQ(control<QPlainTextEdit>("MemoInfo")->toPlainText(),
+              u"dk-emulator 1.1.0 rings=4 protocol=ring-aware groups=8"_s);
 }
 
 TEST_F(ServiceTabsTest, TheForcedModeButtonsArePresentButHidden)
@@ -281,7 +284,7 @@ TEST_F(ServiceTabsTest, TheForcedModeButtonsArePresentButHidden)
     for (const char* name : {"ButtonFlashing", "ButtonLightsOff", "ButtonCancelForced"})
         EXPECT_FALSE(control(name)->isVisibleTo(form())) << name;
     control("ButtonFlashing")->click();
-    EXPECT_EQ(link.sent, QByteArrayList{"light YF"});
+    EXPECT_EQ(link.sent, std::vector<std::string>{"light YF"});
     EXPECT_EQ(statusLine(), u"OK. ЖМ установлен"_s);
 }
 

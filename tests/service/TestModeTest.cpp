@@ -1,11 +1,14 @@
-// Test mode and single outputs against a scripted controller.
+// Test mode and single outputs against the emulator's controller.
 
 // lib
 #include "service/TestMode.h"
-#include "service/ScriptedLink.h"
+#include "link/FakeController.h"
+#include "model/ProjectStore.h"
+#include "service/RecordingFrame.h"
 
 // Std
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -13,19 +16,25 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 using Colour = TestMode::Colour;
+using Sent = std::vector<std::string>;
 
 class TestModeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        link.answer = [this](const QByteArray& command) -> std::optional<QByteArray> {
-            if (refused.contains(command))
-                return std::nullopt;
-            if (command == "get lineADC")
-                return currentAnswer;
-            if (command == "get linePWM")
-                return voltageAnswer;
-            return QByteArray();
+        // 24 outputs: ring 1 in the flash has two extension blocks.
+        RingImage ring{};
+        ring.project[layout::project::kExtensionBlocks] = 2;
+        StampRingFrame(ring, true);
+        link.storeRing(0, ring);
+        link.instead = [this](const std::string& command) -> std::optional<QByteArray> {
+            if (refused.contains(QByteArray::fromStdString(command)))
+                return QByteArray();
+            if (command == "get lineADC" && !currentAnswer.isNull())
+                return "SUCCESS:" + currentAnswer;
+            if (command == "get linePWM" && !voltageAnswer.isNull())
+                return "SUCCESS:" + voltageAnswer;
+            return std::nullopt;
         };
         testMode.setPause([this](int ms) { pauses.push_back(ms); });
         QObject::connect(&testMode, &TestMode::resultsCleared, [this] { results.clear(); });
@@ -39,12 +48,14 @@ protected:
         link.sent.clear();
     }
 
-    ScriptedLink link;
+    FakeController link;
     RecordingFrame frame;
     TestMode testMode{link, frame};
     QByteArrayList refused; // commands the controller does not carry out
-    QByteArray currentAnswer = " 1 1 1 1 1 1 1 1 ";
-    QByteArray voltageAnswer = " 1 1 1 1 1 1 1 1 ";
+    // Measurements of a real controller that the model never gives (numbers other than 0 and 1,
+    // fields missing); null: the model measures its outputs.
+    QByteArray currentAnswer;
+    QByteArray voltageAnswer;
     std::vector<int> pauses;
     QStringList results;
 };
@@ -55,7 +66,7 @@ TEST_F(TestModeTest, SwitchingOnStopsTheMonitorAndNeedsTheControllersYes)
 {
     EXPECT_EQ(testMode.SwitchTestModeOn(), CommandOutcome::Succeeded);
     EXPECT_EQ(frame.monitorStops, 1);
-    EXPECT_EQ(link.sent, QByteArrayList{"set test on"});
+    EXPECT_EQ(link.sent, Sent{"set test on"});
     EXPECT_TRUE(testMode.testMode());
 
     refused << "set test on";
@@ -69,7 +80,7 @@ TEST_F(TestModeTest, SwitchingOnStopsTheMonitorAndNeedsTheControllersYes)
     link.linkOpens = false;
     EXPECT_EQ(testMode.SwitchTestModeOn(), CommandOutcome::LinkFailed);
     EXPECT_FALSE(testMode.testMode());
-    EXPECT_TRUE(link.sent.isEmpty());
+    EXPECT_TRUE(link.sent.empty());
 }
 
 TEST_F(TestModeTest, SwitchingOffOpensTheLinkAndKeepsTheFlagWhenRefused)
@@ -95,7 +106,8 @@ TEST_F(TestModeTest, AnOutputSwitchedOnIsCheckedByItsLamp)
         Colour colour;
         QByteArray current;
         QByteArray voltage;
-        QByteArrayList commands;
+        bool lampBurnt; // the switched lamp measures nothing
+        Sent commands;
         QStringList results;
         std::vector<int> pauses;
     };
@@ -104,7 +116,8 @@ TEST_F(TestModeTest, AnOutputSwitchedOnIsCheckedByItsLamp)
          5,
          Colour::Green,
          {},
-         " 1 1 1 1 0 1 ",
+         {},
+         true,
          {"channel 5 g on", "get linePWM"},
          {u"Канал 5 З"_s, u"ВКЛ!"_s, u"Напряжения нет."_s},
          {100, 1000}},
@@ -112,7 +125,8 @@ TEST_F(TestModeTest, AnOutputSwitchedOnIsCheckedByItsLamp)
          2,
          Colour::Green,
          {},
-         "1 1",
+         {},
+         false,
          {"channel 2 g on", "get linePWM"},
          {u"Канал 2 З"_s, u"ВКЛ!"_s, u"Напряжение есть."_s},
          {100, 1000}},
@@ -121,6 +135,7 @@ TEST_F(TestModeTest, AnOutputSwitchedOnIsCheckedByItsLamp)
          Colour::Red,
          "1 1 10 1",
          {},
+         false,
          {"channel 3 r on", "get lineADC"},
          {u"Канал 3 К"_s, u"ВКЛ!"_s, u"Тока нет."_s},
          {100, 1000}},
@@ -129,6 +144,7 @@ TEST_F(TestModeTest, AnOutputSwitchedOnIsCheckedByItsLamp)
          Colour::Red,
          "  7   7  25\r",
          {},
+         false,
          {"channel 3 r on", "get lineADC"},
          {u"Канал 3 К"_s, u"ВКЛ!"_s, u"Ток есть."_s},
          {100, 1000}},
@@ -137,6 +153,7 @@ TEST_F(TestModeTest, AnOutputSwitchedOnIsCheckedByItsLamp)
          Colour::Red,
          "1 1 1",
          {},
+         false,
          {"channel 6 r on", "get lineADC"},
          {u"Канал 6 К"_s, u"ВКЛ!"_s, u"Нет данных по группе 6"_s},
          {100, 1000}},
@@ -145,6 +162,7 @@ TEST_F(TestModeTest, AnOutputSwitchedOnIsCheckedByItsLamp)
          Colour::Yellow,
          {},
          {},
+         false,
          {"channel 24 y on"},
          {u"Канал 24 Ж"_s, u"ВКЛ!"_s},
          {100}},
@@ -157,6 +175,8 @@ TEST_F(TestModeTest, AnOutputSwitchedOnIsCheckedByItsLamp)
         results = QStringList{QStringLiteral("old")};
         currentAnswer = c.current;
         voltageAnswer = c.voltage;
+        if (c.lampBurnt)
+            link.model.BreakLamp(c.group, static_cast<int>(c.colour));
         testMode.SwitchOutputOn(c.group, c.colour);
         EXPECT_EQ(link.sent, c.commands);
         EXPECT_EQ(results, c.results);
@@ -167,7 +187,7 @@ TEST_F(TestModeTest, AnOutputSwitchedOnIsCheckedByItsLamp)
 TEST_F(TestModeTest, NothingIsSwitchedOnOutsideTestModeOrWhenTheControllerRefuses)
 {
     testMode.SwitchOutputOn(1, Colour::Red);
-    EXPECT_TRUE(link.sent.isEmpty());
+    EXPECT_TRUE(link.sent.empty());
     EXPECT_EQ(link.opens, 0);
     EXPECT_TRUE(results.isEmpty());
 
@@ -191,15 +211,17 @@ TEST_F(TestModeTest, ASecondPressDuringTheCheckIsIgnored)
     SwitchOn();
     testMode.setPause([this](int) { testMode.SwitchOutputOn(4, Colour::Green); });
     testMode.SwitchOutputOn(1, Colour::Red);
-    EXPECT_EQ(link.sent, (QByteArrayList{"channel 1 r on", "get lineADC"}));
+    EXPECT_EQ(link.sent, (Sent{"channel 1 r on", "get lineADC"}));
     EXPECT_FALSE(testMode.outputCheckRunning());
 }
 
 TEST_F(TestModeTest, SwitchingOffNeedsNoTestModeAndShowsOnlyItsResult)
 {
+    // The controller is in test mode, but this configurator has not switched it on.
+    ASSERT_TRUE(link.model.Execute("set test on").startsWith("SUCCESS:"));
     results = QStringList{QStringLiteral("Канал 2 Ж"), QStringLiteral("ВКЛ!")};
     EXPECT_EQ(testMode.SwitchOutputOff(2, Colour::Yellow), CommandOutcome::Succeeded);
-    EXPECT_EQ(link.sent, QByteArrayList{"channel 2 y off"});
+    EXPECT_EQ(link.sent, Sent{"channel 2 y off"});
     EXPECT_EQ(results, QStringList{u"ВЫКЛ!"_s});
 
     refused << "channel 2 y off";
@@ -211,7 +233,7 @@ TEST_F(TestModeTest, ForcedModesOpenTheLinkAndReportInTheStatusLine)
 {
     struct Case {
         TestMode::ForcedMode mode;
-        QByteArray command;
+        std::string command;
         QString done;
     };
     const Case cases[] = {
@@ -220,16 +242,16 @@ TEST_F(TestModeTest, ForcedModesOpenTheLinkAndReportInTheStatusLine)
         {TestMode::ForcedMode::Cancel, "light undo", u"OK. Сервисные режимы отменены!"_s},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.command.toStdString());
+        SCOPED_TRACE(c.command);
         refused.clear();
         link.sent.clear();
         const int opens = link.opens;
         testMode.SetForcedMode(c.mode);
         EXPECT_EQ(link.opens, opens + 1);
-        EXPECT_EQ(link.sent, QByteArrayList{c.command});
+        EXPECT_EQ(link.sent, Sent{c.command});
         EXPECT_EQ(frame.status(), c.done);
 
-        refused << c.command;
+        refused << QByteArray::fromStdString(c.command);
         testMode.SetForcedMode(c.mode);
         EXPECT_EQ(link.count(c.command), 1 + TestMode::kForcedModeAttempts);
         EXPECT_EQ(frame.status(), QStringLiteral("Ошибка"));

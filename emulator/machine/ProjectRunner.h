@@ -32,10 +32,24 @@ public:
     [[nodiscard]] const ProjectBlock* RunningBlock(int ring);
     // Valid until the next call.
     [[nodiscard]] const RingActivity& ActivityAt(int ring, std::chrono::local_seconds when);
+    // What the directions of a ring show at a moment (nothing when it does not run).
+    [[nodiscard]] RingLamps LampsAt(int ring, std::chrono::local_seconds when);
     // The lamp outputs of every running ring at a moment.
     [[nodiscard]] LampOutputs OutputsAt(std::chrono::local_seconds when);
     // Changes whenever a write or an erase touches any ring of the flash.
     [[nodiscard]] std::uint64_t flashGeneration() const;
+    // Changes whenever a write or an erase touches the ring.
+    [[nodiscard]] std::uint64_t ringGeneration(int ring) const;
+
+    // The conflict monitor switches a running ring to yellow flashing from `since`: whatever
+    // its plans say and whatever the clock does, until a write changes the ring's image (a load
+    // of another project, an erase) or the controller powers on (ClearAlarms).
+    void SwitchToAlarmFlashing(int ring, std::chrono::local_seconds since);
+    void ClearAlarms();
+    // The rings switched to alarm flashing take back every output of their directions, whoever
+    // lit it (another ring on a shared output, test mode, a service mode), and show their
+    // flashing in them.
+    void ShowAlarms(std::chrono::local_seconds when, LampOutputs& outputs);
 
 private:
     // The slot in force (or none) from `from` up to, not including, `to`.
@@ -52,6 +66,7 @@ private:
         std::optional<std::chrono::local_seconds> activityAt; // when `activity` was asked for
         RingActivity activity;
         std::optional<std::pair<RingLamps, LampOutputs>> lit; // the outputs last lit
+        std::optional<std::chrono::local_seconds> alarmSince;
     };
 
     Ring& Refreshed(int ring);

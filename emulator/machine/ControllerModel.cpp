@@ -131,7 +131,10 @@ void ControllerModel::FollowClock()
     const bool plansDrive = !m_testMode && m_light == Light::None;
     for (const auto when : SecondsToFollow(m_followed, now)) {
         // The monitor comes first: the journal then sees a ring it stopped as flashing.
-        AddToJournal(m_run->monitor.Check(when, Outputs(when), plansDrive));
+        if (m_watched != WatchedAt(when)) {
+            AddToJournal(m_run->monitor.Check(when, Outputs(when), plansDrive));
+            m_watched = WatchedAt(when);
+        }
         AddToJournal(m_run->recorder.Advance(when));
     }
     m_followed = now;
@@ -301,6 +304,7 @@ QByteArray ControllerModel::Set(const QList<QByteArray>& words)
 {
     if (words.size() == 3 && words[1] == "test" && (words[2] == "on" || words[2] == "off")) {
         m_testMode = words[2] == "on";
+        ++m_serviceChanges;
         m_testOutputs = {};
         return kSuccess;
     }
@@ -327,6 +331,7 @@ QByteArray ControllerModel::Channel(const QList<QByteArray>& words)
     if (!m_testMode)
         return Error("not in test mode");
     m_testOutputs[*group - 1][colour] = words[3] == "on";
+    ++m_serviceChanges;
     return kSuccess;
 }
 
@@ -336,6 +341,7 @@ QByteArray ControllerModel::LightMode(const QList<QByteArray>& words)
     if (words.size() != 2 || (mode != "YF" && mode != "OS" && mode != "undo"))
         return Error("bad arguments");
     m_light = mode == "YF" ? Light::Flashing : mode == "OS" ? Light::Off : Light::None;
+    ++m_serviceChanges;
     return kSuccess;
 }
 
@@ -370,8 +376,16 @@ QByteArray ControllerModel::Event(const QList<QByteArray>& words)
 
 // --- Outputs -------------------------------------------------------------------------------
 
+ControllerModel::Watched ControllerModel::WatchedAt(std::chrono::local_seconds when) const
+{
+    return {when, m_run->runner.flashGeneration(), m_serviceChanges, m_run->runner.alarmChanges()};
+}
+
 LampOutputs ControllerModel::Outputs(std::chrono::local_seconds when)
 {
+    const Watched watched = WatchedAt(when);
+    if (m_outputs && m_outputs->first == watched)
+        return m_outputs->second;
     LampOutputs outputs{};
     if (m_testMode)
         outputs = m_testOutputs;
@@ -381,6 +395,7 @@ LampOutputs ControllerModel::Outputs(std::chrono::local_seconds when)
     else if (m_light == Light::None)
         outputs = m_run->runner.OutputsAt(when);
     m_run->runner.ShowAlarms(when, outputs);
+    m_outputs.emplace(watched, outputs);
     return outputs;
 }
 

@@ -90,6 +90,20 @@ private:
     Light m_light = Light::None;
     EmulatorClock m_clock;
     std::optional<std::chrono::local_seconds> m_followed; // the clock's time at the last follow
+    // What decides the outputs of a second: the flash, the commands that switch test mode,
+    // single outputs or the service modes, and the monitor's alarms. The monitor checks a second
+    // again, and the outputs are made again, only when one of them has changed.
+    struct Watched {
+        std::chrono::local_seconds second;
+        std::uint64_t flashGeneration = 0;
+        std::uint64_t serviceChanges = 0;
+        std::uint64_t alarmChanges = 0;
+        bool operator==(const Watched&) const = default;
+    };
+    [[nodiscard]] Watched WatchedAt(std::chrono::local_seconds when) const;
+    std::uint64_t m_serviceChanges = 0;
+    std::optional<Watched> m_watched; // the last second the monitor checked
+    std::optional<std::pair<Watched, LampOutputs>> m_outputs; // the outputs last made
     // The flash and what runs from it refer to each other; kept on the heap together, so that
     // the model can be moved.
     struct RunningFlash {

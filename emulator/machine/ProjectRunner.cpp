@@ -66,6 +66,7 @@ ProjectRunner::Ring& ProjectRunner::Refreshed(int index)
         ring.activity = {};
         ring.lit.reset();
         ring.alarmSince.reset();
+        ring.own.reset();
     }
     return ring;
 }
@@ -120,6 +121,7 @@ const RingActivity& ProjectRunner::ActivityAt(int index, std::chrono::local_seco
     // The storage is filled again rather than made anew: a moment is large, and asked for
     // every second.
     ring.activityAt = when;
+    ring.lamps.reset();
     activity.work = Work::None;
     activity.program = 0;
     activity.moment.phase = 0;
@@ -160,8 +162,25 @@ const RingActivity& ProjectRunner::ActivityAt(int index, std::chrono::local_seco
 
 RingLamps ProjectRunner::LampsAt(int index, std::chrono::local_seconds when)
 {
-    const ProjectBlock* block = RunningBlock(index);
-    return block ? LampsOf(*block, ActivityAt(index, when)) : RingLamps{};
+    Ring& ring = Refreshed(index);
+    if (!ring.image)
+        return {};
+    const RingActivity& activity = ActivityAt(index, when);
+    if (!ring.lamps)
+        ring.lamps = LampsOf(ring.image->project, activity);
+    return *ring.lamps;
+}
+
+const LampOutputs& ProjectRunner::Lit(Ring& ring, int index, std::chrono::local_seconds when)
+{
+    // Lamps change a few times a cycle, the monitor asks every second: a ring's outputs are lit
+    // again only when its lamps have changed.
+    const RingLamps lamps = LampsAt(index, when);
+    if (!ring.lit || ring.lit->first != lamps) {
+        ring.lit.emplace(lamps, LampOutputs{});
+        LightRing(ring.image->project, lamps, ring.lit->second);
+    }
+    return ring.lit->second;
 }
 
 LampOutputs ProjectRunner::OutputsAt(std::chrono::local_seconds when)
@@ -171,14 +190,7 @@ LampOutputs ProjectRunner::OutputsAt(std::chrono::local_seconds when)
         Ring& ring = Refreshed(index);
         if (!ring.image)
             continue;
-        // Lamps change a few times a cycle, the monitor asks every second: a ring's outputs
-        // are lit again only when its lamps have changed.
-        const RingLamps lamps = LampsAt(index, when);
-        if (!ring.lit || ring.lit->first != lamps) {
-            ring.lit.emplace(lamps, LampOutputs{});
-            LightRing(ring.image->project, lamps, ring.lit->second);
-        }
-        Combine(outputs, ring.lit->second);
+        Combine(outputs, Lit(ring, index, when));
     }
     return outputs;
 }
@@ -203,6 +215,7 @@ void ProjectRunner::SwitchToAlarmFlashing(int index, std::chrono::local_seconds 
         return;
     ring.alarmSince = since;
     ring.activityAt.reset();
+    ++m_alarmChanges;
 }
 
 void ProjectRunner::ClearAlarms()
@@ -211,19 +224,20 @@ void ProjectRunner::ClearAlarms()
         ring.alarmSince.reset();
         ring.activityAt.reset();
     }
+    ++m_alarmChanges;
 }
 
 void ProjectRunner::ShowAlarms(std::chrono::local_seconds when, LampOutputs& outputs)
 {
     for (int index = 0; index < kMaxRings; ++index) {
-        const Ring& ring = Refreshed(index);
+        Ring& ring = Refreshed(index);
         if (!ring.image || !ring.alarmSince)
             continue;
-        const ProjectBlock& block = ring.image->project;
-        const LampOutputs own = OutputsOfRing(block);
-        for (std::size_t group = 0; group < own.size(); ++group)
-            for (std::size_t colour = 0; colour < own[group].size(); ++colour)
-                outputs[group][colour] = outputs[group][colour] && !own[group][colour];
-        LightRing(block, LampsAt(index, when), outputs);
+        if (!ring.own)
+            ring.own = OutputsOfRing(ring.image->project);
+        for (std::size_t group = 0; group < ring.own->size(); ++group)
+            for (std::size_t colour = 0; colour < 3; ++colour)
+                outputs[group][colour] = outputs[group][colour] && !(*ring.own)[group][colour];
+        Combine(outputs, Lit(ring, index, when));
     }
 }

@@ -46,6 +46,8 @@ public:
     // of another project, an erase) or the controller powers on (ClearAlarms).
     void SwitchToAlarmFlashing(int ring, std::chrono::local_seconds since);
     void ClearAlarms();
+    // Changes whenever a ring is switched to alarm flashing or the alarms are cleared.
+    [[nodiscard]] std::uint64_t alarmChanges() const { return m_alarmChanges; }
     // The rings switched to alarm flashing take back every output of their directions, whoever
     // lit it (another ring on a shared output, test mode, a service mode), and show their
     // flashing in them.
@@ -65,14 +67,18 @@ private:
         std::optional<SlotStretch> stretch;
         std::optional<std::chrono::local_seconds> activityAt; // when `activity` was asked for
         RingActivity activity;
+        std::optional<RingLamps> lamps; // of `activity`, once asked for
         std::optional<std::pair<RingLamps, LampOutputs>> lit; // the outputs last lit
         std::optional<std::chrono::local_seconds> alarmSince;
+        std::optional<LampOutputs> own; // every output of the ring's directions
     };
 
     Ring& Refreshed(int ring);
+    const LampOutputs& Lit(Ring& ring, int index, std::chrono::local_seconds when);
     static const std::optional<SlotInForce>& SlotAt(Ring& ring, std::chrono::local_seconds when);
     const ProgramTimeline& Timeline(Ring& ring, int program);
 
     const EmulatorFlash& m_flash;
     std::array<Ring, layout::kMaxRings> m_rings;
+    std::uint64_t m_alarmChanges = 0;
 };

@@ -18,10 +18,10 @@
 // slot in force at a moment of the clock chooses a program or a special mode, and a program runs
 // its phases as fixed phases, its cycle aligned to the start of the slot plus the ring's
 // synchronisation shift when the ring is synchronised. So what a ring does depends only on the
-// flash and the moment asked about.
+// flash and the moment asked about, unless the conflict monitor has switched it to flashing.
 //
 // The rings' images and the cycles of their programs are taken from the flash once and taken
-// again only when a write has touched that ring; the slot in force is looked up once for each
+// again only when a write has changed that ring; the slot in force is looked up once for each
 // stretch of the day in which it stays the same, and what a ring does once for each second (the
 // journal and the monitor's poll ask about the same seconds).
 class ProjectRunner {

@@ -21,7 +21,8 @@ namespace {
 
 using namespace layout;
 
-// Ring r: 32 transport directions on groups 1..72 (shared round the rings), four phases
+// Ring r: 32 transport directions on 16 groups of its own (groups 1..64 in all; the two
+// directions of a group always go together, so the conflict monitor finds nothing), four phases
 // opening every fourth direction, conflicts between the phases, a day of six slots, and
 // rings 2..4 synchronised with a shift.
 RingImage BusyRing(int r)
@@ -36,7 +37,7 @@ RingImage BusyRing(int r)
     for (int d = 0; d < kMaxDirections; ++d) {
         const auto record = DirectionRecord(block, d);
         record[direction::kType] = 0;
-        const auto group = static_cast<std::uint8_t>((r * kMaxDirections + d) % 72 + 1);
+        const auto group = static_cast<std::uint8_t>(16 * r + 4 * (d % 4) + (d / 4) % 4 + 1);
         for (const auto at : {direction::kRed1, direction::kYellow1, direction::kGreen1})
             record[at + direction::kGroup] = group;
         for (int t = 0; t < 4; ++t)
@@ -95,6 +96,9 @@ void Poll(benchmark::State& state, bool busy)
         benchmark::DoNotOptimize(model.Execute("get state 1"));
         benchmark::DoNotOptimize(model.Execute("get lines"));
     }
+    for (int ring = 1; ring <= kMaxRings; ++ring)
+        if (model.Execute("get state " + QByteArray::number(ring)).contains("LEVEL=ALARM"))
+            state.SkipWithError("the conflict monitor stopped the project");
 }
 
 void BM_PollFourBusyRings(benchmark::State& state)

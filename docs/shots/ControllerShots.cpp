@@ -11,6 +11,7 @@
 #include "model/ProjectDocument.h"
 #include "model/ProjectStore.h"
 #include "qt/Cp1251.h"
+#include "tests/support/TestProjects.h"
 
 // Qt
 #include <QApplication>
@@ -21,34 +22,6 @@
 #include <QToolButton>
 
 namespace {
-
-// Two vehicle approaches on groups 1 and 2 and two pedestrian crossings on groups 3 and 4: phase
-// 1 lets approach 1 and the crossing beside it go, phase 2 approach 2 and the other crossing.
-RingImage Crossroads()
-{
-    using namespace layout;
-    ProjectStore store;
-    store.NewProject();
-    RingImage ring = store.current();
-    auto& block = ring.project;
-    block[project::kDirectionCount] = 4;
-    for (int d = 0; d < 4; ++d) {
-        const auto record = DirectionRecord(block, d);
-        record[direction::kType] = d < 2 ? 0 : 1;
-        for (const auto at : {direction::kRed1, direction::kYellow1, direction::kGreen1})
-            record[at + direction::kGroup] = static_cast<std::uint8_t>(d + 1);
-        TemplateState(block, 0, d) = d == 0 || d == 3 ? 1 : 0;
-        TemplateState(block, 1, d) = d == 1 || d == 2 ? 1 : 0;
-    }
-    for (const auto& [from, to] : {std::pair{0, 1}, {0, 2}, {1, 3}, {2, 3}}) {
-        ConflictFlag(block, from, to) = ConflictFlag(block, to, from) = 1;
-        ConflictTime(block, from, to) = ConflictTime(block, to, from) = 2;
-    }
-    auto program = ProgramBytes(ring.programs, 0);
-    WriteU16(PhaseRecord(program, 0), phase::kBasicTime, 25);
-    WriteU16(PhaseRecord(program, 1), phase::kBasicTime, 18);
-    return ring;
-}
 
 // Answers the message box that ends a transfer, as the user would.
 void AcceptMessageBoxes(QTimer& timer)
@@ -80,7 +53,7 @@ QWidget* PrepareTransfer(AppWindows& windows)
 QWidget* PrepareState(AppWindows& windows)
 {
     TForm10* form = ControllerWindow(windows, 0);
-    form->findChild<EmulatorStandIn*>()->Run(Crossroads(),
+    form->findChild<EmulatorStandIn*>()->Run(MakeCrossroads(),
                                              QDateTime(QDate(2024, 3, 1), QTime(8, 0, 29)));
     form->findChild<QToolButton*>(QStringLiteral("SpeedButtonWatch"))->click();
     QEventLoop loop;

@@ -2,6 +2,7 @@
 
 // lib
 #include "controller/AnswerText.h"
+#include "machine/ClockReplay.h"
 #include "qt/ByteView.h"
 #include "qt/ClockText.h"
 #include "qt/Cp1251.h"
@@ -83,8 +84,8 @@ std::deque<QByteArray> MakeJournal(int records)
     return journal;
 }
 
-// What a ring does by its plans, in the words of "get state".
-QByteArray PlanState(const RingActivity& activity)
+// What a ring does by its plans or its conflict monitor, in the words of "get state".
+QByteArray RunState(const RingActivity& activity)
 {
     using Work = RingActivity::Work;
     switch (activity.work) {
@@ -92,7 +93,8 @@ QByteArray PlanState(const RingActivity& activity)
         return " WORK=PROGRAM PROGRAM=" + QByteArray::number(activity.program + 1)
                + " PROG_FAZA=" + QByteArray::number(activity.moment.phase + 1) + " LEVEL=PLAN";
     case Work::YellowFlashing:
-        return " WORK=SPEC_PROG SPEC_PROG=FLASH LEVEL=PLAN";
+        return QByteArray(" WORK=SPEC_PROG SPEC_PROG=FLASH LEVEL=")
+               + (activity.alarm ? "ALARM" : "PLAN");
     case Work::SignalsOff:
         return " WORK=SPEC_PROG SPEC_PROG=OFF LEVEL=PLAN";
     case Work::AllRed:
@@ -113,13 +115,29 @@ ControllerModel::ControllerModel(const Settings& settings)
 
 void ControllerModel::PowerOn()
 {
+    // What happened up to the power-on happened with the alarms of that run.
+    if (m_followed)
+        FollowClock();
+    m_run->runner.ClearAlarms();
     AddToJournal(m_run->recorder.PowerOn(m_clock.LocalNow()));
     FollowClock();
 }
 
 void ControllerModel::FollowClock()
 {
-    AddToJournal(m_run->recorder.Advance(m_clock.LocalNow()));
+    const auto now = m_clock.LocalNow();
+    // Test mode and the service modes drive the outputs as they stand now, whatever second is
+    // checked: they have no past of their own.
+    const bool plansDrive = !m_testMode && m_light == Light::None;
+    for (const auto when : SecondsToFollow(m_followed, now)) {
+        // The monitor comes first: the journal then sees a ring it stopped as flashing.
+        if (m_watched != WatchedAt(when)) {
+            AddToJournal(m_run->monitor.Check(when, Outputs(when), plansDrive));
+            m_watched = WatchedAt(when);
+        }
+        AddToJournal(m_run->recorder.Advance(when));
+    }
+    m_followed = now;
 }
 
 void ControllerModel::AddToJournal(const std::vector<QString>& records)
@@ -288,6 +306,7 @@ QByteArray ControllerModel::Set(const QList<QByteArray>& words)
 {
     if (words.size() == 3 && words[1] == "test" && (words[2] == "on" || words[2] == "off")) {
         m_testMode = words[2] == "on";
+        ++m_serviceChanges;
         m_testOutputs = {};
         return kSuccess;
     }
@@ -314,6 +333,7 @@ QByteArray ControllerModel::Channel(const QList<QByteArray>& words)
     if (!m_testMode)
         return Error("not in test mode");
     m_testOutputs[*group - 1][colour] = words[3] == "on";
+    ++m_serviceChanges;
     return kSuccess;
 }
 
@@ -323,6 +343,7 @@ QByteArray ControllerModel::LightMode(const QList<QByteArray>& words)
     if (words.size() != 2 || (mode != "YF" && mode != "OS" && mode != "undo"))
         return Error("bad arguments");
     m_light = mode == "YF" ? Light::Flashing : mode == "OS" ? Light::Off : Light::None;
+    ++m_serviceChanges;
     return kSuccess;
 }
 
@@ -362,29 +383,42 @@ void ControllerModel::BreakLamp(int group, int colour)
     m_brokenLamps.at(std::size_t(group - 1)).at(std::size_t(colour)) = true;
 }
 
-LampOutputs ControllerModel::Outputs()
+ControllerModel::Watched ControllerModel::WatchedAt(std::chrono::local_seconds when) const
 {
-    if (m_testMode)
-        return m_testOutputs;
+    return {when, m_run->runner.flashGeneration(), m_serviceChanges, m_run->runner.alarmChanges()};
+}
+
+LampOutputs ControllerModel::Outputs(std::chrono::local_seconds when)
+{
+    const Watched watched = WatchedAt(when);
+    if (m_outputs && m_outputs->first == watched)
+        return m_outputs->second;
     LampOutputs outputs{};
-    if (m_light == Light::Flashing)
+    if (m_testMode)
+        outputs = m_testOutputs;
+    else if (m_light == Light::Flashing)
         for (auto& group : outputs)
             group[kYellow] = true;
-    if (m_light == Light::None)
-        outputs = m_run->runner.OutputsAt(m_clock.LocalNow());
+    else if (m_light == Light::None)
+        outputs = m_run->runner.OutputsAt(when);
+    m_run->runner.ShowAlarms(when, outputs);
+    m_outputs.emplace(watched, outputs);
     return outputs;
 }
 
 QByteArray ControllerModel::State(int ring)
 {
     QByteArray state = " RING=" + QByteArray::number(ring);
-    if (m_testMode)
+    const RingActivity& activity = m_run->runner.ActivityAt(ring - 1, m_clock.LocalNow());
+    if (activity.alarm)
+        state += RunState(activity);
+    else if (m_testMode)
         state += " WORK=SPEC_PROG SPEC_PROG=KK LEVEL=SERVICE";
     else if (m_light != Light::None)
         state += QByteArray(" WORK=SPEC_PROG SPEC_PROG=")
                  + (m_light == Light::Flashing ? "FLASH" : "OFF") + " LEVEL=SERVICE";
     else
-        state += PlanState(m_run->runner.ActivityAt(ring - 1, m_clock.LocalNow()));
+        state += RunState(activity);
     // A trailing space keeps the serial link's carriage return out of the last value.
     return kSuccess + state + ' ';
 }
@@ -393,7 +427,7 @@ QByteArray ControllerModel::Lines()
 {
     const char* const keys[] = {" RED_CHANNEL=", " YEL_CHANNEL=", " GREEN_CHANNEL="};
     const int groups = groupCount();
-    const LampOutputs outputs = Outputs();
+    const LampOutputs outputs = Outputs(m_clock.LocalNow());
     QByteArray lines = kSuccess;
     lines.reserve(lines.size() + 3 * (16 + groups) + 1);
     for (int colour = kRed; colour <= kGreen; ++colour) {
@@ -412,7 +446,7 @@ QByteArray ControllerModel::Measurement(Colour colour)
     // One field per group: current in the red lamp, voltage on the green one; 0 when absent.
     QByteArray fields;
     const int groups = groupCount();
-    const LampOutputs outputs = Outputs();
+    const LampOutputs outputs = Outputs(m_clock.LocalNow());
     for (int g = 0; g < groups; ++g)
         fields +=
             outputs[std::size_t(g)][colour] && !m_brokenLamps[std::size_t(g)][colour] ? " 1" : " 0";

@@ -1,6 +1,7 @@
 #pragma once
 
 // lib
+#include "machine/ConflictMonitor.h"
 #include "machine/EmulatorClock.h"
 #include "machine/EmulatorFlash.h"
 #include "machine/EventRecorder.h"
@@ -15,13 +16,16 @@
 
 // Std
 #include <array>
+#include <chrono>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The traffic-light controller as the configurator sees it: one command text in, one answer text
 // out ("SUCCESS:" and the result, or an error text without the marker). Keeps the flash of four
-// rings, the journal and the clock, and runs the project in the flash by that clock.
+// rings, the journal and the clock, runs the project in the flash by that clock, and watches
+// the outputs it drives with its conflict monitor.
 class ControllerModel {
 public:
     enum class Protocol { RingAware, Older };
@@ -45,10 +49,12 @@ public:
     [[nodiscard]] EmulatorFlash& flash() { return m_run->flash; }
     [[nodiscard]] const EmulatorFlash& flash() const { return m_run->flash; }
     [[nodiscard]] EmulatorClock& clock() { return m_clock; }
-    // Starts the run with the flash in place: the power-on event of the journal.
+    // Starts the run with the flash in place: the power-on event of the journal; the rings the
+    // conflict monitor switched to flashing run their plans again.
     void PowerOn();
-    // Writes the journal events up to the clock's present time; every command does it first,
-    // and the program calls it every second so that no event waits for a command.
+    // Checks the outputs of every second up to the clock's present time with the conflict
+    // monitor and writes the journal events; every command does it first, and the program calls
+    // it every second so that no event waits for a command.
     void FollowClock();
     // Every command received is written to the file, one per line.
     bool AttachLog(const QString& path, QString* error);
@@ -78,8 +84,9 @@ private:
     QByteArray State(int ring);
     QByteArray Lines();
     QByteArray Measurement(Colour colour);
-    // Test mode, then a forced service mode, then the running project decide.
-    [[nodiscard]] LampOutputs Outputs();
+    // Test mode, then a forced service mode, then the running project decide; a ring the
+    // conflict monitor switched to flashing overrides them all in its outputs.
+    [[nodiscard]] LampOutputs Outputs(std::chrono::local_seconds when);
     void AddToJournal(const std::vector<QString>& records);
 
     Settings m_settings;
@@ -91,12 +98,28 @@ private:
     LampOutputs m_brokenLamps{};
     Light m_light = Light::None;
     EmulatorClock m_clock;
+    std::optional<std::chrono::local_seconds> m_followed; // the clock's time at the last follow
+    // What decides the outputs of a second: the flash, the commands that switch test mode,
+    // single outputs or the service modes, and the monitor's alarms. The monitor checks a second
+    // again, and the outputs are made again, only when one of them has changed.
+    struct Watched {
+        std::chrono::local_seconds second;
+        std::uint64_t flashGeneration = 0;
+        std::uint64_t serviceChanges = 0;
+        std::uint64_t alarmChanges = 0;
+        bool operator==(const Watched&) const = default;
+    };
+    [[nodiscard]] Watched WatchedAt(std::chrono::local_seconds when) const;
+    std::uint64_t m_serviceChanges = 0;
+    std::optional<Watched> m_watched; // the last second the monitor checked
+    std::optional<std::pair<Watched, LampOutputs>> m_outputs; // the outputs last made
     // The flash and what runs from it refer to each other; kept on the heap together, so that
     // the model can be moved.
     struct RunningFlash {
         EmulatorFlash flash;
         ProjectRunner runner{flash};
         EventRecorder recorder{runner};
+        ConflictMonitor monitor{runner};
     };
     std::unique_ptr<RunningFlash> m_run = std::make_unique<RunningFlash>();
 };

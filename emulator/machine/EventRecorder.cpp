@@ -1,5 +1,8 @@
 #include "machine/EventRecorder.h"
 
+// lib
+#include "machine/ClockReplay.h"
+
 // Qt
 #include <QDateTime>
 
@@ -7,15 +10,6 @@ using namespace std::chrono;
 using Work = RingActivity::Work;
 
 namespace {
-
-constexpr seconds kLongestReplay{3600};
-
-QString Record(local_seconds when, const QString& text)
-{
-    return QDateTime::fromSecsSinceEpoch(when.time_since_epoch().count(), Qt::UTC)
-               .toString(QStringLiteral("dd.MM.yyyy HH:mm:ss "))
-           + text;
-}
 
 QString WorkText(Work work, int program)
 {
@@ -41,6 +35,13 @@ bool SourceSet(const ProjectBlock* block, std::size_t source)
 
 } // namespace
 
+QString JournalRecord(local_seconds when, const QString& text)
+{
+    return QDateTime::fromSecsSinceEpoch(when.time_since_epoch().count(), Qt::UTC)
+               .toString(QStringLiteral("dd.MM.yyyy HH:mm:ss "))
+           + text;
+}
+
 EventRecorder::EventRecorder(ProjectRunner& runner)
     : m_runner(runner)
 {
@@ -50,7 +51,7 @@ std::vector<QString> EventRecorder::PowerOn(local_seconds now)
 {
     for (int ring = 0; ring < layout::kMaxRings; ++ring)
         if (SourceSet(m_runner.RunningBlock(ring), layout::project::kJournalPowerOn))
-            return {Record(now, QStringLiteral("Включение питания"))};
+            return {JournalRecord(now, QStringLiteral("Включение питания"))};
     return {};
 }
 
@@ -75,37 +76,35 @@ void EventRecorder::Compare(const Snapshot& before, const Snapshot& after, local
         if (!(is.work == Work::None ? was.phasesSource : is.phasesSource))
             continue;
         if (was.work != is.work || (is.work == Work::Program && was.program != is.program))
-            records.push_back(Record(when, QStringLiteral("Смена программы: кольцо %1, %2")
-                                               .arg(ring + 1)
-                                               .arg(WorkText(is.work, is.program))));
+            records.push_back(JournalRecord(when, QStringLiteral("Смена программы: кольцо %1, %2")
+                                                      .arg(ring + 1)
+                                                      .arg(WorkText(is.work, is.program))));
         else if (is.work == Work::Program && was.phase != is.phase)
-            records.push_back(Record(when, QStringLiteral("Изменение ФАЗ: кольцо %1, программа "
-                                                          "%2, фаза %3")
-                                               .arg(ring + 1)
-                                               .arg(is.program + 1)
-                                               .arg(is.phase + 1)));
+            records.push_back(
+                JournalRecord(when, QStringLiteral("Изменение ФАЗ: кольцо %1, программа "
+                                                   "%2, фаза %3")
+                                        .arg(ring + 1)
+                                        .arg(is.program + 1)
+                                        .arg(is.phase + 1)));
     }
 }
 
 std::vector<QString> EventRecorder::Advance(local_seconds now)
 {
     std::vector<QString> records;
-    const auto record = [&](local_seconds when) {
-        const auto snapshot = SnapshotAt(when);
-        Compare(m_snapshot, snapshot, when, records);
-        m_snapshot = snapshot;
-    };
     const std::uint64_t generation = m_runner.flashGeneration();
     const bool flashChanged = generation != m_flashGeneration;
     if (!m_last)
         m_snapshot = SnapshotAt(now);
-    else if (now < *m_last || now - *m_last > kLongestReplay)
-        record(now);
-    else if (now == *m_last && flashChanged)
-        record(now);
     else
-        for (auto when = *m_last + seconds{1}; when <= now; when += seconds{1})
-            record(when);
+        for (const auto when : SecondsToFollow(m_last, now)) {
+            // The second already compared, once more only when the flash changed within it.
+            if (when == *m_last && !flashChanged)
+                continue;
+            const auto snapshot = SnapshotAt(when);
+            Compare(m_snapshot, snapshot, when, records);
+            m_snapshot = snapshot;
+        }
     m_last = now;
     m_flashGeneration = generation;
     return records;

@@ -12,11 +12,14 @@
 #include <optional>
 #include <vector>
 
+// A journal record: the time "dd.MM.yyyy HH:mm:ss" and the text.
+[[nodiscard]] QString JournalRecord(std::chrono::local_seconds when, const QString& text);
+
 // Writes the journal events of the running project as the clock goes on: the power on, and
 // every change of program (or special mode) and of phase of each ring, each at the second it
 // happened, for the journal sources the project enables ("Включение питания" for the power on,
-// "Изменение ФАЗ" for programs and phases). A record is the time "dd.MM.yyyy HH:mm:ss" and a
-// text; the caller turns it into the controller's code page.
+// "Изменение ФАЗ" for programs and phases). The caller turns the records into the controller's
+// code page.
 class EventRecorder {
 public:
     explicit EventRecorder(ProjectRunner& runner);
@@ -25,9 +28,9 @@ public:
     [[nodiscard]] std::vector<QString> PowerOn(std::chrono::local_seconds now);
 
     // The changes since the last call, second by second; a change of the flash within the same
-    // second is seen too. The first call only notes where the rings stand. A clock set
-    // backwards, or forwards by more than an hour, is not replayed: what changed across the
-    // jump is recorded at the new time.
+    // second is seen too. The first call only notes where the rings stand. Seconds are visited
+    // as SecondsToFollow says: what changed across a jump of the clock is recorded at the new
+    // time.
     [[nodiscard]] std::vector<QString> Advance(std::chrono::local_seconds now);
 
 private:

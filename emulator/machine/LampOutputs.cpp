@@ -63,24 +63,6 @@ void LightLowerSignal(ConstBytes record, LampOutputs& outputs)
         SwitchOn(record, OutputBytesOf(output).group, outputs);
 }
 
-void LightDirection(ConstBytes record, std::uint8_t lamps, LampOutputs& outputs)
-{
-    const auto type = record[direction::kType];
-    if (type >= kCount) // a type no table names (foreign data) drives nothing
-        return;
-    static constexpr std::array<LampBit, kLampSlots> kLampOfSlot = {kRedLamp, kYellowLamp,
-                                                                    kGreenLamp};
-    const auto& typeSlots = SlotsOfType(type);
-    for (int slot = 0; slot < kLampSlots; ++slot) {
-        const bool lit =
-            (lamps & (typeSlots.arrow ? kGreenLamp : kLampOfSlot[static_cast<std::size_t>(slot)]))
-            != 0;
-        if (lit)
-            for (const Output output : SlotOutputs(typeSlots, static_cast<LampSlot>(slot)))
-                SwitchOn(record, OutputBytesOf(output).group, outputs);
-    }
-}
-
 } // namespace
 
 RingLamps LampsOf(const ProjectBlock& block, const RingActivity& activity)
@@ -103,6 +85,24 @@ RingLamps LampsOf(const ProjectBlock& block, const RingActivity& activity)
     return lamps;
 }
 
+void LightDirection(ConstBytes record, std::uint8_t lamps, LampOutputs& outputs)
+{
+    const auto type = record[direction::kType];
+    if (type >= kCount) // a type no table names (foreign data) drives nothing
+        return;
+    static constexpr std::array<LampBit, kLampSlots> kLampOfSlot = {kRedLamp, kYellowLamp,
+                                                                    kGreenLamp};
+    const auto& typeSlots = SlotsOfType(type);
+    for (int slot = 0; slot < kLampSlots; ++slot) {
+        const bool lit =
+            (lamps & (typeSlots.arrow ? kGreenLamp : kLampOfSlot[static_cast<std::size_t>(slot)]))
+            != 0;
+        if (lit)
+            for (const Output output : SlotOutputs(typeSlots, static_cast<LampSlot>(slot)))
+                SwitchOn(record, OutputBytesOf(output).group, outputs);
+    }
+}
+
 void LightRing(const ProjectBlock& block, const RingLamps& lamps, LampOutputs& outputs)
 {
     std::array<bool, kMaxTramSignals> tramMayGo{};
@@ -121,4 +121,13 @@ void LightRing(const ProjectBlock& block, const RingLamps& lamps, LampOutputs& o
             continue;
         LightLowerSignal(TramLowerSignalRecord(block, k), outputs);
     }
+}
+
+LampOutputs OutputsOfRing(const ProjectBlock& block)
+{
+    RingLamps every;
+    every.directions.fill(kRedLamp | kYellowLamp | kGreenLamp | kMayGo);
+    LampOutputs outputs{};
+    LightRing(block, every, outputs);
+    return outputs;
 }

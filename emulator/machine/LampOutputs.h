@@ -37,3 +37,10 @@ struct RingLamps {
 // outputs. A turn arrow and the arrows of a tram signal are lit while green and dark otherwise;
 // the lower signal of a tram signal is lit while one of its arrows may go.
 void LightRing(const ProjectBlock& block, const RingLamps& lamps, LampOutputs& outputs);
+
+// Switches on the outputs of one direction record for its lamps, its tram signal's lower signal
+// aside.
+void LightDirection(layout::ConstBytes record, std::uint8_t lamps, LampOutputs& outputs);
+
+// Every output that the directions of one ring drive in any of their states.
+[[nodiscard]] LampOutputs OutputsOfRing(const ProjectBlock& block);

@@ -54,13 +54,19 @@ ProjectRunner::Ring& ProjectRunner::Refreshed(int index)
     const auto generation = m_flash.ringGeneration(index);
     if (ring.generation != generation) {
         ring.generation = generation;
-        ring.image = RunnableImage(m_flash, index);
+        auto image = RunnableImage(m_flash, index);
+        // Bytes written again as they were (the same project loaded again) change nothing.
+        if (image && ring.image && *image == *ring.image)
+            return ring;
+        ring.image = std::move(image);
         for (auto& timeline : ring.timelines)
             timeline.reset();
         ring.stretch.reset();
         ring.activityAt.reset();
         ring.activity = {};
         ring.lit.reset();
+        ring.alarmSince.reset();
+        ring.own.reset();
     }
     return ring;
 }
@@ -115,10 +121,17 @@ const RingActivity& ProjectRunner::ActivityAt(int index, std::chrono::local_seco
     // The storage is filled again rather than made anew: a moment is large, and asked for
     // every second.
     ring.activityAt = when;
+    ring.lamps.reset();
     activity.work = Work::None;
     activity.program = 0;
     activity.moment.phase = 0;
     activity.secondsInMode = 0;
+    activity.alarm = ring.alarmSince.has_value();
+    if (activity.alarm) {
+        activity.work = Work::YellowFlashing;
+        activity.secondsInMode = (when - *ring.alarmSince).count();
+        return activity;
+    }
     const ProjectBlock& block = ring.image->project;
     const auto& slot = SlotAt(ring, when);
     if (!slot)
@@ -147,6 +160,29 @@ const RingActivity& ProjectRunner::ActivityAt(int index, std::chrono::local_seco
     return activity;
 }
 
+RingLamps ProjectRunner::LampsAt(int index, std::chrono::local_seconds when)
+{
+    Ring& ring = Refreshed(index);
+    if (!ring.image)
+        return {};
+    const RingActivity& activity = ActivityAt(index, when);
+    if (!ring.lamps)
+        ring.lamps = LampsOf(ring.image->project, activity);
+    return *ring.lamps;
+}
+
+const LampOutputs& ProjectRunner::Lit(Ring& ring, int index, std::chrono::local_seconds when)
+{
+    // Lamps change a few times a cycle, the monitor asks every second: a ring's outputs are lit
+    // again only when its lamps have changed.
+    const RingLamps lamps = LampsAt(index, when);
+    if (!ring.lit || ring.lit->first != lamps) {
+        ring.lit.emplace(lamps, LampOutputs{});
+        LightRing(ring.image->project, lamps, ring.lit->second);
+    }
+    return ring.lit->second;
+}
+
 LampOutputs ProjectRunner::OutputsAt(std::chrono::local_seconds when)
 {
     LampOutputs outputs{};
@@ -154,14 +190,7 @@ LampOutputs ProjectRunner::OutputsAt(std::chrono::local_seconds when)
         Ring& ring = Refreshed(index);
         if (!ring.image)
             continue;
-        // Lamps change a few times a cycle, the monitor asks every second: a ring's outputs
-        // are lit again only when its lamps have changed.
-        const RingLamps lamps = LampsOf(ring.image->project, ActivityAt(index, when));
-        if (!ring.lit || ring.lit->first != lamps) {
-            ring.lit.emplace(lamps, LampOutputs{});
-            LightRing(ring.image->project, lamps, ring.lit->second);
-        }
-        Combine(outputs, ring.lit->second);
+        Combine(outputs, Lit(ring, index, when));
     }
     return outputs;
 }
@@ -170,6 +199,45 @@ std::uint64_t ProjectRunner::flashGeneration() const
 {
     std::uint64_t sum = 0;
     for (int ring = 0; ring < kMaxRings; ++ring)
-        sum += m_flash.ringGeneration(ring);
+        sum += ringGeneration(ring);
     return sum;
+}
+
+std::uint64_t ProjectRunner::ringGeneration(int ring) const
+{
+    return m_flash.ringGeneration(ring);
+}
+
+void ProjectRunner::SwitchToAlarmFlashing(int index, std::chrono::local_seconds since)
+{
+    Ring& ring = Refreshed(index);
+    if (!ring.image)
+        return;
+    ring.alarmSince = since;
+    ring.activityAt.reset();
+    ++m_alarmChanges;
+}
+
+void ProjectRunner::ClearAlarms()
+{
+    for (Ring& ring : m_rings) {
+        ring.alarmSince.reset();
+        ring.activityAt.reset();
+    }
+    ++m_alarmChanges;
+}
+
+void ProjectRunner::ShowAlarms(std::chrono::local_seconds when, LampOutputs& outputs)
+{
+    for (int index = 0; index < kMaxRings; ++index) {
+        Ring& ring = Refreshed(index);
+        if (!ring.image || !ring.alarmSince)
+            continue;
+        if (!ring.own)
+            ring.own = OutputsOfRing(ring.image->project);
+        for (std::size_t group = 0; group < ring.own->size(); ++group)
+            for (std::size_t colour = 0; colour < 3; ++colour)
+                outputs[group][colour] = outputs[group][colour] && !(*ring.own)[group][colour];
+        Combine(outputs, Lit(ring, index, when));
+    }
 }

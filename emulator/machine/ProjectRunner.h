@@ -18,10 +18,10 @@
 // slot in force at a moment of the clock chooses a program or a special mode, and a program runs
 // its phases as fixed phases, its cycle aligned to the start of the slot plus the ring's
 // synchronisation shift when the ring is synchronised. So what a ring does depends only on the
-// flash and the moment asked about.
+// flash and the moment asked about, unless the conflict monitor has switched it to flashing.
 //
 // The rings' images and the cycles of their programs are taken from the flash once and taken
-// again only when a write has touched that ring; the slot in force is looked up once for each
+// again only when a write has changed that ring; the slot in force is looked up once for each
 // stretch of the day in which it stays the same, and what a ring does once for each second (the
 // journal and the monitor's poll ask about the same seconds).
 class ProjectRunner {
@@ -32,10 +32,26 @@ public:
     [[nodiscard]] const ProjectBlock* RunningBlock(int ring);
     // Valid until the next call.
     [[nodiscard]] const RingActivity& ActivityAt(int ring, std::chrono::local_seconds when);
+    // What the directions of a ring show at a moment (nothing when it does not run).
+    [[nodiscard]] RingLamps LampsAt(int ring, std::chrono::local_seconds when);
     // The lamp outputs of every running ring at a moment.
     [[nodiscard]] LampOutputs OutputsAt(std::chrono::local_seconds when);
     // Changes whenever a write or an erase touches any ring of the flash.
     [[nodiscard]] std::uint64_t flashGeneration() const;
+    // Changes whenever a write or an erase touches the ring.
+    [[nodiscard]] std::uint64_t ringGeneration(int ring) const;
+
+    // The conflict monitor switches a running ring to yellow flashing from `since`: whatever
+    // its plans say and whatever the clock does, until a write changes the ring's image (a load
+    // of another project, an erase) or the controller powers on (ClearAlarms).
+    void SwitchToAlarmFlashing(int ring, std::chrono::local_seconds since);
+    void ClearAlarms();
+    // Changes whenever a ring is switched to alarm flashing or the alarms are cleared.
+    [[nodiscard]] std::uint64_t alarmChanges() const { return m_alarmChanges; }
+    // The rings switched to alarm flashing take back every output of their directions, whoever
+    // lit it (another ring on a shared output, test mode, a service mode), and show their
+    // flashing in them.
+    void ShowAlarms(std::chrono::local_seconds when, LampOutputs& outputs);
 
 private:
     // The slot in force (or none) from `from` up to, not including, `to`.
@@ -51,13 +67,18 @@ private:
         std::optional<SlotStretch> stretch;
         std::optional<std::chrono::local_seconds> activityAt; // when `activity` was asked for
         RingActivity activity;
+        std::optional<RingLamps> lamps; // of `activity`, once asked for
         std::optional<std::pair<RingLamps, LampOutputs>> lit; // the outputs last lit
+        std::optional<std::chrono::local_seconds> alarmSince;
+        std::optional<LampOutputs> own; // every output of the ring's directions
     };
 
     Ring& Refreshed(int ring);
+    const LampOutputs& Lit(Ring& ring, int index, std::chrono::local_seconds when);
     static const std::optional<SlotInForce>& SlotAt(Ring& ring, std::chrono::local_seconds when);
     const ProgramTimeline& Timeline(Ring& ring, int program);
 
     const EmulatorFlash& m_flash;
     std::array<Ring, layout::kMaxRings> m_rings;
+    std::uint64_t m_alarmChanges = 0;
 };

@@ -127,3 +127,13 @@ std::string FindingText(const Finding& finding)
     const char* severity = finding.severity() == Severity::Error ? "Ошибка" : "Предупреждение";
     return std::string(severity) + ": " + Place(finding) + Body(finding);
 }
+
+std::string FindingListText(const std::vector<Finding>& findings, std::size_t lines)
+{
+    std::string text;
+    for (std::size_t k = 0; k < findings.size() && k < lines; ++k)
+        text += FindingText(findings[k]) + "\n";
+    if (findings.size() > lines)
+        text += "… и еще " + std::to_string(findings.size() - lines) + "\n";
+    return text;
+}

@@ -1,7 +1,9 @@
 #pragma once
 
 // Std
+#include <cstddef>
 #include <string>
+#include <vector>
 
 // What the safety verification can find. Errors put conflicting traffic on the street; warnings
 // name what a project should not hold but the street survives.
@@ -52,5 +54,7 @@ struct Finding {
 
 // The finding as one line of text in Russian, its severity first.
 [[nodiscard]] std::string FindingText(const Finding& finding);
+// The findings one per line, at most `lines` of them and then how many more there are.
+[[nodiscard]] std::string FindingListText(const std::vector<Finding>& findings, std::size_t lines);
 // A name of the kind for scripts: "conflicting_greens", "short_intergreen", ...
 [[nodiscard]] const char* FindingKindName(FindingKind kind);

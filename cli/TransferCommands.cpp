@@ -19,12 +19,13 @@ int RunDownload(const CommandLine& line, QTextStream& out, QTextStream& err);
 const CliCommand kUpload{
     .name = "upload",
     .summary = "loads IN into the controller as \"Загрузить проект в ДК\" does; --yes loads ring 1 "
-               "alone into a controller without rings; exit 3 when a check refuses, 5 when the "
-               "load fails",
+               "alone into a controller without rings and a project with safety warnings; exit 3 "
+               "when a check or a safety error refuses, 5 when the load fails",
     .arguments = {{"IN", "the project file"}},
     .options = WithLinkOptions(
         {{.name = "yes",
-          .help = "answer Yes to \"Не поддерживаются кольца. Грузим 1 кольцо?\" (No without it)"},
+          .help = "answer Yes to \"Не поддерживаются кольца. Грузим 1 кольцо?\" and to loading "
+                  "despite the warnings of the safety verification (No without it)"},
          {.name = "verify",
           .help = "read the loaded rings back and compare them before reporting success; always "
                   "done over UDP"}}),
@@ -81,11 +82,21 @@ public:
     }
     bool AskLoadOneRing(const QString& caption, const QString& text) override
     {
+        return Answer(caption, text);
+    }
+    // The warnings are printed; --yes loads despite them.
+    bool AskLoadWithWarnings(const QString& caption, const QString& text) override
+    {
+        return Answer(caption, text);
+    }
+
+private:
+    bool Answer(const QString& caption, const QString& text)
+    {
         m_err << caption << ' ' << text << (m_answerYes ? " Да" : " Нет") << Qt::endl;
         return m_answerYes;
     }
 
-private:
     QTextStream& m_err;
     bool m_answerYes;
     int m_percent = 0;

@@ -4,9 +4,9 @@
 #include "model/ProjectStore.h"
 #include "params/DirectionRules.h"
 #include "params/TemplateCheck.h"
+#include "safety/RingChecks.h"
 
 // Std
-#include <map>
 #include <utility>
 
 namespace {
@@ -22,20 +22,16 @@ std::string ColourText(std::uint8_t colour)
 // group together): the first output that ring `second` shares with ring `first`, if any.
 std::optional<std::string> SharedOutput(const ProjectStore& store, int first, int second)
 {
-    std::map<std::pair<int, int>, std::string> owners;
-    for (const DrivenOutput& output : DrivenOutputs(store.projectBlockOfRing(first)))
-        owners.emplace(std::pair{output.group, output.colour}, output.owner);
-    for (const DrivenOutput& output : DrivenOutputs(store.projectBlockOfRing(second))) {
-        const auto owner = owners.find({output.group, output.colour});
-        if (owner == owners.end())
-            continue;
-        return "Ошибка проекта: кольца " + std::to_string(first + 1) + " и "
-               + std::to_string(second + 1) + " управляют одним выходом: группа "
-               + std::to_string(output.group) + ", " + ColourText(output.colour) + " (кольцо "
-               + std::to_string(first + 1) + ", " + owner->second + "; кольцо "
-               + std::to_string(second + 1) + ", " + output.owner + ")";
-    }
-    return std::nullopt;
+    const auto shared =
+        OutputsDrivenByBoth(store.projectBlockOfRing(first), store.projectBlockOfRing(second));
+    if (shared.empty())
+        return std::nullopt;
+    const auto& output = shared.front();
+    return "Ошибка проекта: кольца " + std::to_string(first + 1) + " и "
+           + std::to_string(second + 1) + " управляют одним выходом: группа "
+           + std::to_string(output.group) + ", " + ColourText(output.colour) + " (кольцо "
+           + std::to_string(first + 1) + ", " + output.firstOwner + "; кольцо "
+           + std::to_string(second + 1) + ", " + output.secondOwner + ")";
 }
 
 } // namespace

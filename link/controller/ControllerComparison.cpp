@@ -28,6 +28,10 @@ public:
     {
         return m_window.AskLoadOneRing(caption, text);
     }
+    bool AskLoadWithWarnings(const QString& caption, const QString& text) override
+    {
+        return m_window.AskLoadWithWarnings(caption, text);
+    }
 
 private:
     TransferFeedback& m_window;

@@ -7,6 +7,7 @@
 #include "model/ProjectStore.h"
 #include "qt/ByteView.h"
 #include "qt/Cp1251.h"
+#include "safety/Verifier.h"
 
 // Qt
 #include <QCoreApplication>
@@ -231,6 +232,27 @@ ProjectTransfer::UploadResult ProjectTransfer::UploadProject()
     return result;
 }
 
+bool ProjectTransfer::SafetyVerified()
+{
+    // Enough lines to see what is wrong; a project with more findings is checked in the window.
+    constexpr std::size_t kListedFindings = 20;
+    const auto findings = VerifyProject(m_store);
+    if (findings.empty())
+        return true;
+    const QString list = QString::fromStdString(FindingListText(findings, kListedFindings));
+    if (HasErrors(findings)) {
+        m_feedback.Notify(TransferNotice::Refused, QStringLiteral("Отменено!"),
+                          QStringLiteral("Проверка безопасности нашла ошибки, проект не "
+                                         "загружен:\n")
+                              + list);
+        return false;
+    }
+    return m_feedback.AskLoadWithWarnings(
+        QStringLiteral("Проверка безопасности"),
+        QStringLiteral("Проверка безопасности нашла предупреждения:\n") + list
+            + QStringLiteral("Загрузить проект в ДК?"));
+}
+
 ProjectTransfer::UploadResult ProjectTransfer::RunUpload()
 {
     if (const auto refusal = LoadRefusalText(m_store)) {
@@ -238,6 +260,8 @@ ProjectTransfer::UploadResult ProjectTransfer::RunUpload()
                           QString::fromStdString(*refusal));
         return UploadResult::Refused;
     }
+    if (!SafetyVerified())
+        return UploadResult::Refused;
     m_feedback.ClearStatusLog();
     m_feedback.StopMonitor();
     if (!m_link.OpenLink())

@@ -40,6 +40,9 @@ public:
     virtual void Notify(TransferNotice notice, const QString& caption, const QString& text) = 0;
     // The question whether to load ring 1 alone into a controller without rings; true for Yes.
     virtual bool AskLoadOneRing(const QString& caption, const QString& text) = 0;
+    // The question whether to load a project whose safety verification gave warnings (and no
+    // error); true for Yes.
+    virtual bool AskLoadWithWarnings(const QString& caption, const QString& text) = 0;
 };
 
 // A transfer with nobody watching: nothing is shown, and the one question has its answer ready.
@@ -58,6 +61,8 @@ public:
     void StopMonitor() override {}
     void Notify(TransferNotice, const QString&, const QString&) override {}
     bool AskLoadOneRing(const QString&, const QString&) override { return m_loadOneRing; }
+    // Errors refuse a load all the same; warnings go through as nobody is there to read them.
+    bool AskLoadWithWarnings(const QString&, const QString&) override { return true; }
 
 private:
     bool m_loadOneRing;
@@ -131,6 +136,9 @@ private:
     // Ring `ring` of the bytes this load sends.
     [[nodiscard]] layout::ConstBytes SentRing(int ring) const;
     UploadResult RunUpload();
+    // Runs the safety verification before a load: false when an error refuses the load or the
+    // user declines to load despite the warnings.
+    bool SafetyVerified();
     // Reads the first `rings` rings back; false at the first that differs from what was sent.
     bool VerifyLoadedRings(int rings);
     int RunDownload();

@@ -4,6 +4,7 @@
 #include "link/FakeController.h"
 #include "params/DirectionRules.h"
 #include "support/AppFixture.h"
+#include "support/SafetyProjects.h"
 
 // Qt
 #include <QAction>
@@ -165,6 +166,47 @@ TEST_F(ControllerWindowTest, ARefusedLoadLeavesBothButtonsIdle)
     EXPECT_EQ(dialogs.shown[0].buttons, QMessageBox::Yes | QMessageBox::No);
     ExpectIdleButtons();
     EXPECT_TRUE(controller.sent.empty());
+}
+
+// The safety verification before a load: an error refuses with the list, a warning asks and
+// only Yes loads.
+TEST_F(ControllerWindowTest, ThePlantedFaultsOfTheSafetyVerificationStopOrAskBeforeALoad)
+{
+    const auto faults = safetyprojects::PlantedFaults();
+    const auto plant = [&](const char* name) {
+        safetyprojects::MakeSoundCrossing(*store);
+        for (const auto& fault : faults)
+            if (fault.name == name) {
+                fault.plant(*store);
+                return QString::fromStdString(FindingText(fault.findings[0]));
+            }
+        return QString();
+    };
+    const QString error = plant("short intergreen through an extra time");
+    dialogs.answers.push_back(QMessageBox::Yes);
+    QTest::mouseClick(button("Button3"), Qt::LeftButton);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("Отменено!"));
+    EXPECT_TRUE(dialogs.shown[0].text.contains(error)) << dialogs.shown[0].text.toStdString();
+    EXPECT_TRUE(controller.sent.empty());
+    ExpectIdleButtons();
+
+    const QString warning = plant("basic time under its minimum");
+    dialogs.shown.clear();
+    dialogs.answers.push_back(QMessageBox::No);
+    QTest::mouseClick(button("Button3"), Qt::LeftButton);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("Проверка безопасности"));
+    EXPECT_TRUE(dialogs.shown[0].text.contains(warning));
+    EXPECT_EQ(dialogs.shown[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_TRUE(controller.sent.empty());
+
+    dialogs.shown.clear();
+    dialogs.answers.push_back(QMessageBox::Yes);
+    QTest::mouseClick(button("Button3"), Qt::LeftButton);
+    EXPECT_FALSE(controller.sent.empty());
+    EXPECT_EQ(dialogs.shown.back().text, QStringLiteral("Проект успешно загружен!"));
+    ExpectIdleButtons();
 }
 
 TEST_F(ControllerWindowTest, WatchWithALinkThatDoesNotOpenStaysPressedWithoutPolling)

@@ -147,6 +147,8 @@ TEST_F(EmulatorTransferTest, FourRingsSurviveTenPercentOfAnswersLost)
             faults = FaultInjector(FaultInjector::Settings{0.1, 0, 0, 7});
     };
     MakeRings(*store, 4, 5);
+    // Directions beyond the first two open in no phase: the safety warning is answered Yes.
+    feedback.answerYes = true;
     ASSERT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Loaded);
     const auto expected = StampedSlots(4);
     const auto commands = Commands();
@@ -240,6 +242,8 @@ TEST_F(EmulatorTransferTest, ACancelWhileRingThreeIsReadKeepsTwoRings)
 {
     StartUdp();
     MakeRings(*store, 4, 5);
+    // Directions beyond the first two open in no phase: the safety warning is answered Yes.
+    feedback.answerYes = true;
     ASSERT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Loaded);
     feedback.onStatusLine = [&](const QString& line) {
         if (line == QStringLiteral("Выгружаем конфигурацию: 3 кольцо."))

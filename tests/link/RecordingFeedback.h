@@ -53,6 +53,11 @@ public:
         questions << caption + QStringLiteral(": ") + text;
         return answerYes;
     }
+    bool AskLoadWithWarnings(const QString& caption, const QString& text) override
+    {
+        questions << caption + QStringLiteral(": ") + text;
+        return answerYes;
+    }
 
     [[nodiscard]] QString lastNotice() const
     {

@@ -2,6 +2,7 @@
 #include "cli/CliRunner.h"
 #include "model/ProjectFile.h"
 #include "support/EmulatorProcess.h"
+#include "support/SafetyProjects.h"
 #include "support/TestProjects.h"
 
 // Qt
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 
 // Std
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -37,10 +39,55 @@ protected:
         return path;
     }
 
+    // The sound crossing of the safety tests with `fault` planted.
+    QString Crossing(const char* name, const safetyprojects::PlantedFault& fault)
+    {
+        const QString path = Path(name);
+        auto store = std::make_unique<ProjectStore>();
+        safetyprojects::MakeSoundCrossing(*store);
+        fault.plant(*store);
+        QString error;
+        EXPECT_TRUE(SaveProjectFile(*store, path, &error)) << error.toStdString();
+        return path;
+    }
+
     QTemporaryDir dir;
 };
 
+const safetyprojects::PlantedFault& Fault(const std::string& name)
+{
+    static const auto faults = safetyprojects::PlantedFaults();
+    return *std::find_if(faults.begin(), faults.end(),
+                         [&](const auto& fault) { return fault.name == name; });
+}
+
 } // namespace
+
+// An error refuses the load whatever --yes says; warnings are printed and --yes loads.
+TEST_F(TransferCliTest, SafetyErrorsRefuseAndWarningsLoadOnlyWithYes)
+{
+    EmulatorProcess emulator;
+    const auto& error = Fault("short intergreen through an extra time");
+    const QString refused = Crossing("error.virm", error);
+    auto result = RunCli(QStringList{QStringLiteral("upload"), refused, QStringLiteral("--yes")}
+                         + Link(emulator));
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_TRUE(result.err.contains(QString::fromStdString(FindingText(error.findings[0]))))
+        << result.err.toStdString();
+    EXPECT_FALSE(result.err.contains(QStringLiteral("Загружаем кольцо")));
+
+    const auto& warning = Fault("basic time under its minimum");
+    const QString asked = Crossing("warning.virm", warning);
+    result = RunCli(QStringList{QStringLiteral("upload"), asked} + Link(emulator));
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_TRUE(result.err.contains(QString::fromStdString(FindingText(warning.findings[0]))));
+    EXPECT_TRUE(result.err.contains(QStringLiteral("Загрузить проект в ДК? Нет")));
+    result = RunCli(QStringList{QStringLiteral("upload"), asked, QStringLiteral("--yes")}
+                    + Link(emulator));
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(QStringLiteral("Загрузить проект в ДК? Да")));
+    EXPECT_TRUE(result.err.contains(QStringLiteral("Всё загружено!")));
+}
 
 TEST_F(TransferCliTest, UploadThenDownloadTwoRings)
 {

@@ -1,4 +1,5 @@
 // lib
+#include "controller/LoadChecks.h"
 #include "controller/ProjectTransfer.h"
 #include "link/FakeController.h"
 #include "link/RecordingFeedback.h"
@@ -6,6 +7,8 @@
 #include "model/ProjectStore.h"
 #include "params/DirectionRules.h"
 #include "params/TemplateCheck.h"
+#include "safety/Verifier.h"
+#include "support/SafetyProjects.h"
 #include "support/TestProjects.h"
 
 // Std
@@ -97,6 +100,8 @@ TEST_F(TransferTest, TwoRingUploadWritesBothRingsAndErasesTheOthers)
 TEST_F(TransferTest, FourRingUploadIsReadBackByteForByte)
 {
     MakeRings(*store, 4, 3);
+    // Directions beyond the first two open in no phase: the safety warning is answered Yes.
+    feedback.answerYes = true;
     store->SelectRing(2, true);
     ASSERT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Loaded);
     const auto last = controller.sentStartingWith("progs_flashwr 68078 ");
@@ -292,6 +297,46 @@ TEST_F(TransferTest, ARefusedLoadLeavesTheControllerUntouched)
         EXPECT_TRUE(feedback.notices[0].text.startsWith(QString::fromUtf8(c.text)));
         EXPECT_FALSE(engine->uploadRunning());
         EXPECT_EQ(feedback.runningChanges, 2);
+    }
+}
+
+// A planted fault refuses the load when it is an error, listing every finding; warnings are
+// listed in a question, and only Yes loads. The checks that refuse on their own come first.
+TEST_F(TransferTest, TheSafetyVerificationRefusesErrorsAndAsksAboutWarnings)
+{
+    for (const auto& fault : safetyprojects::PlantedFaults()) {
+        SCOPED_TRACE(fault.name);
+        for (const bool yes : {false, true}) {
+            safetyprojects::MakeSoundCrossing(*store);
+            fault.plant(*store);
+            if (LoadRefusalText(*store))
+                continue;
+            feedback = {};
+            feedback.answerYes = yes;
+            controller.sent.clear();
+            const auto result = engine->UploadProject();
+            const QString shown = !feedback.questions.isEmpty()
+                                      ? feedback.questions.join(QLatin1Char('\n'))
+                                      : feedback.notices.front().text;
+            for (const auto& finding : fault.findings)
+                EXPECT_TRUE(shown.contains(QString::fromStdString(FindingText(finding))))
+                    << shown.toStdString();
+            if (HasErrors(fault.findings)) {
+                EXPECT_EQ(result, ProjectTransfer::UploadResult::Refused);
+                EXPECT_TRUE(feedback.questions.isEmpty());
+                ASSERT_EQ(feedback.notices.size(), 1u);
+                EXPECT_EQ(feedback.notices[0].kind, TransferNotice::Refused);
+                EXPECT_TRUE(shown.startsWith(
+                    QStringLiteral("Проверка безопасности нашла ошибки, проект не загружен:")));
+            } else {
+                EXPECT_EQ(result, yes ? ProjectTransfer::UploadResult::Loaded
+                                      : ProjectTransfer::UploadResult::Refused);
+                ASSERT_EQ(feedback.questions.size(), 1);
+                EXPECT_TRUE(shown.startsWith(QStringLiteral(
+                    "Проверка безопасности: Проверка безопасности нашла предупреждения:")));
+            }
+            EXPECT_EQ(controller.sent.empty(), result == ProjectTransfer::UploadResult::Refused);
+        }
     }
 }
 

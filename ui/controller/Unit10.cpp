@@ -569,3 +569,8 @@ bool TForm10::AskLoadOneRing(const QString& caption, const QString& text)
 {
     return Confirm(caption, text);
 }
+
+bool TForm10::AskLoadWithWarnings(const QString& caption, const QString& text)
+{
+    return Confirm(caption, text);
+}

@@ -84,6 +84,7 @@ private: // transfer feedback
     void RunningChanged() override;
     void Notify(TransferNotice notice, const QString& caption, const QString& text) override;
     bool AskLoadOneRing(const QString& caption, const QString& text) override;
+    bool AskLoadWithWarnings(const QString& caption, const QString& text) override;
 
 private: // service frame
     bool Confirm(const QString& caption, const QString& text) override;

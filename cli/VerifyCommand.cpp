@@ -1,0 +1,93 @@
+// The safety verification of a project: every program the day plans run, second by second.
+
+// lib
+#include "cli/CommandLine.h"
+#include "cli/JsonOutput.h"
+#include "model/ProjectStore.h"
+#include "safety/Verifier.h"
+
+namespace {
+
+int RunVerify(const CommandLine& line, QTextStream& out, QTextStream& err);
+
+const CliCommand kVerify{
+    .name = "verify",
+    .summary = "checks what the lamps of every running program show second by second: one line "
+               "per finding; exit 3 when an error is found",
+    .arguments = {{"IN", "the project file"}},
+    .options = {{.name = "ring",
+                 .valueName = "R",
+                 .help = "only ring R (shared outputs: those of ring R)",
+                 .range = CliRange{1, layout::kMaxRings}},
+                {.name = "programs",
+                 .valueName = "used|all",
+                 .help = "the programs the day plans run (used, the default) or all 32"},
+                {.name = "json", .help = "print one JSON object per line instead of the text"}},
+    .exitStatuses = {{kExitOk, "nothing found, or warnings only (printed)"},
+                     {kExitFileError, "IN cannot be read or holds no complete ring image"},
+                     kUsageExitStatus,
+                     {kExitCheckFailed, "an error was found"}},
+    .run = &RunVerify};
+const CommandRegistration kRegisterVerify(kVerify);
+
+// A 0-based number as JSON: 1-based, or null where the finding has no such place.
+Json Place(int zeroBased)
+{
+    return zeroBased >= 0 ? Json(zeroBased + 1) : Json(nullptr);
+}
+
+Json Seconds(int seconds)
+{
+    return seconds >= 0 ? Json(seconds) : Json(nullptr);
+}
+
+Json FindingJson(const Finding& f)
+{
+    Json directions = Json::array();
+    for (const int d : {f.firstDirection, f.secondDirection})
+        if (d >= 0)
+            directions.push_back(d + 1);
+    return {{"severity", f.severity() == Severity::Error ? "error" : "warning"},
+            {"check", FindingKindName(f.kind)},
+            {"ring", Place(f.ring)},
+            {"program", Place(f.program)},
+            {"phase", Place(f.phase)},
+            {"second", Seconds(f.second)},
+            {"seconds", f.second >= 0 ? Json(f.seconds) : Json(nullptr)},
+            {"directions", directions},
+            {"template", Place(f.templateIndex)},
+            {"required", Seconds(f.required)},
+            {"actual", Seconds(f.actual)},
+            {"text", FindingText(f)}};
+}
+
+int RunVerify(const CommandLine& line, QTextStream& out, QTextStream& err)
+{
+    VerifyOptions options;
+    if (line.isSet("ring"))
+        options.ring = line.number("ring", 1) - 1;
+    if (line.isSet("programs")) {
+        const QString programs = line.value("programs");
+        if (programs != QStringLiteral("used") && programs != QStringLiteral("all"))
+            return line.usageError(
+                QStringLiteral("--programs %1: expected used or all").arg(programs), err);
+        options.allPrograms = programs == QStringLiteral("all");
+    }
+    const QString path = line.arguments()[0];
+    auto store = OpenProjectForCli(path, err);
+    if (!store)
+        return kExitFileError;
+    if (options.ring && !RingOfProject(*store, *options.ring + 1, path, err))
+        return kExitFileError;
+
+    const auto findings = VerifyProject(*store, options);
+    for (const Finding& finding : findings) {
+        if (line.isSet("json"))
+            PrintJson(out, FindingJson(finding));
+        else
+            out << QString::fromStdString(FindingText(finding)) << Qt::endl;
+    }
+    return HasErrors(findings) ? kExitCheckFailed : kExitOk;
+}
+
+} // namespace

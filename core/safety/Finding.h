@@ -1,0 +1,60 @@
+#pragma once
+
+// Std
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// What the safety verification can find. Errors put conflicting traffic on the street; warnings
+// name what a project should not hold but the street survives.
+enum class FindingKind {
+    ConflictingGreens, // two conflicting directions have right of way in the same second
+    ShortIntergreen, // a direction turns green before the conflict time after another's green
+    SharedOutput, // one lamp output driven by two rings
+    BasicUnderMinimum, // a phase's basic time under its minimum time
+    ShortGreen, // a green shorter than the ring's minimal green
+    ShortRed, // a red shorter than the ring's minimal red
+    PhaseOverMaximum, // a phase's basic time over the ring's maximal phase duration
+    OneSidedFlag, // a conflict flag set in one order only
+    TimeWithoutFlag, // a conflict time whose flag is clear
+    TemplateByte, // a template state byte other than 0 and 1
+    DirectionNeverOpen, // a direction that no phase of a running program opens
+    ProgramWithoutPhases, // a program a day plan runs, stored with no phases
+};
+
+enum class Severity { Error, Warning };
+
+[[nodiscard]] Severity SeverityOf(FindingKind kind);
+
+// One finding. Numbers are 0-based; -1 where the finding has no such place.
+struct Finding {
+    FindingKind kind = FindingKind::ConflictingGreens;
+    int ring = -1;
+    int program = -1;
+    int phase = -1;
+    // The stretch of the cycle the finding concerns: both greens at once, the intergreen from
+    // the end of one green to the start of the other (one second at the start when it is 0),
+    // the green or red that is too short, the basic takt of the phase.
+    int second = -1;
+    int seconds = 0;
+    int firstDirection = -1; // of a pair: the one whose green ends first, or the flag's row
+    int secondDirection = -1;
+    int templateIndex = -1;
+    int required = -1; // seconds, the limit the project states
+    int actual = -1; // seconds, what the timeline gives
+    // Shared output: the other ring and the output, with the words that name both owners.
+    int otherRing = -1;
+    int group = -1;
+    int colour = -1;
+    std::string owners = {};
+
+    [[nodiscard]] Severity severity() const { return SeverityOf(kind); }
+    bool operator==(const Finding&) const = default;
+};
+
+// The finding as one line of text in Russian, its severity first.
+[[nodiscard]] std::string FindingText(const Finding& finding);
+// The findings one per line, at most `lines` of them and then how many more there are.
+[[nodiscard]] std::string FindingListText(const std::vector<Finding>& findings, std::size_t lines);
+// A name of the kind for scripts: "conflicting_greens", "short_intergreen", ...
+[[nodiscard]] const char* FindingKindName(FindingKind kind);

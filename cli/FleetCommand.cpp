@@ -34,9 +34,10 @@ int RunFleet(const CommandLine& line, QTextStream& out, QTextStream& err);
 
 const CliCommand kFleet{
     .name = "fleet",
-    .summary = "runs COMMAND on every controller of the inventory file INVENTORY, many at once, and "
-               "prints one row per controller; configvirm-cli fleet INVENTORY COMMAND --help "
-               "explains each command",
+    .summary =
+        "runs COMMAND on every controller of the inventory file INVENTORY, many at once, and "
+        "prints one row per controller; configvirm-cli fleet INVENTORY COMMAND --help "
+        "explains each command",
     .arguments = {{"INVENTORY", "CSV file in UTF-8 with the header name,link,project,tags"},
                   {"COMMAND",
                    "ping, compare, upload, download, clock or journal, followed by its options",
@@ -80,7 +81,7 @@ const CliOption kOutOption{.name = "out",
 
 // The action a fleet command runs on each controller, or nothing after a usage error.
 using ActionReader = std::optional<FleetRunner::Action> (*)(const CommandLine& line,
-                                                             QTextStream& err);
+                                                            QTextStream& err);
 
 // A command of the fleet: its declaration gives its help and its parser (it runs through the
 // fleet command, which knows the inventory, so it has no run function of its own).
@@ -249,8 +250,7 @@ int RunFleetCommand(const FleetCommand& command, const CommandLine& line, const 
                                    .arg(QString::fromStdString(unmatched.front())),
                                err);
     if (command.writesFiles && !QDir().mkpath(line.value("out"))) {
-        err << "configvirm-cli: " << line.value("out") << ": the folder cannot be made"
-            << Qt::endl;
+        err << "configvirm-cli: " << line.value("out") << ": the folder cannot be made" << Qt::endl;
         return kExitFileError;
     }
 

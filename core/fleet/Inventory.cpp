@@ -129,7 +129,8 @@ std::vector<std::string> SplitTags(std::string_view text)
         const auto tag = Trimmed(text.substr(0, semicolon));
         if (!tag.empty())
             tags.emplace_back(tag);
-        text = semicolon == std::string_view::npos ? std::string_view{} : text.substr(semicolon + 1);
+        text =
+            semicolon == std::string_view::npos ? std::string_view{} : text.substr(semicolon + 1);
     }
     return tags;
 }
@@ -255,7 +256,8 @@ namespace {
 
 bool EntryMatches(const InventoryEntry& entry, const std::string& word)
 {
-    return entry.name == word || std::find(entry.tags.begin(), entry.tags.end(), word) != entry.tags.end();
+    return entry.name == word
+           || std::find(entry.tags.begin(), entry.tags.end(), word) != entry.tags.end();
 }
 
 } // namespace
@@ -281,9 +283,9 @@ std::vector<std::string> UnmatchedWords(const std::vector<InventoryEntry>& entri
     std::vector<std::string> unmatched;
     std::copy_if(words.begin(), words.end(), std::back_inserter(unmatched),
                  [&entries](const std::string& word) {
-                     return std::none_of(entries.begin(), entries.end(), [&word](const auto& entry) {
-                         return EntryMatches(entry, word);
-                     });
+                     return std::none_of(
+                         entries.begin(), entries.end(),
+                         [&word](const auto& entry) { return EntryMatches(entry, word); });
                  });
     return unmatched;
 }

@@ -29,42 +29,6 @@ FleetOutcome Outcome(FleetStatus status, QString detail, Json data = Json::objec
     return {status, std::move(detail), std::move(data)};
 }
 
-// A transfer that nobody watches: the answer to its one question is given beforehand, and its
-// last message box is kept as the reason of a failure.
-class RecordedFeedback final : public TransferFeedback {
-public:
-    explicit RecordedFeedback(bool loadOneRing = false)
-        : m_loadOneRing(loadOneRing)
-    {
-    }
-
-    void AddStatusLine(const QString&) override {}
-    void ClearStatusLog() override {}
-    void AddPacketLine(const QString&) override {}
-    void SetProgress(int) override {}
-    void SetStatusText(const QString&) override {}
-    void RunningChanged() override {}
-    void StopMonitor() override {}
-    void Notify(TransferNotice, const QString& caption, const QString& text) override
-    {
-        m_message = QStringLiteral("%1 %2").arg(caption, text).replace(QLatin1Char('\n'),
-                                                                        QLatin1Char(' '));
-    }
-    bool AskLoadOneRing(const QString& caption, const QString& text) override
-    {
-        m_message = QStringLiteral("%1 %2 %3").arg(caption, text,
-                                                   m_loadOneRing ? QStringLiteral("Да")
-                                                                 : QStringLiteral("Нет"));
-        return m_loadOneRing;
-    }
-
-    [[nodiscard]] const QString& message() const { return m_message; }
-
-private:
-    bool m_loadOneRing;
-    QString m_message;
-};
-
 // The status line of a service action, kept as the reason of a failure.
 class RecordedFrame final : public ServiceFrame {
 public:
@@ -138,13 +102,11 @@ FleetOutcome Compare(FleetController& controller)
     const auto project = OpenProjectOfRecord(controller, problem);
     if (!project)
         return Outcome(FleetStatus::Failed, problem);
-    RecordedFeedback feedback;
+    SilentTransferFeedback feedback;
     ControllerComparison comparison(controller.link, feedback);
     const auto differences = comparison.Compare(*project);
     if (!differences)
-        return Outcome(FleetStatus::Failed, feedback.message().isEmpty()
-                                                ? QStringLiteral("no ring could be read")
-                                                : feedback.message());
+        return Outcome(FleetStatus::Failed, feedback.lastMessage());
     Json data{{"differences", DifferencesDocument(*differences)["differences"]}};
     if (differences->empty())
         return Outcome(FleetStatus::Ok, QStringLiteral("the controller holds the project"),
@@ -162,20 +124,19 @@ FleetOutcome Upload(FleetController& controller, bool loadOneRing, bool verify)
     const auto project = OpenProjectOfRecord(controller, problem);
     if (!project)
         return Outcome(FleetStatus::Failed, problem);
-    RecordedFeedback feedback(loadOneRing);
+    SilentTransferFeedback feedback(loadOneRing);
     ProjectTransfer engine(controller.link, *project, feedback);
     engine.setVerifyLoad(controller.entry.link.udp || verify);
     switch (engine.UploadProject()) {
     case ProjectTransfer::UploadResult::Loaded:
         return Outcome(FleetStatus::Ok,
-                       engine.verifyLoad()
-                           ? QStringLiteral("loaded, read back and compared")
-                           : QStringLiteral("loaded"),
+                       engine.verifyLoad() ? QStringLiteral("loaded, read back and compared")
+                                           : QStringLiteral("loaded"),
                        Json{{"verified", engine.verifyLoad()}});
     case ProjectTransfer::UploadResult::Refused:
-        return Outcome(FleetStatus::Refused, feedback.message());
+        return Outcome(FleetStatus::Refused, feedback.lastMessage());
     default:
-        return Outcome(FleetStatus::Failed, feedback.message());
+        return Outcome(FleetStatus::Failed, feedback.lastMessage());
     }
 }
 
@@ -183,11 +144,11 @@ FleetOutcome Download(FleetController& controller, const QString& folder)
 {
     auto store = std::make_unique<ProjectStore>();
     store->NewProject();
-    RecordedFeedback feedback;
+    SilentTransferFeedback feedback;
     ProjectTransfer engine(controller.link, *store, feedback);
     const int rings = engine.DownloadProject().value_or(0);
     if (rings == 0)
-        return Outcome(FleetStatus::Failed, feedback.message());
+        return Outcome(FleetStatus::Failed, feedback.lastMessage());
     const QString path = FilePath(folder, controller, ".virm");
     store->StoreCurrentRing();
     QString error;
@@ -214,10 +175,11 @@ FleetOutcome SetClock(FleetController& controller, const QDateTime& time)
     ServiceCommands commands(controller.link, frame);
     const QString text = QString::fromLatin1(ClockText(time));
     if (commands.SetClock(time) != CommandOutcome::Succeeded)
-        return Outcome(FleetStatus::Failed,
-                       frame.status().isEmpty() ? QStringLiteral("the link did not open")
+        return Outcome(FleetStatus::Failed, frame.status().isEmpty()
+                                                ? QStringLiteral("the link did not open")
                                                 : frame.status());
-    return Outcome(FleetStatus::Ok, QStringLiteral("set to %1").arg(text), Json{{"time", text.toStdString()}});
+    return Outcome(FleetStatus::Ok, QStringLiteral("set to %1").arg(text),
+                   Json{{"time", text.toStdString()}});
 }
 
 bool JournalRead(JournalReader::Outcome outcome)

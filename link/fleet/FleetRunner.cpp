@@ -111,18 +111,18 @@ FleetResult FleetRunner::RunOne(const fleet::InventoryEntry& entry, const Action
         }
     }
     PinnedPortLink pinned(transport, QString::fromStdString(link.device));
-    const QString project = entry.project.empty()
-                                ? QString()
-                                : QDir(m_options.inventoryFolder)
-                                      .filePath(QString::fromStdString(entry.project));
+    const QString project =
+        entry.project.empty()
+            ? QString()
+            : QDir(m_options.inventoryFolder).filePath(QString::fromStdString(entry.project));
     FleetController controller{entry, project, pinned};
     result.outcome = action(controller);
     pinned.CloseSerialPort();
     if (result.outcome.status != FleetStatus::Ok && !reports.isEmpty())
-        result.outcome.detail = JoinedReports(reports)
-                                + (result.outcome.detail.isEmpty() ? QString()
-                                                                   : QStringLiteral("; "))
-                                + result.outcome.detail;
+        result.outcome.detail =
+            JoinedReports(reports)
+            + (result.outcome.detail.isEmpty() ? QString() : QStringLiteral("; "))
+            + result.outcome.detail;
     result.elapsedMs = clock.elapsed();
     return result;
 }

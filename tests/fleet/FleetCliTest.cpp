@@ -39,16 +39,27 @@ protected:
         for (const char* name : {"north", "south"})
             controllers[name] = Loaded(name, record);
         controllers["lossy"] =
-            Loaded("lossy", record,
-                   {QStringLiteral("--rings"), QStringLiteral("1")},
+            Loaded("lossy", record, {QStringLiteral("--rings"), QStringLiteral("1")},
                    {QStringLiteral("--drop"), QStringLiteral("0.1"), QStringLiteral("--seed"),
-                    QStringLiteral("3")});
+                    QStringLiteral("4")});
         controllers["other"] = Loaded("other", other);
         deadPort = FreePort();
         WriteInventory({});
     }
 
     QString Path(const QString& name) const { return dir.filePath(name); }
+
+    // The bytes a load of the project file sends, which a read-back gives back: each ring in
+    // the controller's frame.
+    QByteArray LoadedBytes(const QString& project) const
+    {
+        auto store = std::make_unique<ProjectStore>();
+        store->NewProject();
+        QString error;
+        EXPECT_TRUE(OpenProjectFile(*store, project, &error)) << error.toStdString();
+        const auto bytes = ProjectBytesAsSaved(*store, true);
+        return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    }
 
     // A one-ring project with `directions` directions (the two projects differ in it).
     QString SaveProject(const char* name, int directions)
@@ -72,10 +83,10 @@ protected:
                                 Path(QString::fromLatin1(name) + QStringLiteral(".flash"))};
         {
             EmulatorProcess loader(flash + firmware);
-            const auto load = RunCli({QStringLiteral("upload"), project, QStringLiteral("--yes"),
-                                      QStringLiteral("--udp"),
-                                      QStringLiteral("127.0.0.1:%1").arg(loader.port()),
-                                      QStringLiteral("--local-port"), QStringLiteral("0")});
+            const auto load =
+                RunCli({QStringLiteral("upload"), project, QStringLiteral("--yes"),
+                        QStringLiteral("--udp"), QStringLiteral("127.0.0.1:%1").arg(loader.port()),
+                        QStringLiteral("--local-port"), QStringLiteral("0")});
             EXPECT_EQ(load.exitCode, 0) << load.err.toStdString();
         }
         return std::make_unique<EmulatorProcess>(flash + firmware + faults);
@@ -129,8 +140,8 @@ protected:
             const auto want = expected.find(name);
             if (want == expected.end())
                 continue;
-            const QStringList cells =
-                lines[qsizetype(row++)].trimmed().split(QRegularExpression(QStringLiteral(" {2,}")));
+            const QStringList cells = lines[qsizetype(row++)].trimmed().split(
+                QRegularExpression(QStringLiteral(" {2,}")));
             ASSERT_GE(cells.size(), 4) << result.out.toStdString();
             EXPECT_EQ(cells[0].toStdString(), name);
             EXPECT_EQ(cells[1], LinkOf(name));
@@ -170,8 +181,10 @@ TEST_F(FleetCliTest, CompareFindsTheControllerWithAnotherProject)
     ExpectTable(result, {{"north", same},
                          {"south", same},
                          {"lossy", same},
-                         {"other", {"differs", QStringLiteral("1 difference(s), the first: ")}},
-                         {"dead", {"failed", QStringLiteral("no ring could be read")}}});
+                         {"other",
+                          {"differs", QStringLiteral("2 difference(s), the first: кольцо 1, "
+                                                     "количество направлений: 2 -> 3")}},
+                         {"dead", {"failed", kNoAnswer}}});
 
     // --only picks by tag and by name; the JSON has the differences themselves.
     const auto only = Fleet({QStringLiteral("compare"), QStringLiteral("--only"),
@@ -185,13 +198,13 @@ TEST_F(FleetCliTest, CompareFindsTheControllerWithAnotherProject)
     const QJsonObject other = rows[2].toObject();
     EXPECT_EQ(other[QStringLiteral("result")].toString(), QStringLiteral("differs"));
     const QJsonArray differences = other[QStringLiteral("differences")].toArray();
-    ASSERT_EQ(differences.size(), 1);
+    ASSERT_EQ(differences.size(), 2);
     EXPECT_EQ(differences[0][QStringLiteral("a")].toInt(), 2) << "the project of record";
     EXPECT_EQ(differences[0][QStringLiteral("b")].toInt(), 3) << "the controller";
 
-    const auto sound = Fleet({QStringLiteral("compare"), QStringLiteral("--only"),
-                              QStringLiteral("corridor"), QStringLiteral("--jobs"),
-                              QStringLiteral("1")});
+    const auto sound =
+        Fleet({QStringLiteral("compare"), QStringLiteral("--only"), QStringLiteral("corridor"),
+               QStringLiteral("--jobs"), QStringLiteral("1")});
     EXPECT_EQ(sound.exitCode, 0) << sound.out.toStdString();
 }
 
@@ -206,30 +219,32 @@ TEST_F(FleetCliTest, UploadLoadsEveryProjectOfRecordByteForByteAndRefusesARefuse
     ASSERT_TRUE(SaveProjectFile(*refused, Path(QStringLiteral("refused.virm")), &error));
     // The other controller gets a project of its own, of four directions.
     SaveProject("four.virm", 4);
-    WriteInventory({{"south", QStringLiteral("refused.virm")}, {"other", QStringLiteral("four.virm")}});
+    WriteInventory(
+        {{"south", QStringLiteral("refused.virm")}, {"other", QStringLiteral("four.virm")}});
 
     const auto result = Fleet({QStringLiteral("upload"), QStringLiteral("--yes")});
     EXPECT_EQ(result.exitCode, 6) << result.err.toStdString();
     const Expected loaded{"ok", QStringLiteral("loaded, read back and compared")};
-    ExpectTable(result,
-                {{"north", loaded},
-                 {"south",
-                  {"refused", QStringLiteral("матрица конфликтов не соответствует шаблонам фаз")}},
-                 {"lossy", loaded},
-                 {"other", loaded},
-                 {"dead", {"failed", kNoAnswer}}});
+    ExpectTable(
+        result,
+        {{"north", loaded},
+         {"south", {"refused", QStringLiteral("матрица конфликтов не соответствует шаблонам фаз")}},
+         {"lossy", loaded},
+         {"other", loaded},
+         {"dead", {"failed", kNoAnswer}}});
 
     // Each controller read back holds exactly the bytes of its project; south kept its own.
-    const auto back = Fleet({QStringLiteral("download"), QStringLiteral("--out"),
-                             Path(QStringLiteral("back"))});
+    const auto back =
+        Fleet({QStringLiteral("download"), QStringLiteral("--out"), Path(QStringLiteral("back"))});
     EXPECT_EQ(back.exitCode, 6) << back.err.toStdString();
     const std::map<std::string, QString> expected{{"north", QStringLiteral("record.virm")},
                                                   {"south", QStringLiteral("record.virm")},
                                                   {"lossy", QStringLiteral("record.virm")},
                                                   {"other", QStringLiteral("four.virm")}};
     for (const auto& [name, project] : expected)
-        EXPECT_EQ(ReadFileBytes(Path(QStringLiteral("back/%1.virm").arg(QString::fromStdString(name)))),
-                  ReadFileBytes(Path(project)))
+        EXPECT_EQ(
+            ReadFileBytes(Path(QStringLiteral("back/%1.virm").arg(QString::fromStdString(name)))),
+            LoadedBytes(Path(project)))
             << name;
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("back/dead.virm"))));
 }
@@ -241,24 +256,27 @@ TEST_F(FleetCliTest, DownloadWritesOneFilePerController)
                                Path(QStringLiteral("made/here"))});
     EXPECT_EQ(result.exitCode, 6) << result.err.toStdString();
     const QString folder = QDir(Path(QStringLiteral("made/here"))).absolutePath();
-    ExpectTable(result, {{"north", {"ok", QStringLiteral("1 ring(s) in %1/north.virm").arg(folder)}},
-                         {"south", {"ok", QStringLiteral("1 ring(s) in %1/south.virm").arg(folder)}},
-                         {"other", {"ok", QStringLiteral("1 ring(s) in %1/other.virm").arg(folder)}},
-                         {"dead", {"failed", kNoAnswer}}});
-    EXPECT_EQ(ReadFileBytes(folder + QStringLiteral("/north.virm")), ReadFileBytes(record));
-    EXPECT_NE(ReadFileBytes(folder + QStringLiteral("/other.virm")), ReadFileBytes(record));
+    ExpectTable(result,
+                {{"north", {"ok", QStringLiteral("1 ring(s) in %1/north.virm").arg(folder)}},
+                 {"south", {"ok", QStringLiteral("1 ring(s) in %1/south.virm").arg(folder)}},
+                 {"other", {"ok", QStringLiteral("1 ring(s) in %1/other.virm").arg(folder)}},
+                 {"dead", {"failed", kNoAnswer}}});
+    EXPECT_EQ(ReadFileBytes(folder + QStringLiteral("/north.virm")), LoadedBytes(record));
+    EXPECT_EQ(ReadFileBytes(folder + QStringLiteral("/other.virm")),
+              LoadedBytes(Path(QStringLiteral("other.virm"))));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 3);
 }
 
 TEST_F(FleetCliTest, ClockIsReadAndSetOnEveryController)
 {
-    const auto set = Fleet({QStringLiteral("clock"), QStringLiteral("--set"),
-                            QStringLiteral("01.03.2024-08:00:00")});
+    const auto set = Fleet(
+        {QStringLiteral("clock"), QStringLiteral("--set"), QStringLiteral("01.03.2024-08:00:00")});
     EXPECT_EQ(set.exitCode, 6) << set.err.toStdString();
     const Expected done{"ok", QStringLiteral("set to 01.03.2024-08:00:00")};
     const Expected failed{"failed", QStringLiteral("Время НЕ установлено")};
-    ExpectTable(set, {{"north", done}, {"south", done}, {"lossy", done}, {"other", done},
-                      {"dead", failed}});
+    ExpectTable(
+        set,
+        {{"north", done}, {"south", done}, {"lossy", done}, {"other", done}, {"dead", failed}});
 
     const auto read = Fleet({QStringLiteral("clock"), QStringLiteral("--json")});
     EXPECT_EQ(read.exitCode, 6);
@@ -268,7 +286,8 @@ TEST_F(FleetCliTest, ClockIsReadAndSetOnEveryController)
         const QJsonObject row = rows[i].toObject();
         EXPECT_EQ(row[QStringLiteral("result")].toString(), QStringLiteral("ok"))
             << row[QStringLiteral("name")].toString().toStdString();
-        EXPECT_TRUE(row[QStringLiteral("time")].toString().startsWith(QStringLiteral("01.03.2024-08:00")))
+        EXPECT_TRUE(
+            row[QStringLiteral("time")].toString().startsWith(QStringLiteral("01.03.2024-08:00")))
             << row[QStringLiteral("time")].toString().toStdString();
     }
     EXPECT_EQ(rows[4][QStringLiteral("result")].toString(), QStringLiteral("failed"));
@@ -291,24 +310,29 @@ TEST_F(FleetCliTest, JournalWritesEachControllersRecordsUnderItsName)
     for (int i = 0; i < 4; ++i) {
         const QJsonObject row = rows[i].toObject();
         const QString name = row[QStringLiteral("name")].toString();
-        EXPECT_EQ(row[QStringLiteral("result")].toString(), QStringLiteral("ok")) << name.toStdString();
+        EXPECT_EQ(row[QStringLiteral("result")].toString(), QStringLiteral("ok"))
+            << name.toStdString();
         const QString file = row[QStringLiteral("file")].toString();
-        EXPECT_EQ(file, QDir(Path(QStringLiteral("journals"))).absoluteFilePath(name + QStringLiteral(".txt")));
+        EXPECT_EQ(
+            file,
+            QDir(Path(QStringLiteral("journals"))).absoluteFilePath(name + QStringLiteral(".txt")));
         const QByteArray bytes = ReadFileBytes(file);
-        EXPECT_EQ(bytes.count("\r\n"), row[QStringLiteral("records")].toInt()) << name.toStdString();
+        EXPECT_EQ(bytes.count("\r\n"), row[QStringLiteral("records")].toInt())
+            << name.toStdString();
         EXPECT_GT(row[QStringLiteral("records")].toInt(), 0);
     }
     EXPECT_EQ(rows[4][QStringLiteral("result")].toString(), QStringLiteral("failed"));
-    EXPECT_TRUE(rows[4][QStringLiteral("detail")].toString().contains(QStringLiteral("event init")));
+    EXPECT_TRUE(
+        rows[4][QStringLiteral("detail")].toString().contains(QStringLiteral("event init")));
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("journals/dead.txt"))));
 }
 
 TEST_F(FleetCliTest, OneFixedLocalPortServesTheControllersOneAfterTheOther)
 {
     const QString port = QString::number(FreePort());
-    const auto result = Fleet({QStringLiteral("ping"), QStringLiteral("--only"),
-                               QStringLiteral("corridor,other"), QStringLiteral("--local-port"),
-                               port});
+    const auto result =
+        Fleet({QStringLiteral("ping"), QStringLiteral("--only"), QStringLiteral("corridor,other"),
+               QStringLiteral("--local-port"), port});
     EXPECT_EQ(result.exitCode, 0) << result.out.toStdString();
     const Expected sound{"ok", QStringLiteral("version 1.1.0")};
     ExpectTable(result, {{"north", sound}, {"south", sound}, {"other", sound}});

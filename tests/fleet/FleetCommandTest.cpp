@@ -25,17 +25,15 @@ TEST_F(FleetCommandTest, BadRowsAreNamedByLineAndNothingIsSent)
 {
     EmulatorProcess emulator({QStringLiteral("--log"), Path("commands.log")});
     const QString good = QStringLiteral("udp:127.0.0.1:%1").arg(emulator.port());
-    const QString inventory =
-        Inventory(QStringLiteral("name,link,project,tags\n"
-                                 "north,%1,,\n"
-                                 "\n"
-                                 "south,udp:127.0.0.1,,\n"
-                                 "north,%1,,\n"
-                                 "../east,%1,,\n"
-                                 "\"west,%1\n")
-                      .arg(good));
-    const auto result =
-        RunCli({QStringLiteral("fleet"), inventory, QStringLiteral("ping")});
+    const QString inventory = Inventory(QStringLiteral("name,link,project,tags\n"
+                                                       "north,%1,,\n"
+                                                       "\n"
+                                                       "south,udp:127.0.0.1,,\n"
+                                                       "north,%1,,\n"
+                                                       "../east,%1,,\n"
+                                                       "\"west,%1\n")
+                                            .arg(good));
+    const auto result = RunCli({QStringLiteral("fleet"), inventory, QStringLiteral("ping")});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
     for (const QString& line :
@@ -43,7 +41,8 @@ TEST_F(FleetCommandTest, BadRowsAreNamedByLineAndNothingIsSent)
           QStringLiteral("fleet.csv:5: the name \"north\" is already on line 2"),
           QStringLiteral("fleet.csv:6: the name \"../east\" cannot be a file name"),
           QStringLiteral("fleet.csv:7: a quoted field is not closed")})
-        EXPECT_TRUE(result.err.contains(line)) << line.toStdString() << '\n' << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains(line)) << line.toStdString() << '\n'
+                                               << result.err.toStdString();
     EXPECT_FALSE(result.err.contains(QStringLiteral("fleet.csv:2:")));
     EXPECT_TRUE(emulator.Stop());
     EXPECT_EQ(QFileInfo(Path("commands.log")).size(), 0) << "nothing is sent";
@@ -62,8 +61,8 @@ TEST_F(FleetCommandTest, UnreadableInventoriesExitOne)
 
 TEST_F(FleetCommandTest, UsageErrorsExitTwo)
 {
-    const QString inventory = Inventory(
-        QStringLiteral("name,link,project,tags\nnorth,serial:/dev/null-no-such,,a\n"));
+    const QString inventory =
+        Inventory(QStringLiteral("name,link,project,tags\nnorth,serial:/dev/null-no-such,,a\n"));
     const std::vector<QStringList> lines{
         {QStringLiteral("fleet")},
         {QStringLiteral("fleet"), inventory},
@@ -91,31 +90,31 @@ TEST_F(FleetCommandTest, EveryFleetCommandHasItsOwnHelp)
 {
     const auto fleet = RunCli({QStringLiteral("fleet"), QStringLiteral("--help")});
     EXPECT_EQ(fleet.exitCode, 0);
-    EXPECT_TRUE(fleet.out.contains(QStringLiteral("ping, compare, upload, download, clock or journal")));
+    EXPECT_TRUE(
+        fleet.out.contains(QStringLiteral("ping, compare, upload, download, clock or journal")));
     for (const char* command : {"ping", "compare", "upload", "download", "clock", "journal"}) {
         const auto help = RunCli({QStringLiteral("fleet"), QStringLiteral("any.csv"),
                                   QString::fromLatin1(command), QStringLiteral("--help")});
         EXPECT_EQ(help.exitCode, 0) << command;
-        EXPECT_TRUE(help.out.startsWith(
-            QStringLiteral("usage: configvirm-cli fleet INVENTORY %1 ").arg(QLatin1String(command))))
+        EXPECT_TRUE(help.out.startsWith(QStringLiteral("usage: configvirm-cli fleet INVENTORY %1 ")
+                                            .arg(QLatin1String(command))))
             << help.out.toStdString();
         EXPECT_TRUE(help.out.contains(QStringLiteral("--jobs N")));
         EXPECT_TRUE(help.out.contains(QStringLiteral("6  some controllers did not succeed")));
     }
-    EXPECT_TRUE(RunCli({QStringLiteral("fleet"), QStringLiteral("any.csv"), QStringLiteral("journal"),
-                        QStringLiteral("--help")})
+    EXPECT_TRUE(RunCli({QStringLiteral("fleet"), QStringLiteral("any.csv"),
+                        QStringLiteral("journal"), QStringLiteral("--help")})
                     .out.contains(QStringLiteral("--out DIR")));
 }
 
 TEST_F(FleetCommandTest, ASerialDeviceThatCannotOpenFailsItsRowOnly)
 {
     EmulatorProcess emulator;
-    const QString inventory = Inventory(
-        QStringLiteral("name,link,project,tags\n"
-                       "wired,serial:%1,,\n"
-                       "net,udp:127.0.0.1:%2,,\n")
-            .arg(Path("no-such-device"))
-            .arg(emulator.port()));
+    const QString inventory = Inventory(QStringLiteral("name,link,project,tags\n"
+                                                       "wired,serial:%1,,\n"
+                                                       "net,udp:127.0.0.1:%2,,\n")
+                                            .arg(Path("no-such-device"))
+                                            .arg(emulator.port()));
     const auto result = RunCli({QStringLiteral("fleet"), inventory, QStringLiteral("ping")});
     EXPECT_EQ(result.exitCode, 6);
     const QStringList lines = result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);

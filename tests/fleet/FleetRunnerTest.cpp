@@ -137,16 +137,15 @@ TEST(FleetRunnerTest, AFixedLocalPortTakesOneUdpControllerAtATime)
     ASSERT_TRUE(probe.bind(QHostAddress::LocalHost, 0));
     const quint16 freePort = probe.localPort();
     probe.close();
-    const auto results = Runner(8, freePort).Run(
-        entries, [&](FleetController& controller) {
-            const bool udp = controller.entry.link.udp;
-            if (udp)
-                udpMost = std::max(udpMost.load(), ++udpRunning);
-            const auto outcome = meeting.Attend(controller);
-            if (udp)
-                --udpRunning;
-            return outcome;
-        });
+    const auto results = Runner(8, freePort).Run(entries, [&](FleetController& controller) {
+        const bool udp = controller.entry.link.udp;
+        if (udp)
+            udpMost = std::max(udpMost.load(), ++udpRunning);
+        const auto outcome = meeting.Attend(controller);
+        if (udp)
+            --udpRunning;
+        return outcome;
+    });
     EXPECT_EQ(udpMost, 1);
     EXPECT_EQ(results[0].outcome.status, FleetStatus::Ok);
     EXPECT_EQ(results[2].outcome.status, FleetStatus::Ok);

@@ -80,8 +80,8 @@ TEST(InventoryTest, EveryBadRowIsNamedByItsLine)
         {"x,\"udp:1.2.3.4:5", "a quoted field is not closed"},
     };
     for (const auto& c : cases) {
-        const auto inventory =
-            ParseInventory(std::string("name,link,project,tags\nfine,serial:COM1\n") + c.row + "\n");
+        const auto inventory = ParseInventory(
+            std::string("name,link,project,tags\nfine,serial:COM1\n") + c.row + "\n");
         ASSERT_EQ(inventory.problems.size(), 1u) << c.row;
         EXPECT_EQ(inventory.problems[0].line, 3) << c.row;
         EXPECT_NE(inventory.problems[0].text.find(c.problem), std::string::npos)
@@ -97,8 +97,8 @@ TEST(InventoryTest, ANameTakenTwiceAndABadHeaderAreProblems)
     EXPECT_EQ(inventory.problems[0].line, 4);
     EXPECT_EQ(inventory.problems[0].text, "the name \"a\" is already on line 2");
 
-    for (const char* text : {"", "name,link,project\n", "link,name,project,tags\n",
-                             "\n\nname;link;project;tags\n"}) {
+    for (const char* text :
+         {"", "name,link,project\n", "link,name,project,tags\n", "\n\nname;link;project;tags\n"}) {
         inventory = ParseInventory(text);
         ASSERT_EQ(inventory.problems.size(), 1u) << text;
         EXPECT_EQ(inventory.problems[0].text, "the header must begin with name,link,project,tags");
@@ -116,8 +116,10 @@ TEST(InventoryTest, OnlySelectsByNameOrTagAndNamesWordsThatMatchNothing)
                                         "c,serial:COM3,,north\n")
                              .entries;
     EXPECT_EQ(Names(fleet::SelectEntries(entries, {})), (std::vector<std::string>{"a", "b", "c"}));
-    EXPECT_EQ(Names(fleet::SelectEntries(entries, {"north"})), (std::vector<std::string>{"a", "c"}));
-    EXPECT_EQ(Names(fleet::SelectEntries(entries, {"c", "b"})), (std::vector<std::string>{"b", "c"}));
+    EXPECT_EQ(Names(fleet::SelectEntries(entries, {"north"})),
+              (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(Names(fleet::SelectEntries(entries, {"c", "b"})),
+              (std::vector<std::string>{"b", "c"}));
     EXPECT_EQ(Names(fleet::SelectEntries(entries, {"north", "a"})),
               (std::vector<std::string>{"a", "c"}));
     EXPECT_TRUE(fleet::UnmatchedWords(entries, {"a", "south", "x"}).empty());

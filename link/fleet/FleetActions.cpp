@@ -127,6 +127,8 @@ FleetOutcome Upload(FleetController& controller, bool loadOneRing, bool verify)
     SilentTransferFeedback feedback(loadOneRing);
     ProjectTransfer engine(controller.link, *project, feedback);
     engine.setVerifyLoad(controller.entry.link.udp || verify);
+    // The engine refuses before it opens the link, with every check that keeps a project out of
+    // a controller: the one place such a check is added serves the fleet as well as "upload".
     switch (engine.UploadProject()) {
     case ProjectTransfer::UploadResult::Loaded:
         return Outcome(FleetStatus::Ok,

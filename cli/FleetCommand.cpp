@@ -62,13 +62,13 @@ std::vector<CliOption> WithFleetOptions(std::vector<CliOption> commandOptions)
         {.name = "jobs",
          .valueName = "N",
          .help = "controllers at a time, 16 without it",
-         .range = CliRange{1, 256}},
+         .range = ValueRange{1, 256}},
         {.name = "json", .help = "print JSON, one object per controller, instead of the table"},
         {.name = "local-port",
          .valueName = "P",
          .help = "receive UDP answers on local port P, one controller at a time; without it each "
                  "controller gets a free port of its own",
-         .range = CliRange{0, 65535}},
+         .range = ValueRange{0, 65535}},
     };
     options.insert(options.end(), commandOptions.begin(), commandOptions.end());
     return options;

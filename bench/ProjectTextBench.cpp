@@ -24,7 +24,7 @@ struct Files {
         for (auto& byte : bytes)
             byte = static_cast<char>(random());
         WriteFileOrExplain(project, bytes, nullptr);
-        WriteFileOrExplain(text, ProjectTextOf(BytesOf(bytes)), nullptr);
+        WriteFileOrExplain(text, ProjectTextOf(BytesOf(bytes), projecttext::Form::Sparse), nullptr);
     }
     QTemporaryDir dir;
     QString project = dir.filePath(QStringLiteral("four.virm"));
@@ -44,7 +44,8 @@ void BM_ExportImport4Rings(benchmark::State& state)
     auto& files = TheFiles();
     for (auto _ : state) {
         const auto rings = ReadWholeRings(files.project, nullptr);
-        WriteFileOrExplain(files.text, ProjectTextOf(BytesOf(*rings)), nullptr);
+        WriteFileOrExplain(files.text, ProjectTextOf(BytesOf(*rings), projecttext::Form::Sparse),
+                           nullptr);
         const auto file = ImportProjectTextFile(files.text, files.project, nullptr);
         WriteFileOrExplain(files.out, *file, nullptr);
     }

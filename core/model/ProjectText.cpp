@@ -7,9 +7,11 @@
 #include "model/TimeOfDay.h"
 
 // Std
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -143,8 +145,10 @@ private:
     bool Array(const fields::Node& node, const Json& value, layout::Bytes bytes,
                const std::string& path)
     {
+        if (value.is_object())
+            return NumberedElements(node, value, bytes, path);
         if (!value.is_array())
-            return Fail(path, "ожидается массив");
+            return Fail(path, "ожидается массив или объект с номерами элементов");
         if (value.size() > static_cast<std::size_t>(node.count))
             return Fail(path, "больше " + std::to_string(node.count) + " элементов");
         for (std::size_t i = 0; i < value.size(); ++i)
@@ -152,6 +156,38 @@ private:
                       path + '/' + std::to_string(i)))
                 return false;
         return true;
+    }
+
+    // The elements of an array given by number: {"3": ..., "17": ...}.
+    bool NumberedElements(const fields::Node& node, const Json& value, layout::Bytes bytes,
+                          const std::string& path)
+    {
+        for (const auto& [key, item] : value.items()) {
+            const auto index = ElementNumber(key, node.count);
+            if (!index)
+                return Fail(path + '/' + Quote(key),
+                            "ожидается номер элемента от 0 до " + std::to_string(node.count - 1));
+            if (!Node(node.element.front(), item, bytes.subspan(node.stride * *index),
+                      path + '/' + key))
+                return false;
+        }
+        return true;
+    }
+
+    // The element a key names: a decimal number below count, written without leading zeros so
+    // that one element has one key.
+    static std::optional<std::size_t> ElementNumber(const std::string& key, int count)
+    {
+        const bool digits = std::all_of(key.begin(), key.end(), [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c)) != 0;
+        });
+        if (!digits || key.empty() || key.size() > 3 || (key.size() > 1 && key.front() == '0'))
+            return std::nullopt;
+        int number = 0;
+        const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), number);
+        if (error != std::errc() || end != key.data() + key.size() || number >= count)
+            return std::nullopt;
+        return static_cast<std::size_t>(number);
     }
 
     // An integer of the JSON value within low..high.
@@ -280,8 +316,23 @@ private:
     const TextCodec& m_codec;
 };
 
-Json ExportNode(const Node& node, layout::ConstBytes bytes, const TextCodec& codec)
+// Whether a node's bytes differ from those of the reference; with no reference everything is
+// written.
+bool Differs(const Node& node, layout::ConstBytes bytes, const std::uint8_t* reference)
 {
+    return !reference || std::memcmp(bytes.data(), reference, fields::Extent(node)) != 0;
+}
+
+// The node's value: every field, or with a reference only the fields that differ from it
+// (nothing when none does) and arrays as objects keyed by element number.
+std::optional<Json> ExportNode(const Node& node, layout::ConstBytes bytes,
+                               const std::uint8_t* reference, const TextCodec& codec)
+{
+    if (!Differs(node, bytes, reference))
+        return std::nullopt;
+    const auto at = [reference](std::size_t offset) {
+        return reference ? reference + offset : nullptr;
+    };
     switch (node.shape) {
     case Shape::Field:
         return FieldValue(node, bytes, codec);
@@ -290,6 +341,8 @@ Json ExportNode(const Node& node, layout::ConstBytes bytes, const TextCodec& cod
         for (const auto& child : node.children) {
             const auto own = bytes.subspan(child.offset);
             if (child.shape == Shape::Field && child.kind == Kind::Text) {
+                if (!Differs(child, own, at(child.offset)))
+                    continue;
                 if (auto text = PlainText(own.first(child.width), codec))
                     object[child.key] = std::move(*text);
                 else
@@ -297,28 +350,66 @@ Json ExportNode(const Node& node, layout::ConstBytes bytes, const TextCodec& cod
                         ToHexText(own.first(child.width));
                 continue;
             }
-            object[child.key] = ExportNode(child, own, codec);
+            if (auto value = ExportNode(child, own, at(child.offset), codec))
+                object[child.key] = std::move(*value);
         }
         return object;
     }
     case Shape::Array: {
-        Json array = Json::array();
-        for (int i = 0; i < node.count; ++i)
-            array.push_back(ExportNode(node.element.front(),
-                                       bytes.subspan(node.stride * static_cast<std::size_t>(i)),
-                                       codec));
-        return array;
+        Json elements = reference ? Json::object() : Json::array();
+        for (int i = 0; i < node.count; ++i) {
+            const std::size_t offset = node.stride * static_cast<std::size_t>(i);
+            auto value = ExportNode(node.element.front(), bytes.subspan(offset), at(offset), codec);
+            if (!value)
+                continue;
+            if (reference)
+                elements[std::to_string(i)] = std::move(*value);
+            else
+                elements.push_back(std::move(*value));
+        }
+        return elements;
     }
     }
-    return {};
+    return std::nullopt;
 }
 
-// The rings of a new project, as "Новый" then "Сохранить проект" would write them.
-std::unique_ptr<ProjectStore> NewProjectStore()
+// The bytes an import of `rings` rings starts from: each ring of the base, and a ring the base
+// lacks as that ring of a new project.
+std::vector<std::uint8_t> StartingFile(layout::ConstBytes base, std::size_t rings)
 {
-    auto store = std::make_unique<ProjectStore>();
-    store->NewProject();
-    return store;
+    std::vector<std::uint8_t> file(layout::kRingImageSize * rings);
+    const auto baseRings = static_cast<std::size_t>(CompleteRings(base));
+    const auto fromBase = std::min(rings, baseRings) * layout::kRingImageSize;
+    std::copy(base.begin(), base.begin() + static_cast<std::ptrdiff_t>(fromBase), file.begin());
+    if (rings <= baseRings)
+        return file;
+    auto fresh = std::make_unique<ProjectStore>();
+    fresh->NewProject();
+    for (std::size_t r = baseRings; r < rings; ++r) {
+        RingImage image = fresh->slot(static_cast<int>(r));
+        StampRingFrame(image, false);
+        const auto ring = file.begin() + static_cast<std::ptrdiff_t>(layout::kRingImageSize * r);
+        std::copy(image.project.begin(), image.project.end(), ring);
+        std::copy(image.programs.begin(), image.programs.end(),
+                  ring + static_cast<std::ptrdiff_t>(layout::kProjectBlockSize));
+    }
+    return file;
+}
+
+// The ring a sparse export compares ring r with: what import starts from, its CRC-32 values
+// those of the exported ring's blocks, so that a CRC import would compute is left out.
+std::vector<std::uint8_t> SparseReference(layout::ConstBytes ring, int r)
+{
+    static const auto starting = StartingFile(NewProjectFileBytes(), layout::kMaxRings);
+    const auto from = starting.begin() + static_cast<std::ptrdiff_t>(layout::kRingImageSize * r);
+    std::vector<std::uint8_t> reference(from, from + layout::kRingImageSize);
+    const auto crc = [&](std::size_t block, std::size_t crcOffset) {
+        layout::WriteU32(layout::Bytes(reference).subspan(block), crcOffset,
+                         Crc32(ring.subspan(block, crcOffset)));
+    };
+    crc(0, layout::project::kCrc);
+    crc(layout::kProjectBlockSize, layout::programs::kCrc);
+    return reference;
 }
 
 // Computes the block's CRC-32 into its place, unless the document gave one; a given one that
@@ -370,17 +461,23 @@ Json FieldValue(const Node& field, layout::ConstBytes bytes, const TextCodec& co
 
 Json ExportRing(layout::ConstBytes ring, const TextCodec& codec)
 {
-    return ExportNode(fields::RingTable(), ring, codec);
+    return *ExportNode(fields::RingTable(), ring, nullptr, codec);
 }
 
-Json ExportProject(layout::ConstBytes file, const TextCodec& codec)
+Json ExportProject(layout::ConstBytes file, const TextCodec& codec, Form form)
 {
     Json rings = Json::array();
-    for (int r = 0; r < CompleteRings(file); ++r)
-        rings.push_back(
-            ExportRing(file.subspan(layout::kRingImageSize * static_cast<std::size_t>(r),
-                                    layout::kRingImageSize),
-                       codec));
+    for (int r = 0; r < CompleteRings(file); ++r) {
+        const auto ring = file.subspan(layout::kRingImageSize * static_cast<std::size_t>(r),
+                                       layout::kRingImageSize);
+        if (form == Form::Full) {
+            rings.push_back(ExportRing(ring, codec));
+            continue;
+        }
+        const auto reference = SparseReference(ring, r);
+        rings.push_back(ExportNode(fields::RingTable(), ring, reference.data(), codec)
+                            .value_or(Json::object()));
+    }
     Json document = Json::object();
     document["format"] = kFormat;
     document["version"] = kVersion;
@@ -434,25 +531,12 @@ ImportResult ImportProject(const Json& document, layout::ConstBytes base, const 
     if (rings.empty() || rings.size() > static_cast<std::size_t>(layout::kMaxRings))
         return fail("/rings", "ожидается от 1 до " + std::to_string(layout::kMaxRings) + " колец");
 
-    const int baseRings = CompleteRings(base);
-    // Rings beyond the base start as a new project's.
-    const auto fresh = static_cast<int>(rings.size()) > baseRings ? NewProjectStore() : nullptr;
-    std::vector<std::uint8_t> file(layout::kRingImageSize * rings.size());
+    std::vector<std::uint8_t> file = StartingFile(base, rings.size());
     Importer importer(codec);
     std::vector<StaleCrc> staleCrcs;
     for (std::size_t r = 0; r < rings.size(); ++r) {
         const auto ring =
             layout::Bytes(file).subspan(layout::kRingImageSize * r, layout::kRingImageSize);
-        if (static_cast<int>(r) < baseRings) {
-            const auto from = base.subspan(layout::kRingImageSize * r, layout::kRingImageSize);
-            std::copy(from.begin(), from.end(), ring.begin());
-        } else {
-            RingImage image = fresh->slot(static_cast<int>(r));
-            StampRingFrame(image, false);
-            std::copy(image.project.begin(), image.project.end(), ring.begin());
-            std::copy(image.programs.begin(), image.programs.end(),
-                      ring.begin() + layout::kProjectBlockSize);
-        }
         const auto& value = rings[r];
         if (!importer.Node(fields::RingTable(), value, ring, "/rings/" + std::to_string(r)))
             return {{}, importer.error};

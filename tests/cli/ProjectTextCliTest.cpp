@@ -210,11 +210,13 @@ TEST_F(ProjectTextCliTest, DiffExitsZeroWhenEqualAndListsPointersAsJson)
 
 TEST_F(ProjectTextCliTest, DocumentedExampleImportsIntoAWorkingTwoDirectionProject)
 {
+    const QString example =
+        QStringLiteral(CONFIGVIRM_SOURCE_DIR "/docs/examples/two-directions.json");
     const auto imported =
-        RunCli({QStringLiteral("import"),
-                QStringLiteral(CONFIGVIRM_SOURCE_DIR "/docs/examples/two-directions.json"),
-                QStringLiteral("--out"), path("example.virm")});
+        RunCli({QStringLiteral("import"), example, QStringLiteral("--out"), path("example.virm")});
     ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+    // The documented text is what export writes.
+    EXPECT_EQ(RunCli({QStringLiteral("export"), path("example.virm")}).out.toUtf8(), read(example));
     const auto check = RunCli({QStringLiteral("check"), path("example.virm")});
     EXPECT_EQ(check.exitCode, 0) << check.out.toStdString() << check.err.toStdString();
     const auto info =

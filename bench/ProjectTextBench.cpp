@@ -243,7 +243,7 @@ void PrintSizesAndMemory()
     const std::size_t before = g_live;
     g_peak = before;
     g_keepPeak = true;
-    const auto text = projecttext::ExportProject(worst, Cp1251TextCodec(), Form::Sparse).dump(2);
+    const auto text = projecttext::ExportText(worst, Cp1251TextCodec(), Form::Sparse);
     g_keepPeak = false;
     const std::size_t held = g_peak - before;
     std::printf("memory held exporting the worst case: %zu bytes, ratio to its text %.2f\n", held,

@@ -316,63 +316,6 @@ private:
     const TextCodec& m_codec;
 };
 
-// Whether a node's bytes differ from those of the reference; with no reference everything is
-// written.
-bool Differs(const Node& node, layout::ConstBytes bytes, const std::uint8_t* reference)
-{
-    return !reference || std::memcmp(bytes.data(), reference, fields::Extent(node)) != 0;
-}
-
-// The node's value: every field, or with a reference only the fields that differ from it
-// (nothing when none does) and arrays as objects keyed by element number.
-std::optional<Json> ExportNode(const Node& node, layout::ConstBytes bytes,
-                               const std::uint8_t* reference, const TextCodec& codec)
-{
-    if (!Differs(node, bytes, reference))
-        return std::nullopt;
-    const auto at = [reference](std::size_t offset) {
-        return reference ? reference + offset : nullptr;
-    };
-    switch (node.shape) {
-    case Shape::Field:
-        return FieldValue(node, bytes, codec);
-    case Shape::Record: {
-        Json object = Json::object();
-        for (const auto& child : node.children) {
-            const auto own = bytes.subspan(child.offset);
-            if (child.shape == Shape::Field && child.kind == Kind::Text) {
-                if (!Differs(child, own, at(child.offset)))
-                    continue;
-                if (auto text = PlainText(own.first(child.width), codec))
-                    object[child.key] = std::move(*text);
-                else
-                    object[child.key + fields::kTextBytesSuffix] =
-                        ToHexText(own.first(child.width));
-                continue;
-            }
-            if (auto value = ExportNode(child, own, at(child.offset), codec))
-                object[child.key] = std::move(*value);
-        }
-        return object;
-    }
-    case Shape::Array: {
-        Json elements = reference ? Json::object() : Json::array();
-        for (int i = 0; i < node.count; ++i) {
-            const std::size_t offset = node.stride * static_cast<std::size_t>(i);
-            auto value = ExportNode(node.element.front(), bytes.subspan(offset), at(offset), codec);
-            if (!value)
-                continue;
-            if (reference)
-                elements[std::to_string(i)] = std::move(*value);
-            else
-                elements.push_back(std::move(*value));
-        }
-        return elements;
-    }
-    }
-    return std::nullopt;
-}
-
 // The bytes an import of `rings` rings starts from: each ring of the base, and a ring the base
 // lacks as that ring of a new project.
 std::vector<std::uint8_t> StartingFile(layout::ConstBytes base, std::size_t rings)
@@ -411,6 +354,161 @@ std::vector<std::uint8_t> SparseReference(layout::ConstBytes ring, int r)
     crc(layout::kProjectBlockSize, layout::programs::kCrc);
     return reference;
 }
+
+// Whether a node's bytes differ from those of the reference; with no reference everything is
+// written.
+bool Differs(const Node& node, layout::ConstBytes bytes, const std::uint8_t* reference)
+{
+    return !reference || std::memcmp(bytes.data(), reference, fields::Extent(node)) != 0;
+}
+
+// Writes the document's text as it walks the rings, holding nothing but the text: keys in the
+// table's order, one field a line, two spaces a level. With a reference (the sparse form) only
+// the fields that differ from it are written, and arrays as objects keyed by element number.
+class TextWriter {
+public:
+    TextWriter(const TextCodec& codec, std::string& out)
+        : m_codec(codec),
+          m_out(out)
+    {
+    }
+
+    void Document(layout::ConstBytes file, Form form)
+    {
+        m_out += "{\n  \"format\": ";
+        String(kFormat);
+        m_out += ",\n  \"version\": " + std::to_string(kVersion) + ",\n  \"rings\": [";
+        const int rings = CompleteRings(file);
+        for (int r = 0; r < rings; ++r) {
+            m_out += r == 0 ? "\n    " : ",\n    ";
+            const auto ring = file.subspan(layout::kRingImageSize * static_cast<std::size_t>(r),
+                                           layout::kRingImageSize);
+            if (form == Form::Full) {
+                Ring(ring, nullptr, 2);
+                continue;
+            }
+            const auto reference = SparseReference(ring, r);
+            Ring(ring, reference.data(), 2);
+        }
+        m_out += rings > 0 ? "\n  ]\n}\n" : "]\n}\n";
+    }
+
+    void Ring(layout::ConstBytes ring, const std::uint8_t* reference, int depth)
+    {
+        if (Differs(fields::RingTable(), ring, reference))
+            Node(fields::RingTable(), ring, reference, depth);
+        else
+            m_out += "{}";
+    }
+
+private:
+    // A node whose bytes differ from the reference: at least one field is written.
+    void Node(const fields::Node& node, layout::ConstBytes bytes, const std::uint8_t* reference,
+              int depth)
+    {
+        const auto at = [reference](std::size_t offset) {
+            return reference ? reference + offset : nullptr;
+        };
+        switch (node.shape) {
+        case Shape::Field:
+            Value(FieldValue(node, bytes, m_codec));
+            return;
+        case Shape::Record: {
+            bool first = true;
+            m_out += '{';
+            for (const auto& child : node.children) {
+                const auto own = bytes.subspan(child.offset);
+                if (!Differs(child, own, at(child.offset)))
+                    continue;
+                Separate(first, depth + 1);
+                if (child.shape == Shape::Field && child.kind == Kind::Text) {
+                    const auto field = own.first(child.width);
+                    auto text = PlainText(field, m_codec);
+                    Key(text ? child.key : child.key + fields::kTextBytesSuffix);
+                    String(text ? *text : ToHexText(field));
+                    continue;
+                }
+                Key(child.key);
+                Node(child, own, at(child.offset), depth + 1);
+            }
+            Close(depth, '}');
+            return;
+        }
+        case Shape::Array: {
+            bool first = true;
+            m_out += reference ? '{' : '[';
+            for (int i = 0; i < node.count; ++i) {
+                const std::size_t offset = node.stride * static_cast<std::size_t>(i);
+                const auto own = bytes.subspan(offset);
+                if (!Differs(node.element.front(), own, at(offset)))
+                    continue;
+                Separate(first, depth + 1);
+                if (reference)
+                    Key(std::to_string(i));
+                Node(node.element.front(), own, at(offset), depth + 1);
+            }
+            Close(depth, reference ? '}' : ']');
+            return;
+        }
+        }
+    }
+
+    void Separate(bool& first, int depth)
+    {
+        m_out += first ? "\n" : ",\n";
+        first = false;
+        m_out.append(static_cast<std::size_t>(2 * depth), ' ');
+    }
+
+    void Close(int depth, char bracket)
+    {
+        m_out += '\n';
+        m_out.append(static_cast<std::size_t>(2 * depth), ' ');
+        m_out += bracket;
+    }
+
+    void Key(std::string_view key)
+    {
+        String(key);
+        m_out += ": ";
+    }
+
+    void Value(const Json& value)
+    {
+        if (value.is_string()) {
+            String(value.get_ref<const std::string&>());
+            return;
+        }
+        char digits[24];
+        const auto end =
+            value.is_number_unsigned()
+                ? std::to_chars(digits, digits + sizeof digits, value.get<std::uint64_t>()).ptr
+                : std::to_chars(digits, digits + sizeof digits, value.get<std::int64_t>()).ptr;
+        m_out.append(digits, end);
+    }
+
+    // A JSON string of UTF-8 text: quotes, backslashes and control characters escaped.
+    void String(std::string_view text)
+    {
+        m_out += '"';
+        for (const char c : text) {
+            if (c == '"' || c == '\\') {
+                m_out += '\\';
+                m_out += c;
+            } else if (static_cast<unsigned char>(c) < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                m_out += escaped;
+            } else {
+                m_out += c;
+            }
+        }
+        m_out += '"';
+    }
+
+    const TextCodec& m_codec;
+    std::string& m_out;
+};
 
 // Computes the block's CRC-32 into its place, unless the document gave one; a given one that
 // does not match the bytes is kept and listed as `stale` with both values.
@@ -461,28 +559,21 @@ Json FieldValue(const Node& field, layout::ConstBytes bytes, const TextCodec& co
 
 Json ExportRing(layout::ConstBytes ring, const TextCodec& codec)
 {
-    return *ExportNode(fields::RingTable(), ring, nullptr, codec);
+    std::string text;
+    TextWriter(codec, text).Ring(ring, nullptr, 0);
+    return Json::parse(text);
+}
+
+std::string ExportText(layout::ConstBytes file, const TextCodec& codec, Form form)
+{
+    std::string text;
+    TextWriter(codec, text).Document(file, form);
+    return text;
 }
 
 Json ExportProject(layout::ConstBytes file, const TextCodec& codec, Form form)
 {
-    Json rings = Json::array();
-    for (int r = 0; r < CompleteRings(file); ++r) {
-        const auto ring = file.subspan(layout::kRingImageSize * static_cast<std::size_t>(r),
-                                       layout::kRingImageSize);
-        if (form == Form::Full) {
-            rings.push_back(ExportRing(ring, codec));
-            continue;
-        }
-        const auto reference = SparseReference(ring, r);
-        rings.push_back(ExportNode(fields::RingTable(), ring, reference.data(), codec)
-                            .value_or(Json::object()));
-    }
-    Json document = Json::object();
-    document["format"] = kFormat;
-    document["version"] = kVersion;
-    document["rings"] = std::move(rings);
-    return document;
+    return Json::parse(ExportText(file, codec, form));
 }
 
 std::string ImportError::Text() const

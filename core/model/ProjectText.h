@@ -41,7 +41,12 @@ enum class Form {
     Full,
 };
 
-// The document of the complete ring images of a project file; bytes after them are ignored.
+// The text of the document of the complete ring images of a project file; bytes after them are
+// ignored. Keys in the order of the field table, one field a line, indented by two spaces, no
+// trailing spaces, numbers as decimal integers, ending with a line feed: the same file gives the
+// same bytes.
+[[nodiscard]] std::string ExportText(layout::ConstBytes file, const TextCodec& codec, Form form);
+// The same document as JSON.
 [[nodiscard]] Json ExportProject(layout::ConstBytes file, const TextCodec& codec, Form form);
 // One ring image (117416 bytes) in the full form, as the element of "rings".
 [[nodiscard]] Json ExportRing(layout::ConstBytes ring, const TextCodec& codec);

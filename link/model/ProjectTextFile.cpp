@@ -37,8 +37,7 @@ TextCodec Cp1251TextCodec()
 
 QByteArray ProjectTextOf(layout::ConstBytes file, projecttext::Form form)
 {
-    const auto text = projecttext::ExportProject(file, Cp1251TextCodec(), form).dump(2);
-    return QByteArray::fromStdString(text) + '\n';
+    return QByteArray::fromStdString(projecttext::ExportText(file, Cp1251TextCodec(), form));
 }
 
 std::optional<QByteArray> ReadWholeRings(const QString& path, QString* error)

@@ -20,8 +20,7 @@ class ProjectStore;
 // The code page of the project description.
 [[nodiscard]] TextCodec Cp1251TextCodec();
 
-// The text of the document: keys in the order of the field table, one field a line, indented
-// by two spaces, no trailing spaces, ending with a line feed. The same file gives the same bytes.
+// The text of the document, as projecttext::ExportText writes it.
 [[nodiscard]] QByteArray ProjectTextOf(layout::ConstBytes file, projecttext::Form form);
 
 // The complete ring images of a project file, as stored; nothing (with a message) when the file

@@ -195,6 +195,9 @@ TEST(ProjectTextRoundTripTest, EveryFileComesBackByteForByte)
     cases.push_back({"description filling its field", full});
     for (int rings = 1; rings <= kMaxRings; ++rings)
         cases.push_back({"random rings", RandomFile(rings, 100 + rings)});
+    auto escaped = NewFile();
+    SetDescription(escaped, 0, QStringLiteral("\"Мира\" \\ 5\t\x01"));
+    cases.push_back({"description with quotes, a backslash and control characters", escaped});
     auto undecodable = NewFile();
     undecodable[project::kDescription] = 0x98; // no character in Windows-1251
     cases.push_back({"description byte without a character", undecodable});

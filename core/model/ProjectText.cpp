@@ -497,7 +497,8 @@ private:
                 m_out += c;
             } else if (static_cast<unsigned char>(c) < 0x20) {
                 char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                std::snprintf(escaped, sizeof escaped, "\\u%04x",
+                              static_cast<unsigned>(static_cast<unsigned char>(c)));
                 m_out += escaped;
             } else {
                 m_out += c;

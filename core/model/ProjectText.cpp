@@ -75,6 +75,20 @@ std::string RangeText(long long low, long long high)
     return "значение вне диапазона " + std::to_string(low) + ".." + std::to_string(high);
 }
 
+// Where a value lies in the document: a JSON pointer put together only for an error, since
+// the walk passes every field of a document.
+struct Place {
+    const Place* parent = nullptr;
+    std::string_view key; // empty for an element of a JSON array
+    std::size_t index = 0;
+
+    [[nodiscard]] std::string Pointer() const
+    {
+        return (parent ? parent->Pointer() : std::string()) + '/'
+               + (key.empty() ? std::to_string(index) : std::string(key));
+    }
+};
+
 class Importer {
 public:
     explicit Importer(const TextCodec& codec)
@@ -83,8 +97,7 @@ public:
     }
 
     // Writes value into bytes (the node's own bytes start at bytes[0]); false with error set.
-    bool Node(const fields::Node& node, const Json& value, layout::Bytes bytes,
-              const std::string& path)
+    bool Node(const fields::Node& node, const Json& value, layout::Bytes bytes, const Place& path)
     {
         switch (node.shape) {
         case Shape::Field:
@@ -100,19 +113,23 @@ public:
     std::optional<ImportError> error;
 
 private:
-    bool Fail(const std::string& path, std::string reason)
+    bool Fail(const Place& path, std::string reason)
     {
-        error = ImportError{path, std::move(reason)};
+        return Fail(path.Pointer(), std::move(reason));
+    }
+
+    bool Fail(std::string pointer, std::string reason)
+    {
+        error = ImportError{std::move(pointer), std::move(reason)};
         return false;
     }
 
-    bool Record(const fields::Node& node, const Json& value, layout::Bytes bytes,
-                const std::string& path)
+    bool Record(const fields::Node& node, const Json& value, layout::Bytes bytes, const Place& path)
     {
         if (!value.is_object())
             return Fail(path, "ожидается объект");
         for (const auto& [key, item] : value.items()) {
-            const std::string itemPath = path + '/' + key;
+            const Place itemPath{&path, key};
             const fields::Node* child = nullptr;
             bool asBytes = false;
             for (const auto& candidate : node.children) {
@@ -127,7 +144,7 @@ private:
                     break;
             }
             if (!child)
-                return Fail(path + '/' + Quote(key), "неизвестное поле");
+                return Fail(path.Pointer() + '/' + Quote(key), "неизвестное поле");
             const auto own = bytes.subspan(child->offset);
             if (asBytes) {
                 if (value.contains(child->key))
@@ -142,8 +159,7 @@ private:
         return true;
     }
 
-    bool Array(const fields::Node& node, const Json& value, layout::Bytes bytes,
-               const std::string& path)
+    bool Array(const fields::Node& node, const Json& value, layout::Bytes bytes, const Place& path)
     {
         if (value.is_object())
             return NumberedElements(node, value, bytes, path);
@@ -153,22 +169,22 @@ private:
             return Fail(path, "больше " + std::to_string(node.count) + " элементов");
         for (std::size_t i = 0; i < value.size(); ++i)
             if (!Node(node.element.front(), value[i], bytes.subspan(node.stride * i),
-                      path + '/' + std::to_string(i)))
+                      Place{&path, {}, i}))
                 return false;
         return true;
     }
 
     // The elements of an array given by number: {"3": ..., "17": ...}.
     bool NumberedElements(const fields::Node& node, const Json& value, layout::Bytes bytes,
-                          const std::string& path)
+                          const Place& path)
     {
         for (const auto& [key, item] : value.items()) {
             const auto index = ElementNumber(key, node.count);
             if (!index)
-                return Fail(path + '/' + Quote(key),
+                return Fail(path.Pointer() + '/' + Quote(key),
                             "ожидается номер элемента от 0 до " + std::to_string(node.count - 1));
             if (!Node(node.element.front(), item, bytes.subspan(node.stride * *index),
-                      path + '/' + key))
+                      Place{&path, key}))
                 return false;
         }
         return true;
@@ -192,7 +208,7 @@ private:
 
     // An integer of the JSON value within low..high.
     std::optional<long long> Integer(const Json& value, long long low, long long high,
-                                     const std::string& path)
+                                     const Place& path)
     {
         if (!value.is_number_integer()) {
             Fail(path, "ожидается целое число");
@@ -210,7 +226,7 @@ private:
         return number;
     }
 
-    bool Hex(const Json& value, layout::Bytes bytes, const std::string& path)
+    bool Hex(const Json& value, layout::Bytes bytes, const Place& path)
     {
         if (!value.is_string())
             return Fail(path, "ожидается строка шестнадцатеричных цифр");
@@ -228,8 +244,7 @@ private:
         return true;
     }
 
-    bool Text(const fields::Node& node, const Json& value, layout::Bytes bytes,
-              const std::string& path)
+    bool Text(const fields::Node& node, const Json& value, layout::Bytes bytes, const Place& path)
     {
         if (!value.is_string())
             return Fail(path, "ожидается строка");
@@ -246,8 +261,7 @@ private:
         return true;
     }
 
-    bool Field(const fields::Node& node, const Json& value, layout::Bytes bytes,
-               const std::string& path)
+    bool Field(const fields::Node& node, const Json& value, layout::Bytes bytes, const Place& path)
     {
         switch (node.kind) {
         case Kind::Number: {
@@ -630,7 +644,8 @@ ImportResult ImportProject(const Json& document, layout::ConstBytes base, const 
         const auto ring =
             layout::Bytes(file).subspan(layout::kRingImageSize * r, layout::kRingImageSize);
         const auto& value = rings[r];
-        if (!importer.Node(fields::RingTable(), value, ring, "/rings/" + std::to_string(r)))
+        const Place ringsKey{nullptr, "rings"};
+        if (!importer.Node(fields::RingTable(), value, ring, Place{&ringsKey, {}, r}))
             return {{}, importer.error};
 
         const bool projectCrcGiven = value.contains(fields::kProjectKey)

@@ -92,24 +92,24 @@ QString CommandLine::checkOptions() const
     return {};
 }
 
-bool CommandLine::isSet(const char* option) const
+bool CommandLine::optionSet(const char* option) const
 {
     return m_parser.isSet(Latin1(option));
 }
 
-QString CommandLine::value(const char* option) const
+QString CommandLine::optionText(const char* option) const
 {
     return m_parser.value(Latin1(option));
 }
 
-QStringList CommandLine::values(const char* option) const
+QStringList CommandLine::optionTexts(const char* option) const
 {
     return m_parser.values(Latin1(option));
 }
 
-int CommandLine::number(const char* option, int fallback) const
+int CommandLine::optionNumber(const char* option, int fallback) const
 {
-    return isSet(option) ? value(option).toInt() : fallback;
+    return optionSet(option) ? optionText(option).toInt() : fallback;
 }
 
 int CommandLine::usageError(const QString& reason, QTextStream& err) const

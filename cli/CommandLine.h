@@ -22,12 +22,12 @@ public: // the outcome of parsing
 public: // what the user gave
     [[nodiscard]] const CliCommand& command() const { return m_command; }
     [[nodiscard]] const QStringList& arguments() const { return m_arguments; }
-    [[nodiscard]] bool isSet(const char* option) const;
-    [[nodiscard]] QString value(const char* option) const;
+    [[nodiscard]] bool optionSet(const char* option) const;
+    [[nodiscard]] QString optionText(const char* option) const;
     // Every value of an option given more than once, in order.
-    [[nodiscard]] QStringList values(const char* option) const;
+    [[nodiscard]] QStringList optionTexts(const char* option) const;
     // The value of an option declared with a range (already checked), or fallback without it.
-    [[nodiscard]] int number(const char* option, int fallback) const;
+    [[nodiscard]] int optionNumber(const char* option, int fallback) const;
 
     // Prints "configvirm-cli: COMMAND: reason" and the command's usage line on err; returns
     // kExitUsage.

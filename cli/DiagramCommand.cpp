@@ -53,15 +53,15 @@ struct DiagramOptions {
 
 int RunDiagram(const CommandLine& line, QTextStream& out, QTextStream& err)
 {
-    DiagramOptions options{line.arguments()[0], line.number("ring", 0), line.number("program", 0),
-                           line.value("out")};
-    if (line.isSet("scale")) {
+    DiagramOptions options{line.arguments()[0], line.optionNumber("ring", 0),
+                           line.optionNumber("program", 0), line.optionText("out")};
+    if (line.optionSet("scale")) {
         bool ok = false;
-        options.scale = line.value("scale").toFloat(&ok);
+        options.scale = line.optionText("scale").toFloat(&ok);
         if (!ok || !std::isfinite(options.scale) || options.scale <= 0.0f)
-            return line.usageError(
-                QStringLiteral("--scale %1: expected a number above 0").arg(line.value("scale")),
-                err);
+            return line.usageError(QStringLiteral("--scale %1: expected a number above 0")
+                                       .arg(line.optionText("scale")),
+                                   err);
     }
 
     auto store = OpenProjectForCli(options.input, err);

@@ -92,7 +92,7 @@ int RunInfo(const CommandLine& line, QTextStream& out, QTextStream& err)
         return kExitFileError;
     }
 
-    if (line.isSet("json")) {
+    if (line.optionSet("json")) {
         Json list = Json::array();
         for (const auto& ring : rings)
             list.push_back(RingToJson(ring));

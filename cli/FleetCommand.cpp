@@ -93,14 +93,14 @@ struct FleetCommand {
 
 QString OutFolder(const CommandLine& line)
 {
-    return QDir(line.value("out")).absolutePath();
+    return QDir(line.optionText("out")).absolutePath();
 }
 
 std::optional<FleetRunner::Action> ClockActionOf(const CommandLine& line, QTextStream& err)
 {
-    if (!line.isSet("set"))
+    if (!line.optionSet("set"))
         return ReadClockAction();
-    const QString set = line.value("set");
+    const QString set = line.optionText("set");
     if (set == QLatin1String("now"))
         return SetClockAction([] { return QDateTime::currentDateTime(); });
     const auto time = ParseClockText(set);
@@ -145,7 +145,7 @@ const std::vector<FleetCommand>& FleetCommands()
           .exitStatuses = kFleetStatuses,
           .run = nullptr},
          [](const CommandLine& line, QTextStream&) {
-             return std::optional(UploadAction(line.isSet("yes"), line.isSet("verify")));
+             return std::optional(UploadAction(line.optionSet("yes"), line.optionSet("verify")));
          }},
         {{.name = "fleet INVENTORY download",
           .summary = "reads the project back from each controller as \"Выгрузить проект из ДК\" "
@@ -229,7 +229,7 @@ std::optional<std::vector<fleet::InventoryEntry>> ReadInventory(const QString& p
 std::vector<std::string> OnlyWords(const CommandLine& line)
 {
     std::vector<std::string> words;
-    for (const QString& value : line.values("only"))
+    for (const QString& value : line.optionTexts("only"))
         for (const QString& word : value.split(QLatin1Char(','), Qt::SkipEmptyParts))
             words.push_back(word.trimmed().toStdString());
     return words;
@@ -249,14 +249,15 @@ int RunFleetCommand(const FleetCommand& command, const CommandLine& line, const 
         return line.usageError(QStringLiteral("--only %1: no controller has this name or tag")
                                    .arg(QString::fromStdString(unmatched.front())),
                                err);
-    if (command.writesFiles && !QDir().mkpath(line.value("out"))) {
-        err << "configvirm-cli: " << line.value("out") << ": the folder cannot be made" << Qt::endl;
+    if (command.writesFiles && !QDir().mkpath(line.optionText("out"))) {
+        err << "configvirm-cli: " << line.optionText("out") << ": the folder cannot be made"
+            << Qt::endl;
         return kExitFileError;
     }
 
     const auto selected = fleet::SelectEntries(*entries, words);
-    FleetRunner runner({.jobs = line.number("jobs", kDefaultJobs),
-                        .localPort = static_cast<quint16>(line.number("local-port", 0)),
+    FleetRunner runner({.jobs = line.optionNumber("jobs", kDefaultJobs),
+                        .localPort = static_cast<quint16>(line.optionNumber("local-port", 0)),
                         .inventoryFolder = QFileInfo(inventory).absolutePath()});
     int done = 0;
     int failed = 0;
@@ -272,7 +273,7 @@ int RunFleetCommand(const FleetCommand& command, const CommandLine& line, const 
     if (showProgress && done > 0)
         err << Qt::endl;
 
-    if (line.isSet("json"))
+    if (line.optionSet("json"))
         PrintJson(out, FleetJson(results));
     else
         out << FleetTable(results);

@@ -35,13 +35,13 @@ std::vector<CliOption> WithLinkOptions(std::vector<CliOption> commandOptions)
 
 std::optional<LinkOptions> ReadLinkOptions(const CommandLine& line, QTextStream& err)
 {
-    if (line.isSet("udp") && line.isSet("serial")) {
+    if (line.optionSet("udp") && line.optionSet("serial")) {
         line.usageError(QStringLiteral("--udp and --serial exclude each other"), err);
         return std::nullopt;
     }
     return LinkOptions{
-        line.value("udp"), line.value("serial"),
-        static_cast<quint16>(line.number("local-port", CommandTransport::kReceivePort))};
+        line.optionText("udp"), line.optionText("serial"),
+        static_cast<quint16>(line.optionNumber("local-port", CommandTransport::kReceivePort))};
 }
 
 int PrepareCliLink(CommandTransport& transport, const LinkOptions& options, QTextStream& err)

@@ -76,14 +76,16 @@ int RunExport(const CommandLine& line, QTextStream& out, QTextStream& err)
     const auto rings = ReadWholeRings(line.arguments()[0], &error);
     if (!rings)
         return FileError(error, err);
-    const QByteArray text = ProjectTextOf(
-        BytesOf(*rings), line.isSet("full") ? projecttext::Form::Full : projecttext::Form::Sparse);
-    if (!line.isSet("out")) {
+    const QByteArray text =
+        ProjectTextOf(BytesOf(*rings),
+                      line.optionSet("full") ? projecttext::Form::Full : projecttext::Form::Sparse);
+    if (!line.optionSet("out")) {
         out << QString::fromUtf8(text);
         out.flush();
         return kExitOk;
     }
-    return WriteFileOrExplain(line.value("out"), text, &error) ? kExitOk : FileError(error, err);
+    return WriteFileOrExplain(line.optionText("out"), text, &error) ? kExitOk
+                                                                    : FileError(error, err);
 }
 
 int RunImport(const CommandLine& line, QTextStream&, QTextStream& err)
@@ -91,10 +93,10 @@ int RunImport(const CommandLine& line, QTextStream&, QTextStream& err)
     QString error;
     QStringList staleCrcs;
     const auto file =
-        ImportProjectTextFile(line.arguments()[0], line.value("base"), &error, &staleCrcs);
+        ImportProjectTextFile(line.arguments()[0], line.optionText("base"), &error, &staleCrcs);
     if (!file)
         return FileError(error, err);
-    if (!WriteFileOrExplain(line.value("out"), *file, &error))
+    if (!WriteFileOrExplain(line.optionText("out"), *file, &error))
         return FileError(error, err);
     for (const QString& stale : staleCrcs)
         err << "configvirm-cli: warning: a stored CRC-32 does not match its block and was kept "
@@ -113,7 +115,7 @@ int RunDiff(const CommandLine& line, QTextStream& out, QTextStream& err)
     if (!b)
         return FileError(error, err);
     const auto differences = CompareProjects(BytesOf(*a), BytesOf(*b), Cp1251TextCodec());
-    if (line.isSet("json")) {
+    if (line.optionSet("json")) {
         PrintJson(out, DifferencesDocument(differences));
     } else {
         for (const auto& difference : differences)

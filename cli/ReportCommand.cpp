@@ -46,7 +46,7 @@ int RunReport(const CommandLine& line, QTextStream& out, QTextStream& err)
 {
     ReportOptions options;
     const QString programs =
-        line.isSet("programs") ? line.value("programs") : QStringLiteral("used");
+        line.optionSet("programs") ? line.optionText("programs") : QStringLiteral("used");
     if (programs == QStringLiteral("all"))
         options.programs = ReportPrograms::All;
     else if (programs != QStringLiteral("used"))
@@ -60,19 +60,19 @@ int RunReport(const CommandLine& line, QTextStream& out, QTextStream& err)
     QString readError;
     if (const auto content = ReadProjectFileContent(input, &readError); content)
         options.storedRings = InspectProjectFile(BytesOf(*content));
-    const QString linkFile =
-        line.isSet("link") ? line.value("link") : QString::fromLatin1(kLinkSettingsFileName);
+    const QString linkFile = line.optionSet("link") ? line.optionText("link")
+                                                    : QString::fromLatin1(kLinkSettingsFileName);
     options.link = ReadReportLink(linkFile);
     // Without a config.str in the current directory the sheet says so; a file named on purpose
     // that is not there is worth a word at once.
-    if (line.isSet("link") && !options.link->settings)
+    if (line.optionSet("link") && !options.link->settings)
         err << "configvirm-cli: warning: " << linkFile
             << (options.link->found ? ": not a link settings file (31 bytes)"
                                     : ": link settings file not found")
             << "; the sheet shows the default link" << Qt::endl;
     options.printedOn = QDate::currentDate();
 
-    const QString output = line.value("out");
+    const QString output = line.optionText("out");
     QString error;
     const int pages = WriteReportPdf(BuildReport(*store, options), output, &error);
     if (pages == 0) {

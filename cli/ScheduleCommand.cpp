@@ -126,11 +126,11 @@ void PrintTable(QTextStream& out, const ScheduleRequest& request, const DaySched
 
 int RunSchedule(const CommandLine& line, QTextStream& out, QTextStream& err)
 {
-    const ScheduleRequest request{line.arguments()[0], line.number("ring", 0),
-                                  DateOf(line.value("date"))};
+    const ScheduleRequest request{line.arguments()[0], line.optionNumber("ring", 0),
+                                  DateOf(line.optionText("date"))};
     if (!request.date.isValid())
         return line.usageError(QStringLiteral("--date %1 is not a date YYYY-MM-DD in 1970..2099")
-                                   .arg(line.value("date")),
+                                   .arg(line.optionText("date")),
                                err);
     auto store = OpenProjectForCli(request.path, err);
     if (!store)
@@ -139,7 +139,7 @@ int RunSchedule(const CommandLine& line, QTextStream& out, QTextStream& err)
     if (!ring)
         return kExitFileError;
     const auto schedule = ScheduleOfDay(ring->project, CalendarDate(request.date));
-    if (line.isSet("json"))
+    if (line.optionSet("json"))
         PrintJsonReport(out, request, schedule);
     else
         PrintTable(out, request, schedule);

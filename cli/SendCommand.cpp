@@ -57,7 +57,7 @@ int RunSend(const CommandLine& line, QTextStream& out, QTextStream& err)
 
     // Commands travel as Windows-1251 bytes, as the console sends them.
     const QByteArray command = ToCp1251(text);
-    const bool success = transport.SendCommandRetry(command, line.number("attempts", 1));
+    const bool success = transport.SendCommandRetry(command, line.optionNumber("attempts", 1));
     transport.CloseSerialPort();
     if (!success && !transport.sendError().isEmpty()) {
         err << "configvirm-cli: the command could not be sent: " << transport.sendError()

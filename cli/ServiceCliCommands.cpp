@@ -114,10 +114,10 @@ int RunJournal(const CommandLine& line, QTextStream& out, QTextStream& err)
     const auto options = ReadLinkOptions(line, err);
     if (!options)
         return kExitUsage;
-    const bool erase = line.isSet("erase");
-    if (line.isSet("yes") && !erase)
+    const bool erase = line.optionSet("erase");
+    if (line.optionSet("yes") && !erase)
         return line.usageError(QStringLiteral("--yes goes with --erase"), err);
-    if (erase && !line.isSet("yes"))
+    if (erase && !line.optionSet("yes"))
         return line.usageError(QStringLiteral("erasing the journal needs --yes; nothing was sent"),
                                err);
     CommandTransport transport(options->localPort);
@@ -151,8 +151,8 @@ int RunJournal(const CommandLine& line, QTextStream& out, QTextStream& err)
     const int status = JournalExitStatus(reader.outcome());
     const bool journalRead = status == kExitOk || status == kExitTransferFailed;
     QString error;
-    const QString outPath = line.value("out");
-    if (line.isSet("out") && journalRead && !WriteJournalFile(outPath, records, &error)) {
+    const QString outPath = line.optionText("out");
+    if (line.optionSet("out") && journalRead && !WriteJournalFile(outPath, records, &error)) {
         err << "configvirm-cli: " << outPath << ": " << error << Qt::endl;
         return kExitFileError;
     }
@@ -165,10 +165,10 @@ int RunClock(const CommandLine& line, QTextStream& out, QTextStream& err)
     if (!options)
         return kExitUsage;
     std::optional<QDateTime> time;
-    const QString set = line.value("set");
+    const QString set = line.optionText("set");
     if (set == QLatin1String("now"))
         time = QDateTime::currentDateTime();
-    else if (line.isSet("set") && !(time = ParseClockText(set)))
+    else if (line.optionSet("set") && !(time = ParseClockText(set)))
         return line.usageError(
             QStringLiteral("--set %1: expected now or DD.MM.YYYY-HH:MM:SS, a date and time that "
                            "exist")

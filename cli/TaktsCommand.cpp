@@ -112,8 +112,8 @@ void PrintTable(QTextStream& out, const TaktsRequest& request, const RingImage& 
 
 int RunTakts(const CommandLine& line, QTextStream& out, QTextStream& err)
 {
-    const TaktsRequest request{line.arguments()[0], line.number("ring", 0),
-                               line.number("program", 0)};
+    const TaktsRequest request{line.arguments()[0], line.optionNumber("ring", 0),
+                               line.optionNumber("program", 0)};
     auto store = OpenProjectForCli(request.path, err);
     if (!store)
         return kExitFileError;
@@ -122,7 +122,7 @@ int RunTakts(const CommandLine& line, QTextStream& out, QTextStream& err)
         return kExitFileError;
     const int directions =
         layout::UsableDirectionCount(ring->project[layout::project::kDirectionCount]);
-    if (line.isSet("json"))
+    if (line.optionSet("json"))
         PrintJsonReport(out, request, *ring, directions);
     else
         PrintTable(out, request, *ring, directions);

@@ -115,9 +115,9 @@ int RunUpload(const CommandLine& line, QTextStream&, QTextStream& err)
         return status;
 
     PinnedPortLink link(transport, options->serial);
-    StderrFeedback feedback(err, line.isSet("yes"));
+    StderrFeedback feedback(err, line.optionSet("yes"));
     ProjectTransfer engine(link, *store, feedback);
-    engine.setVerifyLoad(transport.activeLinkIsUdp() || line.isSet("verify"));
+    engine.setVerifyLoad(transport.activeLinkIsUdp() || line.optionSet("verify"));
     switch (engine.UploadProject()) {
     case ProjectTransfer::UploadResult::Loaded:
         return kExitOk;

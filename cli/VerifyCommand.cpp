@@ -64,10 +64,10 @@ Json FindingJson(const Finding& f)
 int RunVerify(const CommandLine& line, QTextStream& out, QTextStream& err)
 {
     VerifyOptions options;
-    if (line.isSet("ring"))
-        options.ring = line.number("ring", 1) - 1;
-    if (line.isSet("programs")) {
-        const QString programs = line.value("programs");
+    if (line.optionSet("ring"))
+        options.ring = line.optionNumber("ring", 1) - 1;
+    if (line.optionSet("programs")) {
+        const QString programs = line.optionText("programs");
         if (programs != QStringLiteral("used") && programs != QStringLiteral("all"))
             return line.usageError(
                 QStringLiteral("--programs %1: expected used or all").arg(programs), err);
@@ -82,7 +82,7 @@ int RunVerify(const CommandLine& line, QTextStream& out, QTextStream& err)
 
     const auto findings = VerifyProject(*store, options);
     for (const Finding& finding : findings) {
-        if (line.isSet("json"))
+        if (line.optionSet("json"))
             PrintJson(out, FindingJson(finding));
         else
             out << QString::fromStdString(FindingText(finding)) << Qt::endl;

@@ -127,7 +127,8 @@ TEST(CommandLine, AValueAfterASpaceOrAnEqualsSignIsTheSame)
         for (const auto& option : command.options) {
             if (!option.valueName) {
                 const auto args = FittingArgs(command, {Dashed(option)});
-                EXPECT_TRUE(CommandLine(command, args).isSet(option.name)) << Trace(command, args);
+                EXPECT_TRUE(CommandLine(command, args).optionSet(option.name))
+                    << Trace(command, args);
                 continue;
             }
             const QString value = GoodValue(option);
@@ -137,9 +138,9 @@ TEST(CommandLine, AValueAfterASpaceOrAnEqualsSignIsTheSame)
                 const CommandLine line(command, args);
                 EXPECT_TRUE(line.problem().isEmpty())
                     << Trace(command, args) << ": " << line.problem().toStdString();
-                EXPECT_EQ(line.value(option.name), value) << Trace(command, args);
+                EXPECT_EQ(line.optionText(option.name), value) << Trace(command, args);
                 if (option.range) {
-                    EXPECT_EQ(line.number(option.name, -1), option.range->high);
+                    EXPECT_EQ(line.optionNumber(option.name, -1), option.range->high);
                 }
             }
         }
@@ -212,8 +213,8 @@ TEST(CommandLine, OptionsEndWhereTheCommandSaysTheyDo)
     EXPECT_TRUE(words.problem().isEmpty()) << words.problem().toStdString();
     EXPECT_EQ(words.arguments(),
               (QStringList{QStringLiteral("set"), QStringLiteral("--udp"), QStringLiteral("-5")}));
-    EXPECT_EQ(words.number("attempts", 1), 2);
-    EXPECT_FALSE(words.isSet("udp"));
+    EXPECT_EQ(words.optionNumber("attempts", 1), 2);
+    EXPECT_FALSE(words.optionSet("udp"));
 
     // takts: options anywhere; "--" ends them, so a file name may start with a dash.
     const auto* takts = FindCommand(QStringLiteral("takts"));
@@ -228,6 +229,6 @@ TEST(CommandLine, OptionsEndWhereTheCommandSaysTheyDo)
                                       QStringLiteral("--"), QStringLiteral("-file.virm")});
     EXPECT_TRUE(dashed.problem().isEmpty()) << dashed.problem().toStdString();
     EXPECT_EQ(dashed.arguments(), QStringList{QStringLiteral("-file.virm")});
-    EXPECT_TRUE(dashed.isSet("json"));
-    EXPECT_EQ(dashed.number("ring", 0), 2);
+    EXPECT_TRUE(dashed.optionSet("json"));
+    EXPECT_EQ(dashed.optionNumber("ring", 0), 2);
 }

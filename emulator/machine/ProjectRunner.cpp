@@ -91,8 +91,8 @@ const ProgramTimeline& ProjectRunner::Timeline(Ring& ring, int program)
 {
     auto& timeline = ring.timelines.at(static_cast<std::size_t>(program));
     if (!timeline)
-        timeline = std::make_unique<ProgramTimeline>(ring.image->project,
-                                                     ProgramBytes(ring.image->programs, program));
+        timeline = std::make_unique<ProgramTimeline>(
+            ring.image->project, ProgramBytes(ring.image->programs, program), m_phaseFault);
     return *timeline;
 }
 
@@ -164,6 +164,16 @@ LampOutputs ProjectRunner::OutputsAt(std::chrono::local_seconds when)
         Combine(outputs, ring.lit->second);
     }
     return outputs;
+}
+
+void ProjectRunner::setPhaseFault(const PhaseFault& fault)
+{
+    m_phaseFault = fault;
+    for (Ring& ring : m_rings) {
+        for (auto& timeline : ring.timelines)
+            timeline.reset();
+        ring.activityAt.reset();
+    }
 }
 
 std::uint64_t ProjectRunner::flashGeneration() const

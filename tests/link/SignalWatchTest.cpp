@@ -3,17 +3,28 @@
 
 // lib
 #include "controller/SignalHeadsView.h"
+#include "controller/SignalRecordView.h"
 #include "controller/SignalWatchPanel.h"
 #include "controller/StateMonitor.h"
 #include "controller/Unit10.h"
 #include "link/FakeController.h"
 #include "machine/LampOutputs.h"
 #include "machine/ProjectRunner.h"
+#include "model/Programs.h"
 #include "support/AppFixture.h"
 
 // Qt
+#include <QApplication>
+#include <QFile>
+#include <QHelpEvent>
+#include <QImage>
 #include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 using namespace layout;
 
@@ -49,6 +60,7 @@ protected:
     QToolButton* watch() { return find<QToolButton>(form(), "SpeedButtonWatch"); }
     SignalHeadsView* heads() { return form()->signalWatch()->headsView(); }
     QString phaseTime() { return find<QLabel>(form(), "LabelPhaseTime")->text(); }
+    QString summary();
 
     // One poll a controller's second later.
     void Poll()
@@ -129,4 +141,112 @@ TEST_F(SignalWatchTest, HeadsGoStaleAtTheFirstPollWithoutAnAnswerUntilTheNextAns
               lampsAnswered.directions[0] & (kRedLamp | kYellowLamp | kGreenLamp));
     // What happened while the link was lost is unknown: the times start over.
     EXPECT_EQ(heads()->heads()[0].seconds, 0);
+}
+
+TEST_F(SignalWatchTest, TheSavedRecordHoldsTheEmulatorsStatesAndTheStripBesideIt)
+{
+    std::string expected = "time,ring,direction,state\n";
+    for (int second = 1; second <= 40; ++second) {
+        Poll();
+        const std::string time = QDateTime(QDate(2024, 3, 1), QTime(0, 0).addSecs(second))
+                                     .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.000"))
+                                     .toStdString();
+        for (std::size_t d = 0; d < 2; ++d)
+            expected += time + ",1," + std::to_string(d + 1) + ','
+                        + heads::StateName(heads::ShownState(
+                            lampsAnswered.directions[d] & (kRedLamp | kYellowLamp | kGreenLamp)))
+                        + '\n';
+    }
+    dialogs.savePaths.push_back(tempPath("street.csv"));
+    QTest::mouseClick(find<QPushButton>(form(), "ButtonSaveRecord"), Qt::LeftButton);
+    QFile csv(tempPath("street.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_EQ(csv.readAll().toStdString(), expected);
+    const QImage strip(tempPath("street.png"));
+    ASSERT_FALSE(strip.isNull());
+    EXPECT_EQ(strip.size(), form()->signalWatch()->recordView()->size());
+    // Second 36, in the rows of direction 1 (green from 32 to 42) and 2 (red).
+    const auto* view = form()->signalWatch()->recordView();
+    const int x = view->XOf(1'709'251'200'000LL + 36'000);
+    EXPECT_EQ(strip.pixelColor(x, view->RowTop(0) + 5), QColor(0, 128, 0));
+    EXPECT_EQ(strip.pixelColor(x, view->RowTop(1) + 5), QColor(255, 0, 0));
+}
+
+TEST_F(SignalWatchTest, TheStripsHintTellsTheTimeAndTheStateThere)
+{
+    for (int second = 1; second <= 20; ++second)
+        Poll();
+    auto* pages = find<QTabWidget>(form(), "PageControl1");
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(0).center());
+    auto* view = form()->signalWatch()->recordView();
+    ASSERT_TRUE(view->isVisible());
+    // The hint the pointer resting at a point brings up; nothing where the record is not.
+    const auto hintAt = [view](const QPoint& point) {
+        QHelpEvent event(QEvent::ToolTip, point, view->mapToGlobal(point));
+        QApplication::sendEvent(view, &event);
+        return event.isAccepted() ? QToolTip::text() : QString();
+    };
+    // Second 14 of the cycle: direction 1 yellow, direction 2 red and yellow.
+    const int x = view->XOf(1'709'251'200'000LL + 14'000);
+    EXPECT_EQ(hintAt({x, view->RowTop(1) + 4}),
+              QStringLiteral("00:00:14  2 транспорт: красный с жёлтым"));
+    EXPECT_EQ(hintAt({x, view->RowTop(0) + 4}), QStringLiteral("00:00:14  1 транспорт: жёлтый"));
+    EXPECT_EQ(hintAt({view->XOf(1'709'251'200'000LL), view->RowTop(0) + 4}), QString())
+        << "before the first poll";
+    EXPECT_EQ(hintAt({x, view->RowTop(2) + 4}), QString()) << "below the last direction";
+}
+
+QString SignalWatchTest::summary()
+{
+    return find<QLabel>(form(), "LabelTimingCheck")->text();
+}
+
+TEST_F(SignalWatchTest, ASoundRunMatchesTheProject)
+{
+    for (int second = 1; second <= 70; ++second)
+        Poll();
+    EXPECT_EQ(form()->signalWatch()->timingCheck().stepsTimed, 3);
+    EXPECT_EQ(summary(), QStringLiteral("соответствует проекту"));
+    EXPECT_TRUE(form()->signalWatch()->recordView()->marks().empty());
+}
+
+TEST_F(SignalWatchTest, APlantedDelayIsTheOneDeviationMarked)
+{
+    // Phase 2 holds its green 5 s longer: phase 1 runs seconds 0..15 of a cycle of 37 s, phase 2
+    // seconds 16..36; seen whole is phase 2 from 16 to 37 and phase 1 from 37 to 53.
+    controller.model.setPhaseFault({.phase = 1, .delaySeconds = 5});
+    for (int second = 1; second <= 60; ++second)
+        Poll();
+    const auto& check = form()->signalWatch()->timingCheck();
+    ASSERT_EQ(check.deviations.size(), 1u);
+    EXPECT_EQ(check.deviations[0].kind, heads::Deviation::Kind::Longer);
+    EXPECT_EQ(check.deviations[0].phase, 2);
+    EXPECT_EQ(check.deviations[0].seenSeconds, 21);
+    EXPECT_EQ(check.deviations[0].plannedSeconds, 16);
+    EXPECT_EQ(summary(),
+              QStringLiteral("отклонений от проекта: 1, наибольшее: фаза 2 шла 21 с вместо 16 с"));
+    EXPECT_EQ(form()->signalWatch()->recordView()->marks(),
+              std::vector<std::int64_t>{check.deviations[0].ms});
+}
+
+TEST_F(SignalWatchTest, APlantedSkipIsTheOneDeviation)
+{
+    // Program 1 gets a third phase, and the controller leaves out phase 2.
+    InsertPhase(ProgramBytes(store->current().programs, 0), 1);
+    RingImage image = store->current();
+    StampRingFrame(image, true);
+    controller.storeRing(0, image);
+    const PhaseFault skip{.phase = 1, .skip = true};
+    controller.model.setPhaseFault(skip);
+    const int cycle = ProgramTimeline(image.project, ProgramBytes(image.programs, 0), skip).cycle();
+    // One whole cycle and the first second of the next: phase 1, 3, and 1 again.
+    for (int second = 1; second <= cycle; ++second)
+        Poll();
+    const auto& check = form()->signalWatch()->timingCheck();
+    ASSERT_EQ(check.deviations.size(), 1u);
+    EXPECT_EQ(check.deviations[0].kind, heads::Deviation::Kind::Order);
+    EXPECT_EQ(check.deviations[0].phase, 1);
+    EXPECT_EQ(check.deviations[0].next, 3);
+    EXPECT_EQ(check.deviations[0].plannedNext, 2);
+    EXPECT_EQ(check.stepsTimed, 1);
 }

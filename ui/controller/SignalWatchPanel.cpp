@@ -1,14 +1,22 @@
 #include "controller/SignalWatchPanel.h"
 
 // lib
+#include "common/Dialogs.h"
 #include "common/Widgets.h"
 #include "controller/SignalHeads.h"
 #include "controller/SignalHeadsView.h"
+#include "controller/SignalRecordView.h"
 #include "model/ProjectStore.h"
+#include "model/SafeFileWriter.h"
+#include "params/DirectionLabel.h"
 
 // Qt
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -34,9 +42,10 @@ int SecondsBetween(std::int64_t fromMs, std::int64_t toMs)
 
 } // namespace
 
-SignalWatchPanel::SignalWatchPanel(const ProjectStore& store, QWidget* parent)
+SignalWatchPanel::SignalWatchPanel(const ProjectStore& store, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent),
-      m_store(store)
+      m_store(store),
+      m_dialogs(dialogs)
 {
     m_heads = Named(new SignalHeadsView, "SignalHeads");
     auto* scroll = new QScrollArea;
@@ -50,10 +59,35 @@ SignalWatchPanel::SignalWatchPanel(const ProjectStore& store, QWidget* parent)
     m_phaseTime->setMinimumWidth(120);
     m_phaseTime->setWordWrap(true);
 
-    auto* layout = new QHBoxLayout(this);
+    m_recordView = Named(new SignalRecordView(m_recorder), "SignalRecord");
+    auto* recordScroll = new QScrollArea;
+    recordScroll->setWidget(m_recordView);
+    recordScroll->setFixedHeight(6 * SignalRecordView::kRowPitch + 22);
+    auto* save = Named(new QPushButton(QStringLiteral("Сохранить запись…")), "ButtonSaveRecord");
+    connect(save, &QPushButton::clicked, this, [this] { SaveRecord(); });
+
+    auto* headsRow = new QHBoxLayout;
+    headsRow->addWidget(scroll, 1);
+    headsRow->addWidget(m_phaseTime);
+    m_timingSummary = Named(new QLabel, "LabelTimingCheck");
+    auto* recordRow = new QHBoxLayout;
+    recordRow->addWidget(m_timingSummary, 1);
+    recordRow->addWidget(save);
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll, 1);
-    layout->addWidget(m_phaseTime);
+    layout->addLayout(headsRow);
+    layout->addWidget(recordScroll);
+    layout->addLayout(recordRow);
+}
+
+QStringList SignalWatchPanel::DirectionLabels(int ring, int directions) const
+{
+    const ProjectBlock& block = m_store.projectBlockOfRing(ring - 1);
+    QStringList labels;
+    for (int d = 0; d < directions; ++d)
+        labels << QString::number(d + 1) + QLatin1Char(' ')
+                      + QString::fromStdString(DirectionLabel(block, d));
+    return labels;
 }
 
 std::int64_t SignalWatchPanel::NowMs() const
@@ -88,6 +122,16 @@ void SignalWatchPanel::ShowPoll(int ring, const AnswerMap& answer)
     }
     m_heads->ShowHeads(std::move(shown));
     m_heads->setStale(false);
+    m_recordView->ShowRing(ring, DirectionLabels(ring, static_cast<int>(readings.size())));
+
+    const RingImage& image =
+        ring - 1 == m_store.currentRing() ? m_store.current() : m_store.slot(ring - 1);
+    m_timingCheck = heads::CheckTiming(m_recorder.polls(), ring, image.project, image.programs);
+    std::vector<std::int64_t> marks;
+    for (const auto& deviation : m_timingCheck.deviations)
+        marks.push_back(deviation.ms);
+    m_recordView->setMarks(std::move(marks));
+    m_timingSummary->setText(QString::fromStdString(heads::TimingSummary(m_timingCheck)));
 
     const auto phaseSince = m_recorder.PhaseSince(ring);
     m_phaseTime->setText(phaseSince ? QStringLiteral("Фаза %1 идёт %2 с")
@@ -101,4 +145,32 @@ void SignalWatchPanel::ShowUnanswered()
     m_recorder.AddGap(NowMs());
     m_heads->setStale(true);
     m_phaseTime->setText(kStaleText);
+    m_recordView->update();
+}
+
+void SignalWatchPanel::SaveRecord()
+{
+    const QString csvPath = m_dialogs.saveFileName(this, QStringLiteral("Запись сигналов (*.csv)"),
+                                                   QStringLiteral("csv"));
+    if (csvPath.isEmpty())
+        return;
+    const QFileInfo csvFile(csvPath);
+    const QString pngPath =
+        csvFile.dir().filePath(csvFile.completeBaseName() + QStringLiteral(".png"));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    m_recordView->grab().save(&buffer, "PNG");
+    const std::string csv = m_recorder.Csv();
+    QString reason;
+    for (const auto& [path, content] :
+         {std::pair{csvPath, QByteArrayView(csv.data(), static_cast<qsizetype>(csv.size()))},
+          std::pair{pngPath, QByteArrayView(png)}}) {
+        if (!WriteFileSafely(path, content, &reason)) {
+            m_dialogs.message(this, QMessageBox::Critical, QStringLiteral("Ошибка"),
+                              QStringLiteral("Не удалось записать файл %1: %2").arg(path, reason),
+                              QMessageBox::Ok);
+            return;
+        }
+    }
 }

@@ -108,8 +108,8 @@ void TForm10::BuildWindow()
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pages, 1);
     layout->addLayout(bottom);
-    // Taller than the outputs alone need: the signal heads stand under them.
-    setFixedSize(719, 560);
+    // Taller than the outputs alone need: the signal heads and the recorder stand under them.
+    setFixedSize(719, 700);
 }
 
 TForm10::~TForm10() = default;
@@ -225,7 +225,8 @@ QWidget* TForm10::BuildStateTab()
     body->addLayout(panels);
     body->addSpacing(12);
     body->addLayout(columns, 1);
-    m_signalWatch = Named(new SignalWatchPanel(m_context.document.store()), "PanelSignalWatch");
+    m_signalWatch = Named(new SignalWatchPanel(m_context.document.store(), m_context.dialogs),
+                          "PanelSignalWatch");
     auto* layout = new QVBoxLayout(tab);
     layout->addLayout(toolBar);
     layout->addLayout(body, 1);

@@ -194,6 +194,7 @@ TEST_F(SignalWatchTest, TheStripsHintTellsTheTimeAndTheStateThere)
     EXPECT_EQ(hintAt({view->XOf(1'709'251'200'000LL), view->RowTop(0) + 4}), QString())
         << "before the first poll";
     EXPECT_EQ(hintAt({x, view->RowTop(2) + 4}), QString()) << "below the last direction";
+    EXPECT_EQ(hintAt({2, view->RowTop(1) + 4}), QStringLiteral("2 транспорт"));
 }
 
 QString SignalWatchTest::summary()

@@ -60,12 +60,15 @@ void SignalRecordView::paintEvent(QPaintEvent*)
     QFont font = painter.font();
     font.setPixelSize(kBarHeight);
     painter.setFont(font);
+    // The strip fits the window beside the labels: a long label is cut, its hint tells it whole.
+    const QFontMetrics metrics(font);
     for (int d = 0; d < m_labels.size(); ++d)
         painter.drawText(QRect(0, RowTop(d), kLabelWidth - 4, kBarHeight),
-                         Qt::AlignRight | Qt::AlignVCenter, m_labels[d]);
+                         Qt::AlignRight | Qt::AlignVCenter,
+                         metrics.elidedText(m_labels[d], Qt::ElideRight, kLabelWidth - 4));
 
-    // Each direction's bar runs from a poll of the ring to the next poll of any ring, or to a
-    // gap; polls that show the same state make one bar.
+    // Each direction's bar runs from a poll of the ring to its next poll, or to a gap; polls
+    // that show the same state make one bar.
     const auto& polls = m_recorder.polls();
     std::vector<StateBar> bars;
     const auto rows = static_cast<std::size_t>(m_labels.size());
@@ -78,10 +81,11 @@ void SignalRecordView::paintEvent(QPaintEvent*)
         open[d].reset();
     };
     for (const RecordedPoll& poll : polls) {
+        if (poll.answered() && poll.ring != m_ring)
+            continue;
         const int x = XOf(poll.ms);
-        const bool ofRing = poll.answered() && poll.ring == m_ring;
         for (std::size_t d = 0; d < rows; ++d) {
-            const bool shown = ofRing && d < poll.states.size();
+            const bool shown = d < poll.states.size();
             if (shown && open[d] && open[d]->second == poll.states[d])
                 continue;
             close(d, x);
@@ -111,7 +115,11 @@ QString SignalRecordView::TextAt(const QPoint& point) const
 {
     const auto& polls = m_recorder.polls();
     const int row = (point.y() - RowTop(0)) / kRowPitch;
-    if (polls.empty() || point.x() < kLabelWidth || point.y() < RowTop(0) || row >= m_labels.size())
+    if (point.y() < RowTop(0) || row >= m_labels.size())
+        return {};
+    if (point.x() < kLabelWidth)
+        return m_labels[row];
+    if (polls.empty())
         return {};
     const std::int64_t ms =
         polls.back().ms - std::int64_t(kLabelWidth + kStripWidth - point.x()) * kMsPerPixel;

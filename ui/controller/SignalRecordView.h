@@ -16,7 +16,7 @@
 class SignalRecordView : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kLabelWidth = 84;
+    static constexpr int kLabelWidth = 60;
     static constexpr int kRowPitch = 12;
     static constexpr int kBarHeight = 10;
     static constexpr int kMsPerPixel = 1000;
@@ -30,7 +30,8 @@ public:
     void setMarks(std::vector<std::int64_t> marks);
     [[nodiscard]] const std::vector<std::int64_t>& marks() const { return m_marks; }
 
-    // "08:00:13  1 транспорт: жёлтый" for the point, or an empty text off the record.
+    // "08:00:13  1 транспорт: жёлтый" for the point, a direction's whole label over its label,
+    // or an empty text off the record.
     [[nodiscard]] QString TextAt(const QPoint& point) const;
     // The x of a moment of the record.
     [[nodiscard]] int XOf(std::int64_t ms) const;

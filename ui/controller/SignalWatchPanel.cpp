@@ -124,6 +124,20 @@ void SignalWatchPanel::ShowPoll(int ring, const AnswerMap& answer)
     m_heads->setStale(false);
     m_recordView->ShowRing(ring, DirectionLabels(ring, static_cast<int>(readings.size())));
 
+    const auto phaseSince = m_recorder.PhaseSince(ring);
+    m_phaseTime->setText(phaseSince ? QStringLiteral("Фаза %1 идёт %2 с")
+                                          .arg(WholeValue(answer, "PROG_FAZA"))
+                                          .arg(SecondsBetween(*phaseSince, now))
+                                    : QString());
+    CompareWithProgram(ring, now);
+}
+
+void SignalWatchPanel::CompareWithProgram(int ring, std::int64_t now)
+{
+    // The comparison changes only where a phase changes; it goes over the whole record then.
+    if (m_recorder.PhaseSince(ring) != now && ring == m_checkedRing)
+        return;
+    m_checkedRing = ring;
     const RingImage& image =
         ring - 1 == m_store.currentRing() ? m_store.current() : m_store.slot(ring - 1);
     m_timingCheck = heads::CheckTiming(m_recorder.polls(), ring, image.project, image.programs);
@@ -132,12 +146,6 @@ void SignalWatchPanel::ShowPoll(int ring, const AnswerMap& answer)
         marks.push_back(deviation.ms);
     m_recordView->setMarks(std::move(marks));
     m_timingSummary->setText(QString::fromStdString(heads::TimingSummary(m_timingCheck)));
-
-    const auto phaseSince = m_recorder.PhaseSince(ring);
-    m_phaseTime->setText(phaseSince ? QStringLiteral("Фаза %1 идёт %2 с")
-                                          .arg(WholeValue(answer, "PROG_FAZA"))
-                                          .arg(SecondsBetween(*phaseSince, now))
-                                    : QString());
 }
 
 void SignalWatchPanel::ShowUnanswered()

@@ -47,6 +47,7 @@ public:
 
 private:
     [[nodiscard]] std::int64_t NowMs() const;
+    void CompareWithProgram(int ring, std::int64_t now);
 
     [[nodiscard]] QStringList DirectionLabels(int ring, int directions) const;
 
@@ -55,6 +56,7 @@ private:
     std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
     heads::SignalRecorder m_recorder;
     heads::TimingCheck m_timingCheck;
+    int m_checkedRing = 0; // the ring m_timingCheck is of
     SignalHeadsView* m_heads = nullptr;
     QLabel* m_phaseTime = nullptr;
     SignalRecordView* m_recordView = nullptr;

@@ -251,3 +251,21 @@ TEST_F(SignalWatchTest, APlantedSkipIsTheOneDeviation)
     EXPECT_EQ(check.deviations[0].plannedNext, 2);
     EXPECT_EQ(check.stepsTimed, 1);
 }
+
+TEST(SignalRecordViewTest, ABarRunsOnAcrossThePollsOfOtherRingsAndEndsAtAGap)
+{
+    heads::SignalRecorder recorder;
+    for (std::int64_t second = 0; second < 20; ++second)
+        for (int ring = 1; ring <= 2; ++ring)
+            recorder.Add(
+                {second * 1000 + ring * 100, ring, 1, 1, {ring == 1 ? kStateGreen : kStateRed}});
+    recorder.AddGap(20'000);
+    recorder.Add({30'000, 1, 1, 1, {kStateGreen}});
+    SignalRecordView view(recorder);
+    view.ShowRing(1, {QStringLiteral("1 транспорт")});
+    const QImage strip = view.grab().toImage();
+    const int y = view.RowTop(0) + 5;
+    for (const std::int64_t ms : {3'500, 10'500, 18'500})
+        EXPECT_EQ(strip.pixelColor(view.XOf(ms), y), QColor(0, 128, 0)) << ms;
+    EXPECT_NE(strip.pixelColor(view.XOf(25'000), y), QColor(0, 128, 0)) << "the gap";
+}

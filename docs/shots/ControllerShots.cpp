@@ -4,6 +4,7 @@
 // lib
 #include "app/AppWindows.h"
 #include "controller/DifferencesWindow.h"
+#include "controller/SignalWatchPanel.h"
 #include "controller/StateMonitor.h"
 #include "controller/Unit10.h"
 #include "docs/shots/ControllerStandIn.h"
@@ -63,6 +64,27 @@ QWidget* PrepareState(AppWindows& windows)
     return form;
 }
 
+// Commissioning: the crossroads in the configurator and in the emulator, watched for 80 seconds
+// of its run, one poll a second, with phase 2 held 4 s longer than the project says.
+QWidget* PrepareSignalWatch(AppWindows& windows)
+{
+    windows.context().document.store().current() = Crossroads();
+    TForm10* form = ControllerWindow(windows, 0);
+    auto* emulator = form->findChild<EmulatorStandIn*>();
+    ControllerModel& model = emulator->model();
+    QDateTime time(QDate(2024, 3, 1), QTime(8, 0, 0));
+    emulator->Run(Crossroads(), time);
+    model.setPhaseFault({.phase = 1, .delaySeconds = 4});
+    form->signalWatch()->setClock([&model] { return model.clock().Now(); });
+    form->findChild<QToolButton*>(QStringLiteral("SpeedButtonWatch"))->click();
+    // Each poll is made at its own moment of the frozen clock.
+    for (int second = 0; second < 80; ++second) {
+        model.clock().Set(time.addSecs(second));
+        form->monitor()->PollState();
+    }
+    return form;
+}
+
 // "Сравнить с ДК" after the project was changed since its load: a phase time, a direction
 // type, a day-plan slot and the description differ.
 QWidget* PrepareComparison(AppWindows& windows)
@@ -86,6 +108,7 @@ QWidget* PrepareComparison(AppWindows& windows)
 
 const ShotRegistration kTransfer({"controller-transfer.png", &PrepareTransfer});
 const ShotRegistration kState({"controller-state.png", &PrepareState});
+const ShotRegistration kSignalWatch({"controller-signal-watch.png", &PrepareSignalWatch});
 const ShotRegistration kComparison({"controller-comparison.png", &PrepareComparison});
 
 } // namespace

@@ -61,6 +61,8 @@ public:
     // Output groups: 8 per block, the extension blocks read from ring 1 in the flash.
     [[nodiscard]] int groupCount() const;
     [[nodiscard]] bool testMode() const { return m_testMode; }
+    // A phase of every program delayed or skipped from now on, for tests of what watches the run.
+    void setPhaseFault(const PhaseFault& fault) { m_run->runner.setPhaseFault(fault); }
 
     // The journal holds exactly these records (Windows-1251 text), read from the first.
     void SetJournal(std::deque<QByteArray> records);

@@ -26,14 +26,31 @@ SignalMoment StepAt(const DirectionSteps& steps, int offset)
 
 } // namespace
 
-ProgramTimeline::ProgramTimeline(const ProjectBlock& block, ConstBytes program)
+ProgramTimeline::ProgramTimeline(const ProjectBlock& block, ConstBytes program,
+                                 const PhaseFault& fault)
     : m_directions(UsableDirectionCount(block[project::kDirectionCount])),
       m_cycle(CycleLength(block, program))
 {
-    m_transitions.reserve(static_cast<std::size_t>(PhaseCount(program)));
-    ForEachTransition(block, program, [this](int, int, const Transition& transition) {
-        m_transitions.push_back(transition);
+    const int phases = PhaseCount(program);
+    m_transitions.reserve(static_cast<std::size_t>(phases));
+    const bool skip = fault.skip && phases >= 3 && fault.phase >= 0 && fault.phase < phases;
+    ForEachTransition(block, program, [&](int phase, int next, const Transition& transition) {
+        if (skip && phase == fault.phase)
+            return;
+        m_phases.push_back(phase);
+        if (skip && next == fault.phase)
+            m_transitions.push_back(
+                ComputeTransition(block, program, phase, NextPhase(program, fault.phase)));
+        else
+            m_transitions.push_back(transition);
+        if (!fault.skip && phase == fault.phase)
+            m_transitions.back().basicDuration += fault.delaySeconds;
     });
+    if (fault != PhaseFault{}) {
+        m_cycle = 0;
+        for (const Transition& transition : m_transitions)
+            m_cycle += transition.basicDuration + transition.duration;
+    }
 }
 
 PhaseMoment ProgramTimeline::At(long long position) const
@@ -54,7 +71,7 @@ void ProgramTimeline::At(long long position, PhaseMoment& moment) const
             offset -= transition.basicDuration + transition.duration;
             continue;
         }
-        moment.phase = static_cast<int>(i);
+        moment.phase = m_phases[i];
         const bool basic = offset < transition.basicDuration;
         const int intoTakt = static_cast<int>(basic ? offset : offset - transition.basicDuration);
         for (int d = 0; d < m_directions; ++d)

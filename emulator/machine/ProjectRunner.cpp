@@ -97,8 +97,8 @@ const ProgramTimeline& ProjectRunner::Timeline(Ring& ring, int program)
 {
     auto& timeline = ring.timelines.at(static_cast<std::size_t>(program));
     if (!timeline)
-        timeline = std::make_unique<ProgramTimeline>(ring.image->project,
-                                                     ProgramBytes(ring.image->programs, program));
+        timeline = std::make_unique<ProgramTimeline>(
+            ring.image->project, ProgramBytes(ring.image->programs, program), m_phaseFault);
     return *timeline;
 }
 
@@ -193,6 +193,16 @@ LampOutputs ProjectRunner::OutputsAt(std::chrono::local_seconds when)
         Combine(outputs, Lit(ring, index, when));
     }
     return outputs;
+}
+
+void ProjectRunner::setPhaseFault(const PhaseFault& fault)
+{
+    m_phaseFault = fault;
+    for (Ring& ring : m_rings) {
+        for (auto& timeline : ring.timelines)
+            timeline.reset();
+        ring.activityAt.reset();
+    }
 }
 
 std::uint64_t ProjectRunner::flashGeneration() const

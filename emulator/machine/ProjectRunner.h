@@ -36,6 +36,8 @@ public:
     [[nodiscard]] RingLamps LampsAt(int ring, std::chrono::local_seconds when);
     // The lamp outputs of every running ring at a moment.
     [[nodiscard]] LampOutputs OutputsAt(std::chrono::local_seconds when);
+    // Plants a fault in every program that runs from now on (PhaseFault{} clears it).
+    void setPhaseFault(const PhaseFault& fault);
     // Changes whenever a write or an erase touches any ring of the flash.
     [[nodiscard]] std::uint64_t flashGeneration() const;
     // Changes whenever a write or an erase touches the ring.
@@ -79,6 +81,7 @@ private:
     const ProgramTimeline& Timeline(Ring& ring, int program);
 
     const EmulatorFlash& m_flash;
+    PhaseFault m_phaseFault;
     std::array<Ring, layout::kMaxRings> m_rings;
     std::uint64_t m_alarmChanges = 0;
 };

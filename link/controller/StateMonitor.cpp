@@ -60,6 +60,8 @@ void StateMonitor::PollState()
         const bool linesAnswered = SendInto("get lines");
         if (linesAnswered)
             emit stateReceived();
+        else if (PollGoesOn(epoch))
+            emit pollUnanswered();
         // A poll cut short by a stop tells nothing about the controller.
         if (PollGoesOn(epoch))
             CountAnswer(stateAnswered || linesAnswered);

@@ -38,6 +38,8 @@ public:
 signals:
     // Both answers of a poll arrived; the answer map holds them.
     void stateReceived();
+    // A poll ended without the lamp outputs: what was last shown may no longer be so.
+    void pollUnanswered();
     // The controller has not answered kSilentPolls polls in a row.
     void controllerSilent();
     // The first answer after the controller was silent.

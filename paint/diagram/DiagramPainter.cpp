@@ -342,3 +342,19 @@ QImage RenderDiagram(const DiagramLayout& layout)
     PaintDiagram(painter, layout);
     return image;
 }
+
+void PaintStateBars(QPainter& painter, const std::vector<StateBar>& bars)
+{
+    Layers layers;
+    for (const StateBar& bar : bars) {
+        const DiagramRect rect{bar.rect.left(), bar.rect.top(), bar.rect.width(),
+                               bar.rect.height()};
+        layers.Add(Layers::kBarOutline, bar.rect);
+        DiagramBar diagramBar;
+        diagramBar.rect = rect;
+        diagramBar.visible = rect;
+        diagramBar.state = bar.state;
+        AddBar(layers, diagramBar);
+    }
+    layers.PaintAndClear(painter);
+}

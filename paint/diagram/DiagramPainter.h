@@ -8,6 +8,10 @@
 #include <QImage>
 #include <QRect>
 
+// Std
+#include <cstdint>
+#include <vector>
+
 class QPainter;
 
 // The colour of the main window's client area, behind the diagram.
@@ -21,6 +25,14 @@ void PaintDiagram(QPainter& painter, const DiagramLayout& layout, const QRect& e
 
 // The client area's colour around the panels, within `area`.
 void PaintClientBackground(QPainter& painter, const DiagramLayout& layout, const QRect& area);
+
+// Bars of signal states in the diagram's colours, each over a black outline as the diagram's rows
+// have: for other pictures of the same states.
+struct StateBar {
+    QRect rect;
+    std::uint8_t state = 0;
+};
+void PaintStateBars(QPainter& painter, const std::vector<StateBar>& bars);
 
 // The whole diagram on the client area's colour; pixel (x, y) is the client area's point (x, y).
 [[nodiscard]] QImage RenderDiagram(const DiagramLayout& layout);

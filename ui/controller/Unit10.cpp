@@ -7,6 +7,7 @@
 #include "controller/CommandTransport.h"
 #include "controller/ControllerComparison.h"
 #include "controller/DifferencesWindow.h"
+#include "controller/SignalWatchPanel.h"
 #include "controller/StateMonitor.h"
 #include "model/ProjectDocument.h"
 #include "service/ClockTab.h"
@@ -107,7 +108,8 @@ void TForm10::BuildWindow()
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pages, 1);
     layout->addLayout(bottom);
-    setFixedSize(719, 438);
+    // Taller than the outputs alone need: the signal heads and the recorder stand under them.
+    setFixedSize(719, 700);
 }
 
 TForm10::~TForm10() = default;
@@ -128,7 +130,10 @@ void TForm10::setCommandLink(CommandLink& link)
         ShowStateStale(false);
         ShowState();
         ShowOutputs();
+        m_signalWatch->ShowPoll(m_monitor->ring(), m_monitor->answerMap());
     });
+    connect(m_monitor.get(), &StateMonitor::pollUnanswered, m_signalWatch,
+            &SignalWatchPanel::ShowUnanswered);
     connect(m_monitor.get(), &StateMonitor::controllerSilent, this, [this] {
         SetStatusLine(kNoAnswerText);
         ShowStateStale(true);
@@ -220,9 +225,12 @@ QWidget* TForm10::BuildStateTab()
     body->addLayout(panels);
     body->addSpacing(12);
     body->addLayout(columns, 1);
+    m_signalWatch = Named(new SignalWatchPanel(m_context.document.store(), m_context.dialogs),
+                          "PanelSignalWatch");
     auto* layout = new QVBoxLayout(tab);
     layout->addLayout(toolBar);
     layout->addLayout(body, 1);
+    layout->addWidget(m_signalWatch);
     return tab;
 }
 

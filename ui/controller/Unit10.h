@@ -19,6 +19,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class SignalWatchPanel;
 class QScrollBar;
 class QSlider;
 class QTabWidget;
@@ -44,6 +45,7 @@ public:
     [[nodiscard]] StateMonitor* monitor() const { return m_monitor.get(); }
     [[nodiscard]] DifferencesWindow* differencesWindow() const { return m_differences; }
     [[nodiscard]] ControllerService& service() const { return *m_service; }
+    [[nodiscard]] SignalWatchPanel* signalWatch() const { return m_signalWatch; }
 
 signals:
     // A line for the console's received text.
@@ -119,6 +121,7 @@ private:
     QLabel* m_sourcePanel = nullptr;
     QPlainTextEdit* m_columns[3] = {};
     QScrollBar* m_outputsScroll = nullptr;
+    SignalWatchPanel* m_signalWatch = nullptr;
     // Tab "Загрузка/Выгрузка".
     QPushButton* m_uploadButton = nullptr;
     QPushButton* m_downloadButton = nullptr;

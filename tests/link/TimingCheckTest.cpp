@@ -1,0 +1,96 @@
+// Observed against planned: the phases seen in the polls of a ring against its program's takts.
+
+// lib
+#include "controller/TimingCheck.h"
+#include "editor/Takts.h"
+#include "model/Programs.h"
+#include "model/ProjectStore.h"
+
+// Std
+#include <gtest/gtest.h>
+
+using namespace heads;
+
+namespace {
+
+// The new project's program 1: phases 1 and 2 of 10 s, each with a transition of 6 s.
+class TimingCheckTest : public ::testing::Test {
+protected:
+    TimingCheckTest() { store.NewProject(); }
+
+    // Polls of ring 1 running program 1, one a second from second `from`, the phase of each
+    // second given by `phases` ({phase, seconds} in order).
+    std::deque<RecordedPoll> Seen(std::int64_t from,
+                                  std::initializer_list<std::pair<int, int>> phases) const
+    {
+        std::deque<RecordedPoll> polls;
+        std::int64_t second = from;
+        for (const auto& [phase, seconds] : phases)
+            for (int s = 0; s < seconds; ++s)
+                polls.push_back({second++ * 1000, 1, 1, phase, {kStateRed}});
+        return polls;
+    }
+    TimingCheck Check(const std::deque<RecordedPoll>& polls) const
+    {
+        return CheckTiming(polls, 1, store.current().project, store.current().programs);
+    }
+
+    ProjectStore store;
+};
+
+} // namespace
+
+TEST_F(TimingCheckTest, StepsWithinASecondOfTheProgramMatchIt)
+{
+    // Seen from the middle of phase 1: its first step is not timed, the later ones are.
+    const auto check = Check(Seen(5, {{1, 11}, {2, 16}, {1, 17}, {2, 15}, {1, 3}}));
+    EXPECT_EQ(check.stepsTimed, 3);
+    EXPECT_TRUE(check.deviations.empty());
+    EXPECT_EQ(TimingSummary(check), "соответствует проекту");
+    EXPECT_EQ(TimingSummary(Check(Seen(0, {{1, 10}}))), ""); // nothing whole seen yet
+}
+
+TEST_F(TimingCheckTest, StepsMoreThanASecondOffAreCountedAndTheFurthestNamed)
+{
+    const auto check = Check(Seen(0, {{1, 3}, {2, 18}, {1, 13}, {2, 16}, {1, 2}}));
+    ASSERT_EQ(check.deviations.size(), 2u);
+    EXPECT_EQ(check.deviations[0], (Deviation{.kind = Deviation::Kind::Longer,
+                                              .ms = 21'000,
+                                              .program = 1,
+                                              .phase = 2,
+                                              .seenSeconds = 18,
+                                              .plannedSeconds = 16}));
+    EXPECT_EQ(check.deviations[1].kind, Deviation::Kind::Shorter);
+    EXPECT_EQ(check.deviations[1].seenSeconds, 13);
+    EXPECT_EQ(TimingSummary(check),
+              "отклонений от проекта: 2, наибольшее: фаза 1 шла 13 с вместо 16 с");
+}
+
+TEST_F(TimingCheckTest, APhaseOrderTheProgramLacksIsNamedFirst)
+{
+    InsertPhase(ProgramBytes(store.current().programs, 0), 1); // phases 1, 2, 3
+    const auto check = Check(Seen(0, {{1, 3}, {2, 19}, {1, 16}, {2, 5}}));
+    ASSERT_EQ(check.deviations.size(), 1u);
+    EXPECT_EQ(check.deviations[0], (Deviation{.kind = Deviation::Kind::Order,
+                                              .ms = 22'000,
+                                              .program = 1,
+                                              .phase = 2,
+                                              .next = 1,
+                                              .plannedNext = 3}));
+    EXPECT_EQ(TimingSummary(check),
+              "отклонений от проекта: 1, наибольшее: после фазы 2 фаза 1, в программе 1 фаза 3");
+}
+
+TEST_F(TimingCheckTest, ChangesSeenAcrossAGapOrLateAreNotTimed)
+{
+    auto polls = Seen(0, {{1, 3}, {2, 10}});
+    polls.push_back({13'000, 1, 0, 0, {}}); // no answer
+    for (const auto& poll : Seen(14, {{2, 2}, {1, 30}}))
+        polls.push_back(poll);
+    // Two seconds between polls: the change is seen too late to time the phase it ends.
+    polls.push_back({47'000, 1, 1, 2, {kStateRed}});
+    polls.push_back({48'000, 1, 1, 2, {kStateRed}});
+    const auto check = Check(polls);
+    EXPECT_EQ(check.stepsTimed, 0);
+    EXPECT_TRUE(check.deviations.empty());
+}

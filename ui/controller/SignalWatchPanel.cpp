@@ -1,0 +1,184 @@
+#include "controller/SignalWatchPanel.h"
+
+// lib
+#include "common/Dialogs.h"
+#include "common/Widgets.h"
+#include "controller/SignalHeads.h"
+#include "controller/SignalHeadsView.h"
+#include "controller/SignalRecordView.h"
+#include "model/ProjectStore.h"
+#include "model/SafeFileWriter.h"
+#include "params/DirectionLabel.h"
+
+// Qt
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+// Std
+#include <charconv>
+
+namespace {
+
+const QString kStaleText = QStringLiteral("устарело");
+
+int WholeValue(const AnswerMap& answer, const char* key)
+{
+    const std::string text = answer.value(key);
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() ? value : 0;
+}
+
+int SecondsBetween(std::int64_t fromMs, std::int64_t toMs)
+{
+    return static_cast<int>((toMs - fromMs) / 1000);
+}
+
+} // namespace
+
+SignalWatchPanel::SignalWatchPanel(const ProjectStore& store, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent),
+      m_store(store),
+      m_dialogs(dialogs)
+{
+    m_heads = Named(new SignalHeadsView, "SignalHeads");
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(m_heads);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFixedHeight(m_heads->sizeHint().height() + 18);
+
+    m_phaseTime = Named(new QLabel, "LabelPhaseTime");
+    m_phaseTime->setMinimumWidth(120);
+    m_phaseTime->setWordWrap(true);
+
+    m_recordView = Named(new SignalRecordView(m_recorder), "SignalRecord");
+    auto* recordScroll = new QScrollArea;
+    recordScroll->setWidget(m_recordView);
+    recordScroll->setFixedHeight(6 * SignalRecordView::kRowPitch + 22);
+    auto* save = Named(new QPushButton(QStringLiteral("Сохранить запись…")), "ButtonSaveRecord");
+    connect(save, &QPushButton::clicked, this, [this] { SaveRecord(); });
+
+    auto* headsRow = new QHBoxLayout;
+    headsRow->addWidget(scroll, 1);
+    headsRow->addWidget(m_phaseTime);
+    m_timingSummary = Named(new QLabel, "LabelTimingCheck");
+    auto* recordRow = new QHBoxLayout;
+    recordRow->addWidget(m_timingSummary, 1);
+    recordRow->addWidget(save);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(headsRow);
+    layout->addWidget(recordScroll);
+    layout->addLayout(recordRow);
+}
+
+QStringList SignalWatchPanel::DirectionLabels(int ring, int directions) const
+{
+    const ProjectBlock& block = m_store.projectBlockOfRing(ring - 1);
+    QStringList labels;
+    for (int d = 0; d < directions; ++d)
+        labels << QString::number(d + 1) + QLatin1Char(' ')
+                      + QString::fromStdString(DirectionLabel(block, d));
+    return labels;
+}
+
+std::int64_t SignalWatchPanel::NowMs() const
+{
+    // The clock's date and time of day, whatever its zone: the controller has no zone either.
+    const QDateTime now = m_clock();
+    return QDateTime(now.date(), now.time(), Qt::UTC).toMSecsSinceEpoch();
+}
+
+void SignalWatchPanel::ShowPoll(int ring, const AnswerMap& answer)
+{
+    const std::int64_t now = NowMs();
+    const auto readings = heads::ReadHeads(m_store.projectBlockOfRing(ring - 1), answer);
+    heads::RecordedPoll poll;
+    poll.ms = now;
+    poll.ring = ring;
+    if (answer.value("WORK") == "PROGRAM") {
+        poll.program = WholeValue(answer, "PROGRAM");
+        poll.phase = WholeValue(answer, "PROG_FAZA");
+    }
+    poll.states.reserve(readings.size());
+    for (const auto& reading : readings)
+        poll.states.push_back(heads::ShownState(reading.lamps));
+    m_recorder.Add(std::move(poll));
+
+    std::vector<SignalHeadsView::Head> shown;
+    shown.reserve(readings.size());
+    for (std::size_t d = 0; d < readings.size(); ++d) {
+        const auto since = m_recorder.StateSince(ring, static_cast<int>(d));
+        shown.push_back(
+            {readings[d], since ? std::optional(SecondsBetween(*since, now)) : std::nullopt});
+    }
+    m_heads->ShowHeads(std::move(shown));
+    m_heads->setStale(false);
+    m_recordView->ShowRing(ring, DirectionLabels(ring, static_cast<int>(readings.size())));
+
+    const auto phaseSince = m_recorder.PhaseSince(ring);
+    m_phaseTime->setText(phaseSince ? QStringLiteral("Фаза %1 идёт %2 с")
+                                          .arg(WholeValue(answer, "PROG_FAZA"))
+                                          .arg(SecondsBetween(*phaseSince, now))
+                                    : QString());
+    CompareWithProgram(ring, now);
+}
+
+void SignalWatchPanel::CompareWithProgram(int ring, std::int64_t now)
+{
+    // The comparison changes only where a phase changes; it goes over the whole record then.
+    if (m_recorder.PhaseSince(ring) != now && ring == m_checkedRing)
+        return;
+    m_checkedRing = ring;
+    const RingImage& image =
+        ring - 1 == m_store.currentRing() ? m_store.current() : m_store.slot(ring - 1);
+    m_timingCheck = heads::CheckTiming(m_recorder.polls(), ring, image.project, image.programs);
+    std::vector<std::int64_t> marks;
+    for (const auto& deviation : m_timingCheck.deviations)
+        marks.push_back(deviation.ms);
+    m_recordView->setMarks(std::move(marks));
+    m_timingSummary->setText(QString::fromStdString(heads::TimingSummary(m_timingCheck)));
+}
+
+void SignalWatchPanel::ShowUnanswered()
+{
+    m_recorder.AddGap(NowMs());
+    m_heads->setStale(true);
+    m_phaseTime->setText(kStaleText);
+    m_recordView->update();
+}
+
+void SignalWatchPanel::SaveRecord()
+{
+    const QString csvPath = m_dialogs.saveFileName(this, QStringLiteral("Запись сигналов (*.csv)"),
+                                                   QStringLiteral("csv"));
+    if (csvPath.isEmpty())
+        return;
+    const QFileInfo csvFile(csvPath);
+    const QString pngPath =
+        csvFile.dir().filePath(csvFile.completeBaseName() + QStringLiteral(".png"));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    m_recordView->grab().save(&buffer, "PNG");
+    const std::string csv = m_recorder.Csv();
+    QString reason;
+    for (const auto& [path, content] :
+         {std::pair{csvPath, QByteArrayView(csv.data(), static_cast<qsizetype>(csv.size()))},
+          std::pair{pngPath, QByteArrayView(png)}}) {
+        if (!WriteFileSafely(path, content, &reason)) {
+            m_dialogs.message(this, QMessageBox::Critical, QStringLiteral("Ошибка"),
+                              QStringLiteral("Не удалось записать файл %1: %2").arg(path, reason),
+                              QMessageBox::Ok);
+            return;
+        }
+    }
+}

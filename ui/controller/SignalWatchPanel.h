@@ -1,0 +1,64 @@
+#pragma once
+
+// lib
+#include "controller/AnswerText.h"
+#include "controller/SignalRecorder.h"
+#include "controller/TimingCheck.h"
+
+// Qt
+#include <QDateTime>
+#include <QWidget>
+
+// Std
+#include <functional>
+
+class Dialogs;
+class ProjectStore;
+class QLabel;
+class SignalHeadsView;
+class SignalRecordView;
+
+// What the street sees of the polled ring, beside the outputs list: its directions as signal
+// heads, how long the phase has run, and "устарело" from the first poll without an answer until
+// the next answer. Every answered poll goes into the signal recorder, drawn as a strip chart
+// under the heads and saved as CSV and PNG on "Сохранить запись…", and compared with the
+// programs of the project: the steps that deviate are marked on the strip and summed up below it.
+class SignalWatchPanel : public QWidget {
+    Q_OBJECT
+public:
+    SignalWatchPanel(const ProjectStore& store, Dialogs& dialogs, QWidget* parent = nullptr);
+
+    // The time the polls are recorded at: the PC's clock unless a test hands in the controller's.
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+
+    // A poll of `ring` (1..4) answered with these "get state" and "get lines" fields.
+    void ShowPoll(int ring, const AnswerMap& answer);
+    // A poll without an answer.
+    void ShowUnanswered();
+
+    [[nodiscard]] SignalHeadsView* headsView() const { return m_heads; }
+    [[nodiscard]] SignalRecordView* recordView() const { return m_recordView; }
+    [[nodiscard]] const heads::SignalRecorder& recorder() const { return m_recorder; }
+    // The polled ring's record against its programs, as of the last poll.
+    [[nodiscard]] const heads::TimingCheck& timingCheck() const { return m_timingCheck; }
+
+    // Asks where to, then writes the record as CSV there and the strip as PNG beside it.
+    void SaveRecord();
+
+private:
+    [[nodiscard]] std::int64_t NowMs() const;
+    void CompareWithProgram(int ring, std::int64_t now);
+
+    [[nodiscard]] QStringList DirectionLabels(int ring, int directions) const;
+
+    const ProjectStore& m_store;
+    Dialogs& m_dialogs;
+    std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
+    heads::SignalRecorder m_recorder;
+    heads::TimingCheck m_timingCheck;
+    int m_checkedRing = 0; // the ring m_timingCheck is of
+    SignalHeadsView* m_heads = nullptr;
+    QLabel* m_phaseTime = nullptr;
+    SignalRecordView* m_recordView = nullptr;
+    QLabel* m_timingSummary = nullptr;
+};

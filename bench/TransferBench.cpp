@@ -85,7 +85,7 @@ struct UdpSetup {
     CommandTransport transport{0, QStringLiteral("bench-config.str")};
     std::unique_ptr<ControllerThread> controller;
     std::unique_ptr<ProjectStore> store = MakeProject(layout::kMaxRings);
-    SilentTransferFeedback feedback;
+    SilentTransferFeedback feedback{true}; // the bench project loads, warnings or not
     ProjectTransfer engine{transport, *store, feedback};
 };
 
@@ -159,7 +159,7 @@ void BM_Upload1RingSerial115200(benchmark::State& state)
     transport.setActiveLinkUdp(false);
     PinnedPortLink serial(transport, link);
     auto store = MakeProject(1);
-    SilentTransferFeedback feedback;
+    SilentTransferFeedback feedback(true);
     ProjectTransfer engine(serial, *store, feedback);
     for (auto _ : state)
         if (engine.UploadProject() != ProjectTransfer::UploadResult::Loaded)

@@ -24,6 +24,7 @@ enum ExitStatus : int {
     kExitCheckFailed = 3, // a check before a load into the controller failed
     kExitNoSuccess = 4, // the controller's answer carried no "SUCCESS:"
     kExitTransferFailed = 5, // a load into or a read-back from the controller failed
+    kExitSomeFailed = 6, // some controllers of a fleet did not succeed
 };
 
 // A positional argument of a command, named as the usage line shows it.

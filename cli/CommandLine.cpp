@@ -102,6 +102,11 @@ QString CommandLine::value(const char* option) const
     return m_parser.value(Latin1(option));
 }
 
+QStringList CommandLine::values(const char* option) const
+{
+    return m_parser.values(Latin1(option));
+}
+
 int CommandLine::number(const char* option, int fallback) const
 {
     return isSet(option) ? value(option).toInt() : fallback;

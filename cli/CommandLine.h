@@ -24,6 +24,8 @@ public: // what the user gave
     [[nodiscard]] const QStringList& arguments() const { return m_arguments; }
     [[nodiscard]] bool isSet(const char* option) const;
     [[nodiscard]] QString value(const char* option) const;
+    // Every value of an option given more than once, in order.
+    [[nodiscard]] QStringList values(const char* option) const;
     // The value of an option declared with a range (already checked), or fallback without it.
     [[nodiscard]] int number(const char* option, int fallback) const;
 

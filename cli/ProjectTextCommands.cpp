@@ -15,9 +15,11 @@ int RunDiff(const CommandLine& line, QTextStream& out, QTextStream& err);
 
 const CliCommand kExport{
     .name = "export",
-    .summary = "write the project IN as JSON text that names every field",
+    .summary = "write the project IN as JSON text: the fields that differ from the file new "
+               "writes, each by name",
     .arguments = {{"IN", "the project file"}},
-    .options = {{.name = "out", .valueName = "FILE", .help = "write to FILE, not standard output"}},
+    .options = {{.name = "out", .valueName = "FILE", .help = "write to FILE, not standard output"},
+                {.name = "full", .help = "write every field, not only those that differ"}},
     .exitStatuses = {{kExitOk, "the text was written"},
                      {kExitFileError,
                       "IN cannot be read or holds no complete ring image, or FILE cannot be "
@@ -28,7 +30,7 @@ const CliCommand kImport{
     .name = "import",
     .summary = "build a project file from JSON text over a base project; fields left out keep "
                "the base's value, stored CRCs left out are computed",
-    .arguments = {{"JSON", "the text, as export writes it"}},
+    .arguments = {{"JSON", "the text, as export writes it (with or without --full)"}},
     .options =
         {{.name = "out", .valueName = "OUT", .help = "the project file to write", .required = true},
          {.name = "base",
@@ -45,13 +47,16 @@ const CliCommand kImport{
     .run = &RunImport};
 const CliCommand kDiff{
     .name = "diff",
-    .summary = "list the fields in which two project files differ: place, field, both values",
-    .arguments = {{"A", "the first project file"}, {"B", "the second project file"}},
+    .summary = "list the fields in which two projects differ: place, field, both values",
+    .arguments = {{"A", "the first project file, or a text export writes"},
+                  {"B", "the second project file, or a text export writes"}},
     .options = {{.name = "json",
                  .help = "print {\"differences\": [{\"path\", \"a\", \"b\"}, ...]} with JSON "
                          "pointers into the export"}},
     .exitStatuses = {{kExitOk, "the files hold the same rings"},
-                     {kExitFileError, "a file cannot be read or holds no complete ring image"},
+                     {kExitFileError,
+                      "a file cannot be read or holds no complete ring image, or a text has a "
+                      "bad field"},
                      kUsageExitStatus,
                      {kExitCheckFailed, "the files differ"}},
     .run = &RunDiff};
@@ -71,7 +76,8 @@ int RunExport(const CommandLine& line, QTextStream& out, QTextStream& err)
     const auto rings = ReadWholeRings(line.arguments()[0], &error);
     if (!rings)
         return FileError(error, err);
-    const QByteArray text = ProjectTextOf(BytesOf(*rings));
+    const QByteArray text = ProjectTextOf(
+        BytesOf(*rings), line.isSet("full") ? projecttext::Form::Full : projecttext::Form::Sparse);
     if (!line.isSet("out")) {
         out << QString::fromUtf8(text);
         out.flush();
@@ -100,10 +106,10 @@ int RunImport(const CommandLine& line, QTextStream&, QTextStream& err)
 int RunDiff(const CommandLine& line, QTextStream& out, QTextStream& err)
 {
     QString error;
-    const auto a = ReadWholeRings(line.arguments()[0], &error);
+    const auto a = ReadRingsOrText(line.arguments()[0], &error);
     if (!a)
         return FileError(error, err);
-    const auto b = ReadWholeRings(line.arguments()[1], &error);
+    const auto b = ReadRingsOrText(line.arguments()[1], &error);
     if (!b)
         return FileError(error, err);
     const auto differences = CompareProjects(BytesOf(*a), BytesOf(*b), Cp1251TextCodec());

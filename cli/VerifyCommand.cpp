@@ -18,7 +18,7 @@ const CliCommand kVerify{
     .options = {{.name = "ring",
                  .valueName = "R",
                  .help = "only ring R (shared outputs: those of ring R)",
-                 .range = CliRange{1, layout::kMaxRings}},
+                 .range = ValueRange{1, layout::kMaxRings}},
                 {.name = "programs",
                  .valueName = "used|all",
                  .help = "the programs the day plans run (used, the default) or all 32"},

@@ -4,6 +4,9 @@
 #include "model/DirectionTypes.h"
 #include "model/PhaseTypes.h"
 
+// Std
+#include <algorithm>
+
 namespace fields {
 namespace {
 
@@ -255,6 +258,24 @@ Node BuildRingTable()
 }
 
 } // namespace
+
+std::size_t Extent(const Node& node)
+{
+    switch (node.shape) {
+    case Shape::Field:
+        return node.width;
+    case Shape::Record: {
+        std::size_t end = 0;
+        for (const auto& child : node.children)
+            end = std::max(end, child.offset + Extent(child));
+        return end;
+    }
+    case Shape::Array:
+        return node.stride * static_cast<std::size_t>(node.count - 1)
+               + Extent(node.element.front());
+    }
+    return 0;
+}
 
 const Node& RingTable()
 {

@@ -51,6 +51,9 @@ struct Node {
 // programs block at layout::kProjectBlockSize.
 [[nodiscard]] const Node& RingTable();
 
+// The bytes a node spans from its own start.
+[[nodiscard]] std::size_t Extent(const Node& node);
+
 // Keys of the frame fields that import computes when they are left out.
 inline constexpr const char* kProjectKey = "project";
 inline constexpr const char* kProjectCrcKey = "crc";

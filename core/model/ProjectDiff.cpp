@@ -12,25 +12,6 @@ using Shape = fields::Node::Shape;
 
 namespace {
 
-// The bytes a node spans from its own start.
-std::size_t Extent(const Node& node)
-{
-    switch (node.shape) {
-    case Shape::Field:
-        return node.width;
-    case Shape::Record: {
-        std::size_t end = 0;
-        for (const auto& child : node.children)
-            end = std::max(end, child.offset + Extent(child));
-        return end;
-    }
-    case Shape::Array:
-        return node.stride * static_cast<std::size_t>(node.count - 1)
-               + Extent(node.element.front());
-    }
-    return 0;
-}
-
 std::string Joined(const std::vector<std::string>& places)
 {
     std::string text;
@@ -50,7 +31,7 @@ public:
     void Walk(const Node& node, layout::ConstBytes a, layout::ConstBytes b,
               const std::string& pointer, std::vector<std::string>& places)
     {
-        const std::size_t extent = Extent(node);
+        const std::size_t extent = fields::Extent(node);
         if (std::memcmp(a.data(), b.data(), extent) == 0)
             return;
         switch (node.shape) {

@@ -7,9 +7,11 @@
 #include "model/TimeOfDay.h"
 
 // Std
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -73,6 +75,20 @@ std::string RangeText(long long low, long long high)
     return "значение вне диапазона " + std::to_string(low) + ".." + std::to_string(high);
 }
 
+// Where a value lies in the document: a JSON pointer put together only for an error, since
+// the walk passes every field of a document.
+struct Place {
+    const Place* parent = nullptr;
+    std::string_view key; // empty for an element of a JSON array
+    std::size_t index = 0;
+
+    [[nodiscard]] std::string Pointer() const
+    {
+        return (parent ? parent->Pointer() : std::string()) + '/'
+               + (key.empty() ? std::to_string(index) : std::string(key));
+    }
+};
+
 class Importer {
 public:
     explicit Importer(const TextCodec& codec)
@@ -81,8 +97,7 @@ public:
     }
 
     // Writes value into bytes (the node's own bytes start at bytes[0]); false with error set.
-    bool Node(const fields::Node& node, const Json& value, layout::Bytes bytes,
-              const std::string& path)
+    bool Node(const fields::Node& node, const Json& value, layout::Bytes bytes, const Place& path)
     {
         switch (node.shape) {
         case Shape::Field:
@@ -98,19 +113,23 @@ public:
     std::optional<ImportError> error;
 
 private:
-    bool Fail(const std::string& path, std::string reason)
+    bool Fail(const Place& path, std::string reason)
     {
-        error = ImportError{path, std::move(reason)};
+        return Fail(path.Pointer(), std::move(reason));
+    }
+
+    bool Fail(std::string pointer, std::string reason)
+    {
+        error = ImportError{std::move(pointer), std::move(reason)};
         return false;
     }
 
-    bool Record(const fields::Node& node, const Json& value, layout::Bytes bytes,
-                const std::string& path)
+    bool Record(const fields::Node& node, const Json& value, layout::Bytes bytes, const Place& path)
     {
         if (!value.is_object())
             return Fail(path, "ожидается объект");
         for (const auto& [key, item] : value.items()) {
-            const std::string itemPath = path + '/' + key;
+            const Place itemPath{&path, key};
             const fields::Node* child = nullptr;
             bool asBytes = false;
             for (const auto& candidate : node.children) {
@@ -125,7 +144,7 @@ private:
                     break;
             }
             if (!child)
-                return Fail(path + '/' + Quote(key), "неизвестное поле");
+                return Fail(path.Pointer() + '/' + Quote(key), "неизвестное поле");
             const auto own = bytes.subspan(child->offset);
             if (asBytes) {
                 if (value.contains(child->key))
@@ -140,23 +159,56 @@ private:
         return true;
     }
 
-    bool Array(const fields::Node& node, const Json& value, layout::Bytes bytes,
-               const std::string& path)
+    bool Array(const fields::Node& node, const Json& value, layout::Bytes bytes, const Place& path)
     {
+        if (value.is_object())
+            return NumberedElements(node, value, bytes, path);
         if (!value.is_array())
-            return Fail(path, "ожидается массив");
+            return Fail(path, "ожидается массив или объект с номерами элементов");
         if (value.size() > static_cast<std::size_t>(node.count))
             return Fail(path, "больше " + std::to_string(node.count) + " элементов");
         for (std::size_t i = 0; i < value.size(); ++i)
             if (!Node(node.element.front(), value[i], bytes.subspan(node.stride * i),
-                      path + '/' + std::to_string(i)))
+                      Place{&path, {}, i}))
                 return false;
         return true;
     }
 
+    // The elements of an array given by number: {"3": ..., "17": ...}.
+    bool NumberedElements(const fields::Node& node, const Json& value, layout::Bytes bytes,
+                          const Place& path)
+    {
+        for (const auto& [key, item] : value.items()) {
+            const auto index = ElementNumber(key, node.count);
+            if (!index)
+                return Fail(path.Pointer() + '/' + Quote(key),
+                            "ожидается номер элемента от 0 до " + std::to_string(node.count - 1));
+            if (!Node(node.element.front(), item, bytes.subspan(node.stride * *index),
+                      Place{&path, key}))
+                return false;
+        }
+        return true;
+    }
+
+    // The element a key names: a decimal number below count, written without leading zeros so
+    // that one element has one key.
+    static std::optional<std::size_t> ElementNumber(const std::string& key, int count)
+    {
+        const bool digits = std::all_of(key.begin(), key.end(), [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c)) != 0;
+        });
+        if (!digits || key.empty() || key.size() > 3 || (key.size() > 1 && key.front() == '0'))
+            return std::nullopt;
+        int number = 0;
+        const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), number);
+        if (error != std::errc() || end != key.data() + key.size() || number >= count)
+            return std::nullopt;
+        return static_cast<std::size_t>(number);
+    }
+
     // An integer of the JSON value within low..high.
     std::optional<long long> Integer(const Json& value, long long low, long long high,
-                                     const std::string& path)
+                                     const Place& path)
     {
         if (!value.is_number_integer()) {
             Fail(path, "ожидается целое число");
@@ -174,7 +226,7 @@ private:
         return number;
     }
 
-    bool Hex(const Json& value, layout::Bytes bytes, const std::string& path)
+    bool Hex(const Json& value, layout::Bytes bytes, const Place& path)
     {
         if (!value.is_string())
             return Fail(path, "ожидается строка шестнадцатеричных цифр");
@@ -192,8 +244,7 @@ private:
         return true;
     }
 
-    bool Text(const fields::Node& node, const Json& value, layout::Bytes bytes,
-              const std::string& path)
+    bool Text(const fields::Node& node, const Json& value, layout::Bytes bytes, const Place& path)
     {
         if (!value.is_string())
             return Fail(path, "ожидается строка");
@@ -210,8 +261,7 @@ private:
         return true;
     }
 
-    bool Field(const fields::Node& node, const Json& value, layout::Bytes bytes,
-               const std::string& path)
+    bool Field(const fields::Node& node, const Json& value, layout::Bytes bytes, const Place& path)
     {
         switch (node.kind) {
         case Kind::Number: {
@@ -280,46 +330,200 @@ private:
     const TextCodec& m_codec;
 };
 
-Json ExportNode(const Node& node, layout::ConstBytes bytes, const TextCodec& codec)
+// The bytes an import of `rings` rings starts from: each ring of the base, and a ring the base
+// lacks as that ring of a new project.
+std::vector<std::uint8_t> StartingFile(layout::ConstBytes base, std::size_t rings)
 {
-    switch (node.shape) {
-    case Shape::Field:
-        return FieldValue(node, bytes, codec);
-    case Shape::Record: {
-        Json object = Json::object();
-        for (const auto& child : node.children) {
-            const auto own = bytes.subspan(child.offset);
-            if (child.shape == Shape::Field && child.kind == Kind::Text) {
-                if (auto text = PlainText(own.first(child.width), codec))
-                    object[child.key] = std::move(*text);
-                else
-                    object[child.key + fields::kTextBytesSuffix] =
-                        ToHexText(own.first(child.width));
-                continue;
-            }
-            object[child.key] = ExportNode(child, own, codec);
-        }
-        return object;
+    std::vector<std::uint8_t> file(layout::kRingImageSize * rings);
+    const auto baseRings = static_cast<std::size_t>(CompleteRings(base));
+    const auto fromBase = std::min(rings, baseRings) * layout::kRingImageSize;
+    std::copy(base.begin(), base.begin() + static_cast<std::ptrdiff_t>(fromBase), file.begin());
+    if (rings <= baseRings)
+        return file;
+    auto fresh = std::make_unique<ProjectStore>();
+    fresh->NewProject();
+    for (std::size_t r = baseRings; r < rings; ++r) {
+        RingImage image = fresh->slot(static_cast<int>(r));
+        StampRingFrame(image, false);
+        const auto ring = file.begin() + static_cast<std::ptrdiff_t>(layout::kRingImageSize * r);
+        std::copy(image.project.begin(), image.project.end(), ring);
+        std::copy(image.programs.begin(), image.programs.end(),
+                  ring + static_cast<std::ptrdiff_t>(layout::kProjectBlockSize));
     }
-    case Shape::Array: {
-        Json array = Json::array();
-        for (int i = 0; i < node.count; ++i)
-            array.push_back(ExportNode(node.element.front(),
-                                       bytes.subspan(node.stride * static_cast<std::size_t>(i)),
-                                       codec));
-        return array;
-    }
-    }
-    return {};
+    return file;
 }
 
-// The rings of a new project, as "Новый" then "Сохранить проект" would write them.
-std::unique_ptr<ProjectStore> NewProjectStore()
+// The ring a sparse export compares ring r with: what import starts from, its CRC-32 values
+// those of the exported ring's blocks, so that a CRC import would compute is left out.
+std::vector<std::uint8_t> SparseReference(layout::ConstBytes ring, int r)
 {
-    auto store = std::make_unique<ProjectStore>();
-    store->NewProject();
-    return store;
+    static const auto starting = StartingFile(NewProjectFileBytes(), layout::kMaxRings);
+    const auto from = starting.begin() + static_cast<std::ptrdiff_t>(layout::kRingImageSize * r);
+    std::vector<std::uint8_t> reference(from, from + layout::kRingImageSize);
+    const auto crc = [&](std::size_t block, std::size_t crcOffset) {
+        layout::WriteU32(layout::Bytes(reference).subspan(block), crcOffset,
+                         Crc32(ring.subspan(block, crcOffset)));
+    };
+    crc(0, layout::project::kCrc);
+    crc(layout::kProjectBlockSize, layout::programs::kCrc);
+    return reference;
 }
+
+// Whether a node's bytes differ from those of the reference; with no reference everything is
+// written.
+bool Differs(const Node& node, layout::ConstBytes bytes, const std::uint8_t* reference)
+{
+    return !reference || std::memcmp(bytes.data(), reference, fields::Extent(node)) != 0;
+}
+
+// Writes the document's text as it walks the rings, holding nothing but the text: keys in the
+// table's order, one field a line, two spaces a level. With a reference (the sparse form) only
+// the fields that differ from it are written, and arrays as objects keyed by element number.
+class TextWriter {
+public:
+    TextWriter(const TextCodec& codec, std::string& out)
+        : m_codec(codec),
+          m_out(out)
+    {
+    }
+
+    void Document(layout::ConstBytes file, Form form)
+    {
+        m_out += "{\n  \"format\": ";
+        String(kFormat);
+        m_out += ",\n  \"version\": " + std::to_string(kVersion) + ",\n  \"rings\": [";
+        const int rings = CompleteRings(file);
+        for (int r = 0; r < rings; ++r) {
+            m_out += r == 0 ? "\n    " : ",\n    ";
+            const auto ring = file.subspan(layout::kRingImageSize * static_cast<std::size_t>(r),
+                                           layout::kRingImageSize);
+            if (form == Form::Full) {
+                Ring(ring, nullptr, 2);
+                continue;
+            }
+            const auto reference = SparseReference(ring, r);
+            Ring(ring, reference.data(), 2);
+        }
+        m_out += rings > 0 ? "\n  ]\n}\n" : "]\n}\n";
+    }
+
+    void Ring(layout::ConstBytes ring, const std::uint8_t* reference, int depth)
+    {
+        if (Differs(fields::RingTable(), ring, reference))
+            Node(fields::RingTable(), ring, reference, depth);
+        else
+            m_out += "{}";
+    }
+
+private:
+    // A node whose bytes differ from the reference: at least one field is written.
+    void Node(const fields::Node& node, layout::ConstBytes bytes, const std::uint8_t* reference,
+              int depth)
+    {
+        const auto at = [reference](std::size_t offset) {
+            return reference ? reference + offset : nullptr;
+        };
+        switch (node.shape) {
+        case Shape::Field:
+            Value(FieldValue(node, bytes, m_codec));
+            return;
+        case Shape::Record: {
+            bool first = true;
+            m_out += '{';
+            for (const auto& child : node.children) {
+                const auto own = bytes.subspan(child.offset);
+                if (!Differs(child, own, at(child.offset)))
+                    continue;
+                Separate(first, depth + 1);
+                if (child.shape == Shape::Field && child.kind == Kind::Text) {
+                    const auto field = own.first(child.width);
+                    auto text = PlainText(field, m_codec);
+                    Key(text ? child.key : child.key + fields::kTextBytesSuffix);
+                    String(text ? *text : ToHexText(field));
+                    continue;
+                }
+                Key(child.key);
+                Node(child, own, at(child.offset), depth + 1);
+            }
+            Close(depth, '}');
+            return;
+        }
+        case Shape::Array: {
+            bool first = true;
+            m_out += reference ? '{' : '[';
+            for (int i = 0; i < node.count; ++i) {
+                const std::size_t offset = node.stride * static_cast<std::size_t>(i);
+                const auto own = bytes.subspan(offset);
+                if (!Differs(node.element.front(), own, at(offset)))
+                    continue;
+                Separate(first, depth + 1);
+                if (reference)
+                    Key(std::to_string(i));
+                Node(node.element.front(), own, at(offset), depth + 1);
+            }
+            Close(depth, reference ? '}' : ']');
+            return;
+        }
+        }
+    }
+
+    void Separate(bool& first, int depth)
+    {
+        m_out += first ? "\n" : ",\n";
+        first = false;
+        m_out.append(static_cast<std::size_t>(2 * depth), ' ');
+    }
+
+    void Close(int depth, char bracket)
+    {
+        m_out += '\n';
+        m_out.append(static_cast<std::size_t>(2 * depth), ' ');
+        m_out += bracket;
+    }
+
+    void Key(std::string_view key)
+    {
+        String(key);
+        m_out += ": ";
+    }
+
+    void Value(const Json& value)
+    {
+        if (value.is_string()) {
+            String(value.get_ref<const std::string&>());
+            return;
+        }
+        char digits[24];
+        const auto end =
+            value.is_number_unsigned()
+                ? std::to_chars(digits, digits + sizeof digits, value.get<std::uint64_t>()).ptr
+                : std::to_chars(digits, digits + sizeof digits, value.get<std::int64_t>()).ptr;
+        m_out.append(digits, end);
+    }
+
+    // A JSON string of UTF-8 text: quotes, backslashes and control characters escaped.
+    void String(std::string_view text)
+    {
+        m_out += '"';
+        for (const char c : text) {
+            if (c == '"' || c == '\\') {
+                m_out += '\\';
+                m_out += c;
+            } else if (static_cast<unsigned char>(c) < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x",
+                              static_cast<unsigned>(static_cast<unsigned char>(c)));
+                m_out += escaped;
+            } else {
+                m_out += c;
+            }
+        }
+        m_out += '"';
+    }
+
+    const TextCodec& m_codec;
+    std::string& m_out;
+};
 
 // Computes the block's CRC-32 into its place, unless the document gave one; a given one that
 // does not match the bytes is kept and listed as `stale` with both values.
@@ -369,22 +573,21 @@ Json FieldValue(const Node& field, layout::ConstBytes bytes, const TextCodec& co
 
 Json ExportRing(layout::ConstBytes ring, const TextCodec& codec)
 {
-    return ExportNode(fields::RingTable(), ring, codec);
+    std::string text;
+    TextWriter(codec, text).Ring(ring, nullptr, 0);
+    return Json::parse(text);
 }
 
-Json ExportProject(layout::ConstBytes file, const TextCodec& codec)
+std::string ExportText(layout::ConstBytes file, const TextCodec& codec, Form form)
 {
-    Json rings = Json::array();
-    for (int r = 0; r < CompleteRings(file); ++r)
-        rings.push_back(
-            ExportRing(file.subspan(layout::kRingImageSize * static_cast<std::size_t>(r),
-                                    layout::kRingImageSize),
-                       codec));
-    Json document = Json::object();
-    document["format"] = kFormat;
-    document["version"] = kVersion;
-    document["rings"] = std::move(rings);
-    return document;
+    std::string text;
+    TextWriter(codec, text).Document(file, form);
+    return text;
+}
+
+Json ExportProject(layout::ConstBytes file, const TextCodec& codec, Form form)
+{
+    return Json::parse(ExportText(file, codec, form));
 }
 
 std::string ImportError::Text() const
@@ -433,27 +636,15 @@ ImportResult ImportProject(const Json& document, layout::ConstBytes base, const 
     if (rings.empty() || rings.size() > static_cast<std::size_t>(layout::kMaxRings))
         return fail("/rings", "ожидается от 1 до " + std::to_string(layout::kMaxRings) + " колец");
 
-    const int baseRings = CompleteRings(base);
-    // Rings beyond the base start as a new project's.
-    const auto fresh = static_cast<int>(rings.size()) > baseRings ? NewProjectStore() : nullptr;
-    std::vector<std::uint8_t> file(layout::kRingImageSize * rings.size());
+    std::vector<std::uint8_t> file = StartingFile(base, rings.size());
     Importer importer(codec);
     std::vector<StaleCrc> staleCrcs;
     for (std::size_t r = 0; r < rings.size(); ++r) {
         const auto ring =
             layout::Bytes(file).subspan(layout::kRingImageSize * r, layout::kRingImageSize);
-        if (static_cast<int>(r) < baseRings) {
-            const auto from = base.subspan(layout::kRingImageSize * r, layout::kRingImageSize);
-            std::copy(from.begin(), from.end(), ring.begin());
-        } else {
-            RingImage image = fresh->slot(static_cast<int>(r));
-            StampRingFrame(image, false);
-            std::copy(image.project.begin(), image.project.end(), ring.begin());
-            std::copy(image.programs.begin(), image.programs.end(),
-                      ring.begin() + layout::kProjectBlockSize);
-        }
         const auto& value = rings[r];
-        if (!importer.Node(fields::RingTable(), value, ring, "/rings/" + std::to_string(r)))
+        const Place ringsKey{nullptr, "rings"};
+        if (!importer.Node(fields::RingTable(), value, ring, Place{&ringsKey, {}, r}))
             return {{}, importer.error};
 
         const bool projectCrcGiven = value.contains(fields::kProjectKey)

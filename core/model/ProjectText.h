@@ -30,9 +30,25 @@ namespace projecttext {
 inline constexpr const char* kFormat = "configvirm-project";
 inline constexpr int kVersion = 1;
 
-// The document of the complete ring images of a project file; bytes after them are ignored.
-[[nodiscard]] Json ExportProject(layout::ConstBytes file, const TextCodec& codec);
-// One ring image (117416 bytes) as the element of "rings".
+// Which fields an export writes. Import takes either form without being told.
+enum class Form {
+    // Only the fields whose bytes differ from the ring that import starts from when no base is
+    // given (NewProjectFileBytes(), ring for ring; a ring it lacks as that ring of a new
+    // project), and a stored CRC-32 only when it does not match its block. Arrays are objects
+    // keyed by the decimal number of each element that differs, counted from 0.
+    Sparse,
+    // Every field; arrays as JSON arrays of all their elements.
+    Full,
+};
+
+// The text of the document of the complete ring images of a project file; bytes after them are
+// ignored. Keys in the order of the field table, one field a line, indented by two spaces, no
+// trailing spaces, numbers as decimal integers, ending with a line feed: the same file gives the
+// same bytes.
+[[nodiscard]] std::string ExportText(layout::ConstBytes file, const TextCodec& codec, Form form);
+// The same document as JSON.
+[[nodiscard]] Json ExportProject(layout::ConstBytes file, const TextCodec& codec, Form form);
+// One ring image (117416 bytes) in the full form, as the element of "rings".
 [[nodiscard]] Json ExportRing(layout::ConstBytes ring, const TextCodec& codec);
 // One field as the text shows it. A description that is not plain text shows as hex text.
 [[nodiscard]] Json FieldValue(const fields::Node& field, layout::ConstBytes bytes,

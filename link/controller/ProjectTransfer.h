@@ -45,27 +45,53 @@ public:
     virtual bool AskLoadWithWarnings(const QString& caption, const QString& text) = 0;
 };
 
-// A transfer with nobody watching: nothing is shown, and the one question has its answer ready.
+// A transfer with nobody watching: nothing is shown, and every question has the answer given
+// beforehand (as "--yes" gives it). The last message box (else the last status line) is kept, to
+// say afterwards why it failed.
 class SilentTransferFeedback final : public TransferFeedback {
 public:
-    explicit SilentTransferFeedback(bool loadOneRing = false)
-        : m_loadOneRing(loadOneRing)
+    explicit SilentTransferFeedback(bool yes = false)
+        : m_yes(yes)
     {
     }
-    void AddStatusLine(const QString&) override {}
+    void AddStatusLine(const QString& line) override { m_statusLine = line; }
     void ClearStatusLog() override {}
     void AddPacketLine(const QString&) override {}
     void SetProgress(int) override {}
     void SetStatusText(const QString&) override {}
     void RunningChanged() override {}
     void StopMonitor() override {}
-    void Notify(TransferNotice, const QString&, const QString&) override {}
-    bool AskLoadOneRing(const QString&, const QString&) override { return m_loadOneRing; }
-    // Errors refuse a load all the same; warnings go through as nobody is there to read them.
-    bool AskLoadWithWarnings(const QString&, const QString&) override { return true; }
+    void Notify(TransferNotice, const QString& caption, const QString& text) override
+    {
+        m_message = caption + QLatin1Char(' ') + text;
+    }
+    bool AskLoadOneRing(const QString& caption, const QString& text) override
+    {
+        return Answer(caption, text);
+    }
+    bool AskLoadWithWarnings(const QString& caption, const QString& text) override
+    {
+        return Answer(caption, text);
+    }
+
+    // On one line.
+    [[nodiscard]] QString lastMessage() const
+    {
+        return QString(m_message.isEmpty() ? m_statusLine : m_message)
+            .replace(QLatin1Char('\n'), QLatin1Char(' '));
+    }
 
 private:
-    bool m_loadOneRing;
+    bool Answer(const QString& caption, const QString& text)
+    {
+        m_message = caption + QLatin1Char(' ') + text
+                    + (m_yes ? QStringLiteral(" Да") : QStringLiteral(" Нет"));
+        return m_yes;
+    }
+
+    bool m_yes;
+    QString m_message;
+    QString m_statusLine;
 };
 
 // Loads the project into the controller ring by ring and reads a project back from it. A

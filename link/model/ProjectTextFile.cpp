@@ -11,6 +11,7 @@
 #include <QFile>
 
 // Std
+#include <algorithm>
 #include <memory>
 
 TextCodec Cp1251TextCodec()
@@ -34,10 +35,9 @@ TextCodec Cp1251TextCodec()
     return codec;
 }
 
-QByteArray ProjectTextOf(layout::ConstBytes file)
+QByteArray ProjectTextOf(layout::ConstBytes file, projecttext::Form form)
 {
-    const auto text = projecttext::ExportProject(file, Cp1251TextCodec()).dump(2);
-    return QByteArray::fromStdString(text) + '\n';
+    return QByteArray::fromStdString(projecttext::ExportText(file, Cp1251TextCodec(), form));
 }
 
 std::optional<QByteArray> ReadWholeRings(const QString& path, QString* error)
@@ -53,6 +53,30 @@ std::optional<QByteArray> ReadWholeRings(const QString& path, QString* error)
     }
     content->truncate(static_cast<qsizetype>(layout::kRingImageSize) * rings);
     return content;
+}
+
+std::optional<QByteArray> ReadRingsOrText(const QString& path, QString* error)
+{
+    bool text = false;
+    {
+        QFile file(path);
+        if (OpenRegularFile(file, nullptr)) {
+            const QByteArray head = file.peek(4096);
+            const auto first = std::find_if_not(head.begin(), head.end(), [](char c) {
+                return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+            });
+            const auto ring = static_cast<qint64>(layout::kRingImageSize);
+            text = first != head.end() && *first == '{'
+                   && (file.size() < ring || file.size() % ring != 0);
+        }
+    }
+    if (!text)
+        return ReadWholeRings(path, error);
+    const auto file = ImportProjectTextFile(path, {}, error);
+    if (!file)
+        return std::nullopt;
+    return QByteArray(reinterpret_cast<const char*>(file->data()),
+                      static_cast<qsizetype>(file->size()));
 }
 
 std::optional<std::vector<std::uint8_t>> ImportProjectTextFile(const QString& jsonPath,

@@ -20,12 +20,17 @@ class ProjectStore;
 // The code page of the project description.
 [[nodiscard]] TextCodec Cp1251TextCodec();
 
-// The text of the document, indented, ending with a line feed.
-[[nodiscard]] QByteArray ProjectTextOf(layout::ConstBytes file);
+// The text of the document, as projecttext::ExportText writes it.
+[[nodiscard]] QByteArray ProjectTextOf(layout::ConstBytes file, projecttext::Form form);
 
 // The complete ring images of a project file, as stored; nothing (with a message) when the file
 // cannot be read or holds no complete image.
 [[nodiscard]] std::optional<QByteArray> ReadWholeRings(const QString& path, QString* error);
+
+// The complete ring images of a project file, or of the file a project text at path builds over
+// the new project's file (a text is a file whose first byte after white space is '{' and whose
+// size is not that of whole ring images); nothing, with a message, on any fault.
+[[nodiscard]] std::optional<QByteArray> ReadRingsOrText(const QString& path, QString* error);
 
 // Builds a project file from the text at jsonPath over the base file (the new project's file
 // when basePath is empty). Nothing, with a message naming the field, on any fault. A stored CRC

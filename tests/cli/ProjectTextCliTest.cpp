@@ -40,21 +40,93 @@ TEST_F(ProjectTextCliTest, ExportThenImportGivesTheSameFile)
         byte = static_cast<char>(random());
     write(path("a.virm"), file + QByteArray(100, 'x')); // a trailing partial ring is not a ring
 
-    const auto exported = RunCli({QStringLiteral("export"), path("a.virm")});
-    ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
-    const auto document = QJsonDocument::fromJson(exported.out.toUtf8()).object();
-    EXPECT_EQ(document[QStringLiteral("format")].toString(), QStringLiteral("configvirm-project"));
-    EXPECT_EQ(document[QStringLiteral("rings")].toArray().size(), 3);
+    for (const QStringList& form : {QStringList{}, QStringList{QStringLiteral("--full")}}) {
+        SCOPED_TRACE(form.join(u' ').toStdString());
+        const auto exported = RunCli(QStringList{QStringLiteral("export"), path("a.virm")} + form);
+        ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+        const auto document = QJsonDocument::fromJson(exported.out.toUtf8()).object();
+        EXPECT_EQ(document[QStringLiteral("format")].toString(),
+                  QStringLiteral("configvirm-project"));
+        EXPECT_EQ(document[QStringLiteral("rings")].toArray().size(), 3);
 
-    ASSERT_EQ(
-        RunCli({QStringLiteral("export"), path("a.virm"), QStringLiteral("--out"), path("a.json")})
-            .exitCode,
-        0);
-    EXPECT_EQ(read(path("a.json")), exported.out.toUtf8());
-    const auto imported =
-        RunCli({QStringLiteral("import"), path("a.json"), QStringLiteral("--out"), path("b.virm")});
-    ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
-    EXPECT_TRUE(read(path("b.virm")) == file);
+        ASSERT_EQ(RunCli(QStringList{QStringLiteral("export"), path("a.virm"),
+                                     QStringLiteral("--out"), path("a.json")}
+                         + form)
+                      .exitCode,
+                  0);
+        EXPECT_EQ(read(path("a.json")), exported.out.toUtf8());
+        const auto imported = RunCli(
+            {QStringLiteral("import"), path("a.json"), QStringLiteral("--out"), path("b.virm")});
+        ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+        EXPECT_TRUE(read(path("b.virm")) == file);
+    }
+}
+
+// By default only what differs from the file "new" writes; --full names every field.
+TEST_F(ProjectTextCliTest, ExportWritesWhatDiffersFromANewProjectUnlessAskedForAll)
+{
+    const auto sparse = RunCli({QStringLiteral("export"), path("new.virm")});
+    ASSERT_EQ(sparse.exitCode, 0) << sparse.err.toStdString();
+    EXPECT_EQ(sparse.out, QStringLiteral("{\n"
+                                         "  \"format\": \"configvirm-project\",\n"
+                                         "  \"version\": 1,\n"
+                                         "  \"rings\": [\n"
+                                         "    {}\n"
+                                         "  ]\n"
+                                         "}\n"));
+
+    QByteArray changed = read(path("new.virm"));
+    changed[3] = 5; // number of directions; the project CRC now disagrees and is written
+    write(path("changed.virm"), changed);
+    const auto one = RunCli({QStringLiteral("export"), path("changed.virm")});
+    const auto ring = QJsonDocument::fromJson(one.out.toUtf8())
+                          .object()[QStringLiteral("rings")]
+                          .toArray()[0]
+                          .toObject()[QStringLiteral("project")]
+                          .toObject();
+    EXPECT_EQ(ring.keys(), (QStringList{QStringLiteral("crc"), QStringLiteral("direction_count")}));
+    EXPECT_EQ(ring[QStringLiteral("direction_count")].toInt(), 5);
+
+    const auto full =
+        RunCli({QStringLiteral("export"), path("new.virm"), QStringLiteral("--full")});
+    ASSERT_EQ(full.exitCode, 0) << full.err.toStdString();
+    const auto project = QJsonDocument::fromJson(full.out.toUtf8())
+                             .object()[QStringLiteral("rings")]
+                             .toArray()[0]
+                             .toObject()[QStringLiteral("project")]
+                             .toObject();
+    EXPECT_EQ(project[QStringLiteral("directions")].toArray().size(), 32);
+    EXPECT_EQ(project[QStringLiteral("direction_count")].toInt(), 2);
+}
+
+// Exports compare as the files they were made from, and a text with a file as well.
+TEST_F(ProjectTextCliTest, DiffComparesTextsAsTheFilesTheyStandFor)
+{
+    QByteArray changed = read(path("new.virm"));
+    changed[3] = 5;
+    write(path("changed.virm"), changed);
+    for (const char* name : {"new", "changed"}) {
+        const QString virm = dir.filePath(QString::fromLatin1(name) + QStringLiteral(".virm"));
+        const QString json = dir.filePath(QString::fromLatin1(name) + QStringLiteral(".json"));
+        ASSERT_EQ(RunCli({QStringLiteral("export"), virm, QStringLiteral("--out"), json}).exitCode,
+                  0);
+    }
+    const auto files = RunCli({QStringLiteral("diff"), path("new.virm"), path("changed.virm")});
+    ASSERT_EQ(files.exitCode, 3) << files.err.toStdString();
+    const auto texts = RunCli({QStringLiteral("diff"), path("new.json"), path("changed.json")});
+    EXPECT_EQ(texts.exitCode, 3) << texts.err.toStdString();
+    EXPECT_EQ(texts.out, files.out);
+    const auto mixed = RunCli({QStringLiteral("diff"), path("new.virm"), path("changed.json")});
+    EXPECT_EQ(mixed.exitCode, 3) << mixed.err.toStdString();
+    EXPECT_EQ(mixed.out, files.out);
+    EXPECT_EQ(RunCli({QStringLiteral("diff"), path("new.json"), path("new.virm")}).exitCode, 0);
+
+    write(path("bad.json"), R"({"format": "configvirm-project", "version": 1,
+        "rings": [{"project": {"direction_count": 300}}]})");
+    const auto bad = RunCli({QStringLiteral("diff"), path("new.virm"), path("bad.json")});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_TRUE(bad.err.contains(QStringLiteral("/rings/0/project/direction_count")))
+        << bad.err.toStdString();
 }
 
 TEST_F(ProjectTextCliTest, BadJsonNamesTheFieldAndWritesNothing)
@@ -138,11 +210,13 @@ TEST_F(ProjectTextCliTest, DiffExitsZeroWhenEqualAndListsPointersAsJson)
 
 TEST_F(ProjectTextCliTest, DocumentedExampleImportsIntoAWorkingTwoDirectionProject)
 {
+    const QString example =
+        QStringLiteral(CONFIGVIRM_SOURCE_DIR "/docs/examples/two-directions.json");
     const auto imported =
-        RunCli({QStringLiteral("import"),
-                QStringLiteral(CONFIGVIRM_SOURCE_DIR "/docs/examples/two-directions.json"),
-                QStringLiteral("--out"), path("example.virm")});
+        RunCli({QStringLiteral("import"), example, QStringLiteral("--out"), path("example.virm")});
     ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+    // The documented text is what export writes.
+    EXPECT_EQ(RunCli({QStringLiteral("export"), path("example.virm")}).out.toUtf8(), read(example));
     const auto check = RunCli({QStringLiteral("check"), path("example.virm")});
     EXPECT_EQ(check.exitCode, 0) << check.out.toStdString() << check.err.toStdString();
     const auto info =

@@ -43,6 +43,20 @@ TEST_F(ProjectTextMenuTest, ExportWritesWhatASaveWouldWriteAndLeavesTheProjectAl
     ASSERT_TRUE(rebuilt);
     EXPECT_TRUE(*rebuilt == ProjectBytesAsSaved(*store));
     EXPECT_EQ((*rebuilt)[project::kDirectionCount], 4);
+    // Only what differs from a new project: the one changed field, its block's CRC computed.
+    QFile text(tempPath("site.json"));
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    EXPECT_EQ(text.readAll(), QByteArrayLiteral("{\n"
+                                                "  \"format\": \"configvirm-project\",\n"
+                                                "  \"version\": 1,\n"
+                                                "  \"rings\": [\n"
+                                                "    {\n"
+                                                "      \"project\": {\n"
+                                                "        \"direction_count\": 4\n"
+                                                "      }\n"
+                                                "    }\n"
+                                                "  ]\n"
+                                                "}\n"));
     EXPECT_TRUE(store->current() == before);
     EXPECT_TRUE(store->modified());
 }

@@ -55,11 +55,47 @@ projecttext::ImportResult Import(const std::string& text, const Bytes8& base = N
     return projecttext::ImportProjectText(text, base, Codec());
 }
 
-Bytes8 RoundTrip(const Bytes8& file)
+using projecttext::Form;
+
+Bytes8 RoundTrip(const Bytes8& file, Form form)
 {
-    auto result = Import(projecttext::ExportProject(file, Codec()).dump());
+    auto result = Import(projecttext::ExportProject(file, Codec(), form).dump());
     EXPECT_FALSE(result.error) << result.error->Text();
     return result.file;
+}
+
+std::string Sparse(const Bytes8& file)
+{
+    return projecttext::ExportProject(file, Codec(), Form::Sparse).dump();
+}
+
+std::string Document(const std::string& rings)
+{
+    return R"({"format":"configvirm-project","version":1,"rings":[)" + rings + "]}";
+}
+
+void SealCrcs(Bytes ring)
+{
+    const auto projectBlock = ring.first(kProjectBlockSize);
+    WriteU32(projectBlock, project::kCrc, Crc32(projectBlock.first(project::kCrc)));
+    const auto programsBlock = ring.subspan(kProjectBlockSize);
+    WriteU32(programsBlock, programs::kCrc, Crc32(programsBlock.first(programs::kCrc)));
+}
+
+constexpr std::size_t kProgram5Phase3 =
+    kProjectBlockSize + programs::kProgramSize * 4 + program::kPhases + phase::kRecordSize * 2;
+
+// The JSON pointers of the values that are neither object nor array, in the document's order.
+std::vector<std::string> LeafPointers(const Json& value, const std::string& pointer)
+{
+    if (!value.is_structured())
+        return {pointer};
+    std::vector<std::string> leaves;
+    for (const auto& [key, item] : value.items()) {
+        auto inner = LeafPointers(item, pointer + '/' + key);
+        leaves.insert(leaves.end(), inner.begin(), inner.end());
+    }
+    return leaves;
 }
 
 std::vector<fields::FieldPlace> AllFields()
@@ -119,7 +155,7 @@ TEST(FieldTableTest, ChangingAnyByteChangesTheExportedText)
 TEST(FieldTableTest, NamesAndNumbersAsTheWindowsShowThem)
 {
     const auto file = NewFile();
-    const Json ring = projecttext::ExportProject(file, Codec())["rings"][0];
+    const Json ring = projecttext::ExportProject(file, Codec(), Form::Full)["rings"][0];
     const auto& project = ring["project"];
     EXPECT_EQ(project["block_length"], 10880);
     EXPECT_EQ(project["directions"][1]["type"], "транспорт");
@@ -159,12 +195,17 @@ TEST(ProjectTextRoundTripTest, EveryFileComesBackByteForByte)
     cases.push_back({"description filling its field", full});
     for (int rings = 1; rings <= kMaxRings; ++rings)
         cases.push_back({"random rings", RandomFile(rings, 100 + rings)});
+    auto escaped = NewFile();
+    SetDescription(escaped, 0, QStringLiteral("\"Мира\" \\ 5\t\x01"));
+    cases.push_back({"description with quotes, a backslash and control characters", escaped});
     auto undecodable = NewFile();
     undecodable[project::kDescription] = 0x98; // no character in Windows-1251
     cases.push_back({"description byte without a character", undecodable});
 
     for (const auto& c : cases)
-        EXPECT_TRUE(RoundTrip(c.file) == c.file) << c.name;
+        for (const auto form : {Form::Sparse, Form::Full})
+            EXPECT_TRUE(RoundTrip(c.file, form) == c.file)
+                << c.name << (form == Form::Full ? ", full" : ", sparse");
 }
 
 TEST(ProjectTextRoundTripTest, ValuesWithoutNamesOrBeyondADayStayNumbers)
@@ -173,10 +214,121 @@ TEST(ProjectTextRoundTripTest, ValuesWithoutNamesOrBeyondADayStayNumbers)
     auto ring = Ring(file, 0);
     ring[project::kDirections + direction::kType] = 9;
     WriteU32(ring, project::kDayPlans + dayplan::kSlots + dayplan::kStart, 90000);
-    const Json project = projecttext::ExportProject(file, Codec())["rings"][0]["project"];
+    SealCrcs(ring);
+    const Json project =
+        projecttext::ExportProject(file, Codec(), Form::Full)["rings"][0]["project"];
     EXPECT_EQ(project["directions"][0]["type"], 9);
     EXPECT_EQ(project["day_plans"][0]["slots"][0]["start"], 90000);
-    EXPECT_TRUE(RoundTrip(file) == file);
+    EXPECT_TRUE(RoundTrip(file, Form::Full) == file);
+    EXPECT_EQ(Sparse(file), Document(R"({"project":{"directions":{"0":{"type":9}},)"
+                                     R"("day_plans":{"0":{"slots":{"0":{"start":90000}}}}}})"));
+    EXPECT_TRUE(RoundTrip(file, Form::Sparse) == file);
+}
+
+// --- The sparse form ------------------------------------------------------------------------
+
+TEST(ProjectTextSparseTest, ANewProjectIsItsFrameAlone)
+{
+    EXPECT_EQ(Sparse(NewFile()), Document("{}"));
+    // Rings beyond those of the new project's file compare with a new ring.
+    const auto fourRings = Import(Document("{},{},{},{}"));
+    ASSERT_FALSE(fourRings.error) << fourRings.error->Text();
+    EXPECT_EQ(Sparse(fourRings.file), Document("{},{},{},{}"));
+}
+
+TEST(ProjectTextSparseTest, OnlyWhatDiffersIsWrittenWithTheNumbersOfItsElements)
+{
+    auto file = NewFile();
+    auto ring = Ring(file, 0);
+    WriteU16(ring, kProgram5Phase3 + phase::kBasicTime, 12);
+    ring[kProgram5Phase3 + phase::kExtras + phase::kExtraSize * 31 + phase::kRedExtra] = 3;
+    ring[project::kConflictTimes + kMaxDirections * 1 + 0] = 7;
+    SetDescription(file, 0, QStringLiteral("Мира"));
+    SealCrcs(ring);
+    EXPECT_EQ(Sparse(file),
+              Document(R"({"project":{"conflict_times":{"1":{"0":7}},"description":"Мира"},)"
+                       R"("programs":{"4":{"phases":{"2":{"basic_time":12,)"
+                       R"("extras":{"31":{"red_extra":3}}}}}}})"));
+    EXPECT_TRUE(RoundTrip(file, Form::Sparse) == file);
+}
+
+TEST(ProjectTextSparseTest, ACrcIsWrittenOnlyWhenImportWouldNotComputeIt)
+{
+    auto file = NewFile();
+    auto ring = Ring(file, 0);
+    ring[project::kDirectionCount] = 5;
+    EXPECT_EQ(Sparse(file), Document(R"({"project":{"direction_count":5,"crc":)"
+                                     + std::to_string(ReadU32(ring, project::kCrc)) + "}}"))
+        << "the stored CRC no longer matches the changed block";
+    SealCrcs(ring);
+    EXPECT_EQ(Sparse(file), Document(R"({"project":{"direction_count":5}})"));
+
+    // A damaged programs block CRC on a second ring.
+    auto twoRings = Import(Document("{},{}")).file;
+    const std::size_t programsCrc = kRingImageSize + kProjectBlockSize + programs::kCrc;
+    WriteU32(twoRings, programsCrc, ReadU32(twoRings, programsCrc) ^ 1);
+    EXPECT_EQ(Sparse(twoRings), Document(R"({},{"programs_crc":)"
+                                         + std::to_string(ReadU32(twoRings, programsCrc)) + "}"));
+    EXPECT_TRUE(RoundTrip(twoRings, Form::Sparse) == twoRings);
+}
+
+TEST(ProjectTextSparseTest, ImportTakesArraysAndNumberedElementsAlike)
+{
+    const auto asArrays = Import(Document(R"({"programs":[{}, {"phases":[{}, {"basic_time":25}]}],
+        "project":{"templates":[[0, 1]]}})"));
+    const auto asNumbers = Import(Document(R"({"programs":{"1":{"phases":{"1":{"basic_time":25}}}},
+        "project":{"templates":{"0":{"0":0,"1":1}}}})"));
+    ASSERT_FALSE(asArrays.error) << asArrays.error->Text();
+    ASSERT_FALSE(asNumbers.error) << asNumbers.error->Text();
+    EXPECT_TRUE(asNumbers.file == asArrays.file);
+    EXPECT_EQ(ReadU16(asNumbers.file, kProjectBlockSize + programs::kProgramSize + program::kPhases
+                                          + phase::kRecordSize + phase::kBasicTime),
+              25);
+}
+
+// The text under version control: a field a line in the table's order, the same bytes for the
+// same file, and a change of one field a change of a few lines.
+TEST(ProjectTextSparseTest, TheTextIsStableAndFollowsTheFieldTable)
+{
+    auto file = RandomFile(1, 21);
+    SetDescription(file, 0, QStringLiteral("Ленина – Мира"));
+    std::vector<std::string> tableOrder;
+    for (const auto& place : AllFields())
+        tableOrder.push_back("/rings/0" + place.pointer);
+    for (const auto form : {Form::Sparse, Form::Full}) {
+        const QByteArray text = ProjectTextOf(file, form);
+        EXPECT_EQ(text, ProjectTextOf(file, form));
+        EXPECT_TRUE(text.endsWith("}\n"));
+        for (const QByteArray& line : text.split('\n')) {
+            EXPECT_FALSE(line.endsWith(' ')) << line.toStdString();
+            EXPECT_LE(line.count("\": "), 1) << line.toStdString();
+            const auto comma = line.indexOf(',');
+            EXPECT_TRUE(comma < 0 || comma == line.size() - 1) << line.toStdString();
+        }
+        // Each field in the order of the table.
+        const Json document = Json::parse(text.toStdString());
+        std::size_t next = 0;
+        for (const auto& pointer : LeafPointers(document["rings"], "/rings")) {
+            while (next < tableOrder.size() && tableOrder[next] != pointer)
+                ++next;
+            ASSERT_LT(next, tableOrder.size()) << pointer << " out of the table's order";
+        }
+    }
+
+    // One field changed: the sparse text changes in that field's line.
+    auto changed = NewFile();
+    WriteU16(Ring(changed, 0), kProgram5Phase3 + phase::kBasicTime, 12);
+    SealCrcs(Ring(changed, 0));
+    auto changedAgain = changed;
+    WriteU16(Ring(changedAgain, 0), kProgram5Phase3 + phase::kBasicTime, 13);
+    SealCrcs(Ring(changedAgain, 0));
+    const auto before = ProjectTextOf(changed, Form::Sparse).split('\n');
+    const auto after = ProjectTextOf(changedAgain, Form::Sparse).split('\n');
+    ASSERT_EQ(before.size(), after.size());
+    int differingLines = 0;
+    for (qsizetype i = 0; i < before.size(); ++i)
+        differingLines += before[i] == after[i] ? 0 : 1;
+    EXPECT_EQ(differingLines, 1);
 }
 
 // --- Import onto a base ------------------------------------------------------------------
@@ -199,10 +351,7 @@ TEST(ProjectTextImportTest, LeftOutFieldsKeepTheBaseAndCrcsAreComputed)
     WriteU32(ring, project::kDayPlans + dayplan::kSlots + dayplan::kStart, 7 * 3600 + 30 * 60);
     WriteU16(ring,
              kProjectBlockSize + programs::kProgramSize + program::kPhases + phase::kBasicTime, 25);
-    const auto projectBlock = ring.first(kProjectBlockSize);
-    WriteU32(projectBlock, project::kCrc, Crc32(projectBlock.first(project::kCrc)));
-    const auto programsBlock = ring.subspan(kProjectBlockSize);
-    WriteU32(programsBlock, programs::kCrc, Crc32(programsBlock.first(programs::kCrc)));
+    SealCrcs(ring);
     EXPECT_TRUE(result.file == expected);
 }
 
@@ -296,7 +445,16 @@ TEST(ProjectTextImportTest, BadDocumentsNameTheFieldAndTheReason)
         {R"({"project": {"year_plan": [1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,
             1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1]}})",
          "/rings/0/project/year_plan", "больше 54"},
-        {R"({"project": {"templates": {}}})", "/rings/0/project/templates", "массив"},
+        {R"({"project": {"templates": 5}})", "/rings/0/project/templates",
+         "массив или объект с номерами элементов"},
+        {R"({"project": {"templates": {"32": {}}}})", "/rings/0/project/templates/32",
+         "номер элемента от 0 до 31"},
+        {R"({"project": {"templates": {"01": {}}}})", "/rings/0/project/templates/01",
+         "номер элемента"},
+        {R"({"project": {"year_plan": {"-1": 1}}})", "/rings/0/project/year_plan/-1", "от 0 до 53"},
+        {R"({"project": {"year_plan": {"x": 1}}})", "/rings/0/project/year_plan/x", "номер"},
+        {R"({"programs": {"3": {"phases": {"0": {"template": 0}}}}})",
+         "/rings/0/programs/3/phases/0/template", "1..256"},
         {R"({"project": {"reserved_10872": "0000000G"}})", "/rings/0/project/reserved_10872",
          "позиции 8"},
         {R"({"project": {"byte_684": "2"}})", "/rings/0/project/byte_684", "2 шестнадцатеричных"},

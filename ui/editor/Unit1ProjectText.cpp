@@ -21,7 +21,7 @@ void TForm1::ExportTextClick()
     if (path.isEmpty())
         return;
     QString error;
-    if (!WriteFileOrExplain(path, ProjectTextOf(bytes), &error))
+    if (!WriteFileOrExplain(path, ProjectTextOf(bytes, projecttext::Form::Sparse), &error))
         m_context.dialogs.message(this, QMessageBox::Critical, QStringLiteral("Ошибка"), error,
                                   QMessageBox::Ok);
 }

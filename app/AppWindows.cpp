@@ -12,6 +12,7 @@
 #include "plans/SchedulePreview.h"
 #include "plans/Weeksplans.h"
 #include "plans/Year.h"
+#include "safety/SafetyCheckWindow.h"
 #include "service/Unit12.h"
 
 AppWindows::AppWindows(AppContext& context)
@@ -25,6 +26,7 @@ AppWindows::AppWindows(AppContext& context)
           context,
           std::vector<PlanWindow*>{m_dayPlans.get(), m_weekPlans.get(), m_yearPlan.get()})),
       m_safety(std::make_unique<TForm7>(context)),
+      m_safetyCheck(std::make_unique<SafetyCheckWindow>(context)),
       m_templates(std::make_unique<TForm8>(context)),
       m_about(std::make_unique<TAboutBox>()),
       m_console(std::make_unique<TForm12>(context)),
@@ -34,6 +36,8 @@ AppWindows::AppWindows(AppContext& context)
     // The clock commands are echoed to the console before they are sent.
     QObject::connect(m_controller.get(), &TForm10::consoleLineAdded, m_console.get(),
                      &TForm12::AddLine);
+    QObject::connect(m_safetyCheck.get(), &SafetyCheckWindow::placeRequested, m_main.get(),
+                     &TForm1::ShowPlace);
 }
 
 AppWindows::~AppWindows() = default;
@@ -47,6 +51,8 @@ EditorWindow* AppWindows::window(Window which) const
         return m_directions.get();
     case Window::Safety:
         return m_safety.get();
+    case Window::SafetyCheck:
+        return m_safetyCheck.get();
     case Window::Templates:
         return m_templates.get();
     case Window::DayPlans:
@@ -67,6 +73,7 @@ EditorWindow* AppWindows::window(Window which) const
 
 std::vector<EditorWindow*> AppWindows::editors() const
 {
-    return {m_settings.get(), m_directions.get(), m_safety.get(),   m_templates.get(),
-            m_dayPlans.get(), m_weekPlans.get(),  m_yearPlan.get(), m_controller.get()};
+    return {m_settings.get(),    m_directions.get(), m_safety.get(),
+            m_safetyCheck.get(), m_templates.get(),  m_dayPlans.get(),
+            m_weekPlans.get(),   m_yearPlan.get(),   m_controller.get()};
 }

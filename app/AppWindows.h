@@ -10,6 +10,7 @@
 
 class EditorWindow;
 class SchedulePreview;
+class SafetyCheckWindow;
 class TAboutBox;
 class TForm1;
 class TForm2;
@@ -40,6 +41,7 @@ public:
     [[nodiscard]] TForm5* yearPlan() const { return m_yearPlan.get(); }
     [[nodiscard]] SchedulePreview* schedule() const { return m_schedule.get(); }
     [[nodiscard]] TForm7* safety() const { return m_safety.get(); }
+    [[nodiscard]] SafetyCheckWindow* safetyCheck() const { return m_safetyCheck.get(); }
     [[nodiscard]] TForm8* templates() const { return m_templates.get(); }
     [[nodiscard]] TForm12* console() const { return m_console.get(); }
     [[nodiscard]] TForm10* controller() const { return m_controller.get(); }
@@ -58,6 +60,7 @@ private:
     std::unique_ptr<TForm5> m_yearPlan;
     std::unique_ptr<SchedulePreview> m_schedule; // opened from the three plan windows
     std::unique_ptr<TForm7> m_safety;
+    std::unique_ptr<SafetyCheckWindow> m_safetyCheck;
     std::unique_ptr<TForm8> m_templates;
     std::unique_ptr<TAboutBox> m_about;
     std::unique_ptr<TForm12> m_console;

@@ -34,7 +34,9 @@ std::string Pair(const Finding& f)
     return Number(f.firstDirection) + " и " + Number(f.secondDirection);
 }
 
-std::string Body(const Finding& f)
+} // namespace
+
+std::string FindingDescription(const Finding& f)
 {
     switch (f.kind) {
     case FindingKind::ConflictingGreens:
@@ -76,8 +78,6 @@ std::string Body(const Finding& f)
     }
     return {};
 }
-
-} // namespace
 
 Severity SeverityOf(FindingKind kind)
 {
@@ -125,7 +125,7 @@ const char* FindingKindName(FindingKind kind)
 std::string FindingText(const Finding& finding)
 {
     const char* severity = finding.severity() == Severity::Error ? "Ошибка" : "Предупреждение";
-    return std::string(severity) + ": " + Place(finding) + Body(finding);
+    return std::string(severity) + ": " + Place(finding) + FindingDescription(finding);
 }
 
 std::string FindingListText(const std::vector<Finding>& findings, std::size_t lines)

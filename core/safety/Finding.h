@@ -52,6 +52,8 @@ struct Finding {
     bool operator==(const Finding&) const = default;
 };
 
+// What was found, in Russian, without the severity and the place.
+[[nodiscard]] std::string FindingDescription(const Finding& finding);
 // The finding as one line of text in Russian, its severity first.
 [[nodiscard]] std::string FindingText(const Finding& finding);
 // The findings one per line, at most `lines` of them and then how many more there are.

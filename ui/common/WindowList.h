@@ -13,6 +13,7 @@ public:
         Settings,
         Directions,
         Safety,
+        SafetyCheck,
         Templates,
         DayPlans,
         WeekPlans,

@@ -198,6 +198,8 @@ void TForm1::BuildMenus()
     addAction(params, "N3", QStringLiteral("Настройки"), opens(Window::Settings));
     addAction(params, "N18", QStringLiteral("Направления"), opens(Window::Directions));
     addAction(params, "N9", QStringLiteral("Безопасность"), opens(Window::Safety));
+    addAction(params, "NSafetyCheck", QStringLiteral("Проверка безопасности"),
+              opens(Window::SafetyCheck));
     addAction(params, "N4", QStringLiteral("Фазы"), opens(Window::Templates));
     addAction(params, "N5", QStringLiteral("Cуточные планы"), opens(Window::DayPlans));
     addAction(params, "N6", QStringLiteral("Недельные планы"), opens(Window::WeekPlans));
@@ -230,6 +232,7 @@ void TForm1::BuildToolBars()
         {"BitBtn5", QStringLiteral("Настройки"), Window::Settings},
         {"BitBtn6", QStringLiteral("Направления"), Window::Directions},
         {"BitBtn7", QStringLiteral("Безопасность"), Window::Safety},
+        {"BitBtnSafetyCheck", QStringLiteral("Проверка"), Window::SafetyCheck},
         {"BitBtn12", QStringLiteral("Шаблоны фаз"), Window::Templates},
         {"BitBtn8", QStringLiteral("Сут. планы"), Window::DayPlans},
         {"BitBtn9", QStringLiteral("Нед. планы"), Window::WeekPlans},
@@ -461,6 +464,16 @@ void TForm1::ComboBox2Change(int index)
     store.SelectRing(index, true);
     m_context.document.announceCurrentRingReplaced();
     RefreshMainWindow();
+}
+
+void TForm1::ShowPlace(int ring, int program, int phase)
+{
+    ComboBox2Change(ring);
+    // Set before the program is shown, whose redraw brings the phase's number to the tool bar.
+    m_diagram.currentPhase = std::max(phase, 0);
+    ComboBoxProgsChange(program);
+    raise();
+    activateWindow();
 }
 
 void TForm1::ComboBoxProgsChange(int index)

@@ -49,6 +49,8 @@ public: // commands
     void ImportTextClick(); // "Импорт из JSON..."
     void ComboBox2Change(int index);
     void ComboBoxProgsChange(int index);
+    // Shows a ring, one of its programs and a phase of it (0-based; phase -1: the first).
+    void ShowPlace(int ring, int program, int phase);
     void Button6Click();
     void Button7Click();
     void BitBtn1Click();

@@ -68,12 +68,12 @@ QWidget* PrepareState(AppWindows& windows)
 // of its run, one poll a second, with phase 2 held 4 s longer than the project says.
 QWidget* PrepareSignalWatch(AppWindows& windows)
 {
-    windows.context().document.store().current() = Crossroads();
+    windows.context().document.store().current() = MakeCrossroads();
     TForm10* form = ControllerWindow(windows, 0);
     auto* emulator = form->findChild<EmulatorStandIn*>();
     ControllerModel& model = emulator->model();
     QDateTime time(QDate(2024, 3, 1), QTime(8, 0, 0));
-    emulator->Run(Crossroads(), time);
+    emulator->Run(MakeCrossroads(), time);
     model.setPhaseFault({.phase = 1, .delaySeconds = 4});
     form->signalWatch()->setClock([&model] { return model.clock().Now(); });
     form->findChild<QToolButton*>(QStringLiteral("SpeedButtonWatch"))->click();

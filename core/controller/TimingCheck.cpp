@@ -32,15 +32,15 @@ public:
     {
         if (program < 1 || program > layout::kMaxPrograms)
             return nullptr;
-        auto [steps, added] = m_steps.try_emplace(program);
+        const auto [entry, added] = m_steps.try_emplace(program);
+        auto& list = entry->second;
         if (added) {
             ForEachTransition(
                 m_block, ProgramBytes(m_programs, program - 1),
-                [&steps](int, int next, const Transition& transition) {
-                    steps->second.push_back({next, transition.basicDuration + transition.duration});
+                [&list](int, int next, const Transition& transition) {
+                    list.push_back({next, transition.basicDuration + transition.duration});
                 });
         }
-        const auto& list = steps->second;
         return phase >= 1 && phase <= static_cast<int>(list.size())
                    ? &list[static_cast<std::size_t>(phase - 1)]
                    : nullptr;

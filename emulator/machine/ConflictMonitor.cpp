@@ -21,7 +21,7 @@ const ConflictMonitor::Guard& ConflictMonitor::GuardOf(int ring, const ProjectBl
     const std::uint64_t generation = m_runner.ringGeneration(ring);
     if (guard && guard->generation == generation)
         return *guard;
-    guard.emplace();
+    guard = Guard{};
     guard->generation = generation;
     guard->directions = DirectionCount(block);
     guard->recordsAccidents = block[project::kJournalAccidents] != 0;

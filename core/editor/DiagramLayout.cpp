@@ -6,7 +6,9 @@
 #include "params/DirectionLabel.h"
 
 // Std
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 using namespace diagram;
 using namespace layout;
@@ -48,6 +50,7 @@ DiagramLayout DiagramLayout::Build(const ProjectBlock& block, ConstBytes program
     DiagramLayout result;
     result.m_directionCount = UsableDirectionCount(block[project::kDirectionCount]);
     result.m_phaseCount = PhaseCount(program);
+    result.m_scale = state.scale;
     result.FillSegments(block, program);
     state.KeepCurrentPhaseWithin(result.m_phaseCount);
     result.PlaceLabels(block);
@@ -68,6 +71,7 @@ DiagramLayout DiagramLayout::Build(const ProjectBlock& block, ConstBytes program
 void DiagramLayout::FillSegments(const ProjectBlock& block, ConstBytes program)
 {
     ForEachTransition(block, program, [&](int i, int, const Transition& transition) {
+        m_phaseSeconds.push_back(transition.basicDuration + transition.duration);
         for (int d = 0; d < m_directionCount; ++d) {
             auto& segments = m_segments[d][i];
             segments[0] = {transition.basicState[d],
@@ -137,6 +141,35 @@ void DiagramLayout::MarkCurrentPhase(int phase)
 {
     for (auto& column : m_columns)
         column.current = column.phase == phase;
+}
+
+void DiagramLayout::SetMarks(std::vector<DiagramMark> marks)
+{
+    m_marks = std::move(marks);
+    m_markBands.clear();
+    for (const auto& mark : m_marks) {
+        if (mark.direction < 0 || mark.direction >= m_directionCount)
+            continue;
+        const int end = mark.second + mark.seconds;
+        int phaseStart = 0;
+        for (const auto& column : m_columns) {
+            const int phaseEnd = phaseStart + m_phaseSeconds[column.phase];
+            const int from = std::max(mark.second, phaseStart);
+            const int to = std::min(end, phaseEnd);
+            if (from < to) {
+                const int left = column.rect.left + Pixels(Length(from - phaseStart, m_scale));
+                const int right = column.rect.left + Pixels(Length(to - phaseStart, m_scale));
+                const int top =
+                    column.rect.top + kRowTop + kRowPitch * mark.direction - kMarkOverhang;
+                const DiagramRect band =
+                    DiagramRect{left, top, right - left, kBarHeight + 2 * kMarkOverhang}
+                        .intersected(column.rect);
+                if (!band.empty())
+                    m_markBands.push_back(band);
+            }
+            phaseStart = phaseEnd;
+        }
+    }
 }
 
 DiagramHit DiagramLayout::HitTest(int x, int y) const

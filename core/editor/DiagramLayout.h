@@ -21,6 +21,7 @@ inline constexpr int kRowPitch = 50; // from one direction's row to the next
 inline constexpr int kBarHeight = 25;
 inline constexpr int kBottomMargin = 15;
 inline constexpr int kMargin = 10; // around the whole picture, right and below
+inline constexpr int kMarkOverhang = 5; // a mark's band reaches beyond its bar, above and below
 inline constexpr int kSegments = 5; // the basic takt and the four steps of the intermediate takt
 inline constexpr double kPixelsPerSecond = 5.0;
 // Pixel values are clamped here, so that no scale and no time can overflow a coordinate.
@@ -63,6 +64,15 @@ struct DiagramBar {
     std::string text; // "Ф" and the template number on a single-colour basic takt, else empty
 };
 
+// Seconds of the cycle that a direction's row marks as unsafe: from `second` (0 at the start of
+// the first phase's basic takt) for `seconds`, within one cycle.
+struct DiagramMark {
+    int direction = 0;
+    int second = 0;
+    int seconds = 0;
+    bool operator==(const DiagramMark&) const = default;
+};
+
 // What a point of the client area shows, as a click sees it: a bar hides its column.
 struct DiagramHit {
     enum class Kind { None, Bar, Phase, Direction };
@@ -101,6 +111,13 @@ public:
     // Moves the grey highlight to another phase without laying anything out again.
     void MarkCurrentPhase(int phase);
 
+    // Places the marks over the rows of their directions, split at the columns they cross and
+    // cut to them; marks of directions the diagram lacks place nothing.
+    void SetMarks(std::vector<DiagramMark> marks);
+    [[nodiscard]] const std::vector<DiagramMark>& marks() const { return m_marks; }
+    // The bands of the marks in their order, each mark's in column order; none of them empty.
+    [[nodiscard]] const std::vector<DiagramRect>& markBands() const { return m_markBands; }
+
 private:
     void FillSegments(const ProjectBlock& block, layout::ConstBytes program);
     void PlaceLabels(const ProjectBlock& block);
@@ -109,11 +126,17 @@ private:
 
     int m_directionCount = 0;
     int m_phaseCount = 0;
+    float m_scale = 1.0f;
     SegmentTable m_segments{};
     DiagramRect m_corner;
     std::vector<DiagramLabel> m_labels;
     std::vector<DiagramColumn> m_columns;
     std::vector<DiagramBar> m_bars;
+    // The cycle's seconds of each phase: the basic takt and the whole transition as they run,
+    // which the columns (direction 1's row) show unless a step ends early.
+    std::vector<int> m_phaseSeconds;
+    std::vector<DiagramMark> m_marks;
+    std::vector<DiagramRect> m_markBands;
     int m_width = 0;
     int m_height = 0;
 };

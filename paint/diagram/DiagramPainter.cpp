@@ -23,6 +23,11 @@ const QColor kBevelShadow{160, 160, 160};
 const QColor kGreen{0, 128, 0};
 const QColor kRed{255, 0, 0};
 const QColor kYellow{255, 255, 0};
+// Unsafe seconds: a red tint, hatched and edged so that the band still shows over a red bar,
+// light enough to leave the colours of the bars under it legible.
+const QColor kMarkTint{255, 0, 0, 80};
+const QColor kMarkEdge{176, 0, 0};
+constexpr int kMarkEdgeWidth = 2;
 
 QRect ToQRect(const DiagramRect& rect)
 {
@@ -301,6 +306,21 @@ std::size_t AddColumn(Layers& layers, const DiagramLayout& layout, const Diagram
     return next;
 }
 
+void PaintMarkBands(QPainter& painter, const DiagramLayout& layout, const QRect& exposed)
+{
+    for (const DiagramRect& band : layout.markBands()) {
+        if (!Meets(band, exposed))
+            continue;
+        const QRect rect = ToQRect(band);
+        painter.fillRect(rect, kMarkTint);
+        painter.fillRect(rect, QBrush(kMarkEdge, Qt::BDiagPattern));
+        painter.fillRect(QRect(rect.left(), rect.top(), rect.width(), kMarkEdgeWidth), kMarkEdge);
+        painter.fillRect(
+            QRect(rect.left(), rect.bottom() + 1 - kMarkEdgeWidth, rect.width(), kMarkEdgeWidth),
+            kMarkEdge);
+    }
+}
+
 } // namespace
 
 void PaintDiagram(QPainter& painter, const DiagramLayout& layout, const QRect& exposed)
@@ -321,6 +341,7 @@ void PaintDiagram(QPainter& painter, const DiagramLayout& layout, const QRect& e
         layers.PaintAndClear(painter);
         barTexts.PaintAndClear(texts);
     }
+    PaintMarkBands(painter, layout, exposed);
     painter.restore();
 }
 

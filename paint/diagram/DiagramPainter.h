@@ -17,10 +17,10 @@ class QPainter;
 // The colour of the main window's client area, behind the diagram.
 inline const QColor kClientAreaColour{0, 128, 128};
 
-// Paints a laid-out phase diagram at client-area coordinates: the corner panel with its labels
-// and the columns with their bars, every pixel of them, limited to what meets `exposed`
-// (everything when it is empty). A panel's face is painted only where its rows leave it free:
-// a redraw of a large program is bound by the pixels it fills.
+// Paints a laid-out phase diagram at client-area coordinates: the corner panel with its labels,
+// the columns with their bars and the bands of the layout's marks over them, every pixel of them,
+// limited to what meets `exposed` (everything when it is empty). A panel's face is painted only
+// where its rows leave it free: a redraw of a large program is bound by the pixels it fills.
 void PaintDiagram(QPainter& painter, const DiagramLayout& layout, const QRect& exposed = {});
 
 // The client area's colour around the panels, within `area`.

@@ -237,3 +237,39 @@ TEST_F(DiagramLayoutTest, AnyScaleKeepsCoordinatesInRange)
         }
     }
 }
+
+TEST_F(DiagramLayoutTest, MarksAreBandsOverTheirRowsSplitAtTheColumns)
+{
+    // Each column of the new project is 16 seconds (80 pixels); a band reaches 5 pixels above
+    // and below its bar.
+    struct Case {
+        const char* name;
+        DiagramMark mark;
+        std::vector<DiagramRect> bands;
+    };
+    const std::vector<Case> cases = {
+        {"within one column", {0, 2, 3}, {{190, 40, 15, 35}}},
+        {"over a column's end", {1, 5, 15}, {{205, 90, 55, 35}, {260, 90, 20, 35}}},
+        {"the whole cycle", {0, 0, 32}, {{180, 40, 80, 35}, {260, 40, 80, 35}}},
+        {"a direction the diagram lacks", {2, 0, 32}, {}},
+        {"after the cycle", {0, 32, 5}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DiagramLayout layout = build();
+        layout.SetMarks({c.mark});
+        EXPECT_EQ(layout.marks(), std::vector<DiagramMark>{c.mark});
+        EXPECT_EQ(layout.markBands(), c.bands);
+    }
+}
+
+TEST_F(DiagramLayoutTest, MarksFollowTheCycleWhereAColumnIsCutShort)
+{
+    // As above: phase 1 runs 266 seconds, its column shows only the first 10 of them.
+    TemplateState(block(), 1, 0) = 1;
+    ExtraTimes(phase(1), 1)[phase::kGreenExtra1] = 254;
+    DiagramLayout layout = build();
+    layout.SetMarks({{1, 20, 3}, {1, 266, 2}});
+    EXPECT_EQ(layout.markBands(), (std::vector<DiagramRect>{{230, 90, 10, 35}}))
+        << "second 20 lies in the part the column cuts off; second 266 starts phase 2";
+}

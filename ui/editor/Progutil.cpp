@@ -20,8 +20,10 @@ TPhaseDiagram::TPhaseDiagram(ProjectStore& store, DiagramState& state, QWidget* 
 
 void TPhaseDiagram::Redraw()
 {
-    m_layout =
-        DiagramLayout::Build(m_store.current().project, m_store.selectedProgramBytes(), m_state);
+    const auto& block = m_store.current().project;
+    const auto program = m_store.selectedProgramBytes();
+    m_layout = DiagramLayout::Build(block, program, m_state);
+    m_layout.SetMarks(m_marks.Of(block, program));
     setGeometry(0, 0, std::min(m_layout.width(), QWIDGETSIZE_MAX),
                 std::min(m_layout.height(), QWIDGETSIZE_MAX));
     update();

@@ -2,6 +2,7 @@
 
 // lib
 #include "editor/DiagramLayout.h"
+#include "safety/FindingMarks.h"
 
 // Qt
 #include <QWidget>
@@ -9,8 +10,8 @@
 class ProjectStore;
 
 // The phase diagram of the selected program of the current ring, on the main window's client
-// area. Every redraw lays the program out again; clicks set the diagram state and raise the
-// window's notifications.
+// area, with the seconds the safety verification finds in the program marked. Every redraw lays
+// the program out again; clicks set the diagram state and raise the window's notifications.
 class TPhaseDiagram : public QWidget {
     Q_OBJECT
 public:
@@ -39,5 +40,6 @@ private:
     ProjectStore& m_store;
     DiagramState& m_state;
     DiagramLayout m_layout;
+    ProgramMarks m_marks;
     DiagramHit m_pressed;
 };

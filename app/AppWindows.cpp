@@ -36,11 +36,33 @@ AppWindows::AppWindows(AppContext& context)
     // The clock commands are echoed to the console before they are sent.
     QObject::connect(m_controller.get(), &TForm10::consoleLineAdded, m_console.get(),
                      &TForm12::AddLine);
-    QObject::connect(m_safetyCheck.get(), &SafetyCheckWindow::placeRequested, m_main.get(),
-                     &TForm1::ShowPlace);
+    ConnectFindingPlaces();
 }
 
 AppWindows::~AppWindows() = default;
+
+void AppWindows::ConnectFindingPlaces()
+{
+    auto* check = m_safetyCheck.get();
+    auto* main = m_main.get();
+    QObject::connect(check, &SafetyCheckWindow::placeRequested, main, &TForm1::ShowPlace);
+    // The parameter windows edit the current ring: the finding's ring is shown first.
+    QObject::connect(check, &SafetyCheckWindow::conflictCellRequested, m_safety.get(),
+                     [main, safety = m_safety.get()](int ring, int from, int to, bool times) {
+                         main->ComboBox2Change(ring);
+                         safety->ShowConflictCell(from, to, times);
+                     });
+    QObject::connect(check, &SafetyCheckWindow::templateCellRequested, m_templates.get(),
+                     [main, templates = m_templates.get()](int ring, int index, int direction) {
+                         main->ComboBox2Change(ring);
+                         templates->ShowTemplateCell(index, direction);
+                     });
+    QObject::connect(check, &SafetyCheckWindow::directionRequested, m_directions.get(),
+                     [main, directions = m_directions.get()](int ring, int direction) {
+                         main->ComboBox2Change(ring);
+                         directions->ShowDirection(direction);
+                     });
+}
 
 EditorWindow* AppWindows::window(Window which) const
 {

@@ -51,6 +51,9 @@ public:
     [[nodiscard]] std::vector<EditorWindow*> editors() const override;
 
 private:
+    // A double click on a finding shows its place in the window that edits it.
+    void ConnectFindingPlaces();
+
     AppContext& m_context;
     // Declared in creation order; destroyed in reverse.
     std::unique_ptr<TForm1> m_main;

@@ -204,21 +204,29 @@ bool TramDirectionsInvalid(const ProjectStore& store)
 std::vector<DrivenOutput> DrivenOutputs(const ProjectBlock& block)
 {
     std::vector<DrivenOutput> driven;
-    const auto add = [&driven](ConstBytes record, std::size_t groupByte, const std::string& owner) {
+    const auto add = [&driven](ConstBytes record, std::size_t groupByte, const std::string& owner,
+                               int direction) {
         if (const auto group = record[groupByte]; group != 0)
-            driven.push_back({group, record[groupByte + direction::kColour], owner});
+            driven.push_back({group, record[groupByte + direction::kColour], owner, direction});
     };
     const int count = DirectionCount(block);
     for (int d = 0; d < count; ++d) {
         const auto record = DirectionRecord(block, d);
         ForEachComparedPair(record, [&](std::size_t groupByte) {
-            add(record, groupByte, "направление " + std::to_string(d + 1));
+            add(record, groupByte, "направление " + std::to_string(d + 1), d);
         });
     }
+    const auto firstTramDirection = [&](int signal) {
+        for (int d = 0; d < count; ++d)
+            if (IsTramType(DirectionRecord(block, d)[direction::kType])
+                && TramSignalOf(block, d) == signal)
+                return d;
+        return -1;
+    };
     const int signals = TramSignalCount(block);
     for (int k = 0; k < signals; ++k)
         for (const std::size_t groupByte : tramlow::kComparedGroups)
             add(TramLowerSignalRecord(block, k), groupByte,
-                "СТОП трамвая №" + std::to_string(k + 1));
+                "СТОП трамвая №" + std::to_string(k + 1), firstTramDirection(k + 1));
     return driven;
 }

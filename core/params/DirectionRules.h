@@ -94,6 +94,9 @@ struct DrivenOutput {
     std::uint8_t group = 0;
     std::uint8_t colour = 0;
     std::string owner;
+    // The direction with which the directions window shows the output: its own, or for a lower
+    // signal the first tram direction of that signal; -1 when there is none.
+    int direction = -1;
 };
 
 // The outputs the ring drives, as the output conflict check compares them, directions first.

@@ -275,3 +275,18 @@ TEST_F(DirectionRulesTest, TramCheckWantsTheFirstOutputOfEveryTramDirectionInEve
 }
 
 } // namespace
+
+TEST(DirectionTable, DrivenOutputsNameTheDirectionThatShowsThem)
+{
+    // Tram signal 1 is that of directions 2 and 3 (the first of each tram type), signal 2 that
+    // of direction 4; a lower signal belongs to the first tram direction of its signal.
+    auto block = std::make_unique<ProjectBlock>();
+    SetTypes(*block, {type::kTransport, type::kTramLeft, type::kTramRight, type::kTramLeft});
+    SetOutput(*block, 0, direction::kRed1, 3, kColourRed);
+    TramLowerSignalRecord(*block, 0)[tramlow::kOutput1] = 7;
+    TramLowerSignalRecord(*block, 1)[tramlow::kOutput1] = 8;
+    std::vector<std::pair<int, int>> groupAndDirection;
+    for (const auto& output : DrivenOutputs(*block))
+        groupAndDirection.emplace_back(output.group, output.direction);
+    EXPECT_EQ(groupAndDirection, (std::vector<std::pair<int, int>>{{3, 0}, {7, 1}, {8, 3}}));
+}

@@ -1,12 +1,18 @@
 // lib
 #include "safety/SafetyCheckWindow.h"
+#include "common/WorkingCopyWindow.h"
+#include "params/Fazas.h"
+#include "params/Napr.h"
+#include "params/ParameterGrid.h"
 #include "support/AppFixture.h"
 #include "support/SafetyProjects.h"
 
 // Qt
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -145,16 +151,102 @@ TEST_F(SafetyCheckWindowTest, DoubleClickShowsTheRingProgramAndPhaseOfTheFinding
     EXPECT_EQ(table()->rowCount(), 1);
 }
 
-TEST_F(SafetyCheckWindowTest, DoubleClickOnAFindingWithoutProgramLeavesTheMainWindow)
+TEST_F(SafetyCheckWindowTest, DoubleClickOnAFindingWithoutProgramOpensTheWindowThatEditsIt)
 {
-    plant([](ProjectStore& s) {
-        ConflictFlag(Block(s), 1, 0) = 0;
-        ConflictTime(Block(s), 1, 0) = 0;
-    });
-    showAnotherRingAndProgram();
-    clickToolButton("BitBtnSafetyCheck");
-    ASSERT_EQ(table()->rowCount(), 1);
+    // Shown in ring 1 (0-based 0) while ring 2 is shown; a grid cell is (column, row).
+    struct Case {
+        const char* name;
+        std::function<void(ProjectStore&)> plant;
+        const char* window;
+        int tab; // of the safety window's pages, else -1
+        const char* grid;
+        QPoint cell; // column, row
+        int direction; // selected in the directions window, else -1
+    };
+    const std::vector<Case> cases = {
+        {"one-sided flag: the flag [1][2]",
+         [](ProjectStore& s) {
+             ConflictFlag(Block(s), 1, 0) = 0;
+             ConflictTime(Block(s), 1, 0) = 0;
+         },
+         "Form7",
+         0,
+         "StringGrid1",
+         {2, 1},
+         -1},
+        {"time without its flag: the time [1][3]",
+         [](ProjectStore& s) { ConflictTime(Block(s), 0, 2) = 4; },
+         "Form7",
+         1,
+         "StringGrid2",
+         {3, 1},
+         -1},
+        {"template byte: direction 2 of template 3",
+         [](ProjectStore& s) { TemplateState(Block(s), 2, 1) = 2; },
+         "Form8",
+         -1,
+         "StringGrid1",
+         {3, 2},
+         -1},
+        {"shared output: approach 2, which drives group 2",
+         [](ProjectStore& s) {
+             auto record = DirectionRecord(s.slot(1).project, 0);
+             record[direction::kRed1 + direction::kGroup] = 2;
+             record[direction::kRed1 + direction::kColour] = kColourRed;
+         },
+         "Form13",
+         -1,
+         nullptr,
+         {},
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        plant(c.plant);
+        const ProjectBlock before = Block(*store);
+        showAnotherRingAndProgram();
+        clickToolButton("BitBtnSafetyCheck");
+        ASSERT_GE(table()->rowCount(), 1);
+        doubleClickRow(0);
+
+        EXPECT_EQ(shownRing(), 0);
+        QWidget* window = nullptr;
+        for (auto* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QLatin1String(c.window))
+                window = widget;
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isVisible());
+        if (c.tab >= 0) {
+            EXPECT_EQ(find<QTabWidget>(window, "PageControl1")->currentIndex(), c.tab);
+        }
+        if (c.grid) {
+            auto* grid = find<QTableWidget>(window, c.grid);
+            EXPECT_EQ(QPoint(grid->currentColumn(), grid->currentRow()), c.cell);
+        }
+        if (c.direction >= 0) {
+            EXPECT_EQ(windows->directions()->selectedDirection(), c.direction);
+        }
+        auto* editor = qobject_cast<WorkingCopyWindow*>(window);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->workingCopy(), before) << "showing a cell toggles nothing";
+        window->hide();
+    }
+}
+
+TEST_F(SafetyCheckWindowTest, DoubleClickKeepsTheUnsavedEditsOfTheWindowItOpens)
+{
+    plant([](ProjectStore& s) { TemplateState(Block(s), 2, 1) = 2; });
+    find<QAction>(windows->main(), "N4")->trigger();
+    find<QAction>(windows->main(), "NSafetyCheck")->trigger();
+    auto* templates = windows->templates();
+    auto* grid = find<ParameterGrid>(templates, "StringGrid1");
+    // Direction 1 into template 5, not yet saved.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(5, 1).center());
+    ASSERT_EQ(TemplateState(templates->workingCopy(), 4, 0), 1);
+    ASSERT_TRUE(templates->HoldsUnsavedEdits());
+
+    ASSERT_EQ(form()->findings().front().kind, FindingKind::TemplateByte);
     doubleClickRow(0);
-    EXPECT_EQ(shownRing(), 1);
-    EXPECT_EQ(shownProgram(), 2);
+    EXPECT_EQ(TemplateState(templates->workingCopy(), 4, 0), 1);
+    EXPECT_EQ(QPoint(grid->currentColumn(), grid->currentRow()), QPoint(3, 2));
 }

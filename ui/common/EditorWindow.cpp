@@ -13,3 +13,11 @@ void EditorWindow::OpenWindow()
     raise();
     activateWindow();
 }
+
+void EditorWindow::OpenKeepingEdits()
+{
+    if (HoldsUnsavedEdits())
+        EditorWindow::OpenWindow();
+    else
+        OpenWindow();
+}

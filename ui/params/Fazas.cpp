@@ -114,6 +114,12 @@ bool TForm8::HoldsUnsavedEdits() const
     return isVisible() && RegionDiffersFromCurrentRing(copy());
 }
 
+void TForm8::ShowTemplateCell(int templateIndex, int direction)
+{
+    OpenKeepingEdits();
+    m_grid->ShowCell(templateIndex + 1, direction + 1);
+}
+
 void TForm8::WorkingCopyTaken()
 {
     Reload();

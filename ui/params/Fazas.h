@@ -18,6 +18,9 @@ public:
 
     [[nodiscard]] bool HoldsUnsavedEdits() const override;
 
+    // Opens the window on a direction's cell of a template (0-based).
+    void ShowTemplateCell(int templateIndex, int direction);
+
 public: // handlers
     void StringGrid1SelectCell(int column, int row); // toggles direction `row` in template `column`
     void Button2Click(); // "Сохранить"

@@ -27,6 +27,8 @@ const QColor kFlagRed(225, 0, 0);
 const QColor kDiagonalGrey(160, 160, 160);
 constexpr int kHeaderWidth = 34;
 constexpr int kCellWidth = 32;
+constexpr int kFlagsTab = 0;
+constexpr int kTimesTab = 1;
 constexpr int kIntergreenTab = 2;
 
 // The texts before any project is shown, by the order of kSafetyTextFields.
@@ -238,6 +240,13 @@ void TForm7::OpenWindow()
     TakeWorkingCopy();
     m_notice->clear();
     EditorWindow::OpenWindow();
+}
+
+void TForm7::ShowConflictCell(int from, int to, bool times)
+{
+    OpenKeepingEdits();
+    m_pages->setCurrentIndex(times ? kTimesTab : kFlagsTab);
+    (times ? m_times : m_flags)->ShowCell(to + 1, from + 1);
 }
 
 void TForm7::WorkingCopyTaken()

@@ -26,6 +26,10 @@ public:
 
     [[nodiscard]] bool HoldsUnsavedEdits() const override;
 
+    // Opens the window on the cell [from][to] (0-based directions) of the conflict flags, or of
+    // the conflict times.
+    void ShowConflictCell(int from, int to, bool times);
+
 public: // handlers
     void StringGrid1SelectCell(int column,
                                int row); // toggles the flag from direction `row` to `column`

@@ -264,6 +264,12 @@ void TForm13::OpenWindow()
     EditorWindow::OpenWindow();
 }
 
+void TForm13::ShowDirection(int direction)
+{
+    OpenKeepingEdits();
+    ListBox2Click(direction);
+}
+
 void TForm13::WorkingCopyTaken()
 {
     m_unsaved = false;

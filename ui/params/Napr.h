@@ -24,6 +24,8 @@ public:
 
     // Takes a fresh working copy of the current project block and shows the window.
     void OpenWindow() override;
+    // Opens the window on a direction (0-based).
+    void ShowDirection(int direction);
 
     [[nodiscard]] int selectedDirection() const { return m_selected; }
     [[nodiscard]] bool HoldsUnsavedEdits() const override { return isVisible() && m_unsaved; }

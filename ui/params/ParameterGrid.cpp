@@ -61,6 +61,18 @@ void ParameterGrid::ResetCurrentCell()
     selectionModel()->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::NoUpdate);
 }
 
+void ParameterGrid::ShowCell(int column, int row)
+{
+    if (!Cell(column, row))
+        return;
+    const QSignalBlocker blocker(this);
+    const QModelIndex cell = model()->index(row, column);
+    // The selection model also takes the cells that cannot be selected, such as a time without
+    // its flag.
+    selectionModel()->setCurrentIndex(cell, QItemSelectionModel::NoUpdate);
+    scrollTo(cell);
+}
+
 QRect ParameterGrid::CellRect(int column, int row) const
 {
     return visualItemRect(Cell(column, row));

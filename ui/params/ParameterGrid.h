@@ -21,6 +21,9 @@ public:
     // Makes the corner the current cell without announcing it, so that whichever cell the user
     // picks next counts as newly selected.
     void ResetCurrentCell();
+    // Makes the cell current and scrolls it into view without announcing it: showing a cell
+    // must not toggle it. A cell outside the grid changes nothing.
+    void ShowCell(int column, int row);
     // The rectangle of a cell in the viewport, for clicks and tips.
     [[nodiscard]] QRect CellRect(int column, int row) const;
     // For a grid whose cells toggle when selected: every mouse click selects its cell anew, also

@@ -2,6 +2,7 @@
 
 // lib
 #include "model/ProjectDocument.h"
+#include "params/DirectionRules.h"
 #include "safety/Verifier.h"
 
 // Qt
@@ -141,7 +142,34 @@ void SafetyCheckWindow::StringGridFindingsDblClick(int row)
     if (row < 0 || row >= static_cast<int>(m_findings.size()))
         return;
     const auto& finding = m_findings[static_cast<std::size_t>(row)];
-    // Findings of the matrix, the templates or the outputs have no program to show.
-    if (finding.program >= 0)
+    if (finding.program >= 0) {
         emit placeRequested(finding.ring, finding.program, finding.phase);
+        return;
+    }
+    switch (finding.kind) {
+    case FindingKind::OneSidedFlag:
+    case FindingKind::TimeWithoutFlag:
+        emit conflictCellRequested(finding.ring, finding.firstDirection, finding.secondDirection,
+                                   finding.kind == FindingKind::TimeWithoutFlag);
+        break;
+    case FindingKind::TemplateByte:
+        emit templateCellRequested(finding.ring, finding.templateIndex, finding.firstDirection);
+        break;
+    case FindingKind::SharedOutput:
+        ShowOutputOwner(finding);
+        break;
+    default:
+        break; // every other finding names a program
+    }
+}
+
+void SafetyCheckWindow::ShowOutputOwner(const Finding& finding)
+{
+    const auto& block = m_context.document.store().projectBlockOfRing(finding.ring);
+    for (const DrivenOutput& output : DrivenOutputs(block))
+        if (output.group == finding.group && output.colour == finding.colour
+            && output.direction >= 0) {
+            emit directionRequested(finding.ring, output.direction);
+            return;
+        }
 }

@@ -12,7 +12,8 @@ class QLabel;
 class QTableWidget;
 
 // "Проверка безопасности": what the verification finds in the whole project, kept current while
-// the window is shown; a double click on a finding of a program asks to show its place.
+// the window is shown; a double click on a finding asks to show its place: the program and phase
+// in the diagram, the cell of the conflict matrix or of a template, the direction of an output.
 class SafetyCheckWindow : public EditorWindow {
     Q_OBJECT
 public:
@@ -24,8 +25,12 @@ public:
     [[nodiscard]] const std::vector<Finding>& findings() const { return m_findings; }
 
 signals:
-    // 0-based; phase is -1 when the finding names no phase.
+    // All 0-based, in the ring named. Phase is -1 when the finding names no phase.
     void placeRequested(int ring, int program, int phase);
+    // The conflict flag [from][to], or the conflict time.
+    void conflictCellRequested(int ring, int from, int to, bool times);
+    void templateCellRequested(int ring, int templateIndex, int direction);
+    void directionRequested(int ring, int direction);
 
 public: // handlers
     void Refresh();
@@ -34,6 +39,8 @@ public: // handlers
 private:
     void BuildControls();
     void ShowFindings();
+    // The direction of the finding's first ring that drives its output.
+    void ShowOutputOwner(const Finding& finding);
 
     AppContext& m_context;
     std::vector<Finding> m_findings;

@@ -60,3 +60,16 @@ std::optional<std::vector<Difference>> ControllerComparison::Compare(const Proje
     // The project as a load would send it, so that an unchanged loaded project compares equal.
     return CompareProjects(ProjectBytesAsSaved(project, true), controller, Cp1251TextCodec());
 }
+
+ControllerComparison::SealVerdict ControllerComparison::CompareSeals(const ProjectStore& project)
+{
+    const auto sentBytes = ProjectBytesAsSaved(project, true);
+    std::vector<transfer::RingSeals> sent;
+    for (int r = 0; r < project.ringCount(); ++r)
+        sent.push_back(transfer::SealsOf(sentBytes, r));
+    const auto read = m_transfer->ReadSeals(project.ringCount() + 1);
+    if (!read.answered)
+        return SealVerdict::NoAnswer;
+    return transfer::SealsShowSentRings(sent, read.rings, read.ringsHeld) ? SealVerdict::Same
+                                                                          : SealVerdict::Unsure;
+}

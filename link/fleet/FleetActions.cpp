@@ -96,7 +96,7 @@ FleetOutcome Ping(FleetController& controller)
                         {"state", state.toStdString()}});
 }
 
-FleetOutcome Compare(FleetController& controller)
+FleetOutcome Compare(FleetController& controller, bool full)
 {
     QString problem;
     const auto project = OpenProjectOfRecord(controller, problem);
@@ -104,13 +104,26 @@ FleetOutcome Compare(FleetController& controller)
         return Outcome(FleetStatus::Failed, problem);
     SilentTransferFeedback feedback;
     ControllerComparison comparison(controller.link, feedback);
+    const QString holds = QStringLiteral("the controller holds the project");
+    if (!full) {
+        switch (comparison.CompareSeals(*project)) {
+        case ControllerComparison::SealVerdict::Same:
+            return Outcome(FleetStatus::Ok, holds + QStringLiteral(" (by the seals)"),
+                           Json{{"differences", Json::array()}, {"checked", "seals"}});
+        case ControllerComparison::SealVerdict::NoAnswer:
+            // The read-back would probe the same silence again.
+            return Outcome(FleetStatus::Failed, feedback.lastMessage());
+        case ControllerComparison::SealVerdict::Unsure:
+            break;
+        }
+    }
     const auto differences = comparison.Compare(*project);
     if (!differences)
         return Outcome(FleetStatus::Failed, feedback.lastMessage());
-    Json data{{"differences", DifferencesDocument(*differences)["differences"]}};
+    Json data{{"differences", DifferencesDocument(*differences)["differences"]},
+              {"checked", "read back"}};
     if (differences->empty())
-        return Outcome(FleetStatus::Ok, QStringLiteral("the controller holds the project"),
-                       std::move(data));
+        return Outcome(FleetStatus::Ok, holds + QStringLiteral(" (read back)"), std::move(data));
     return Outcome(FleetStatus::Differs,
                    QStringLiteral("%1 difference(s), the first: %2")
                        .arg(differences->size())
@@ -226,9 +239,9 @@ FleetRunner::Action PingAction()
     return Ping;
 }
 
-FleetRunner::Action CompareAction()
+FleetRunner::Action CompareAction(bool full)
 {
-    return Compare;
+    return [=](FleetController& controller) { return Compare(controller, full); };
 }
 
 FleetRunner::Action UploadAction(bool yes, bool verify)

@@ -1,5 +1,8 @@
 #include "controller/RingSeals.h"
 
+// lib
+#include "model/ProjectStore.h"
+
 // Std
 #include <algorithm>
 
@@ -30,6 +33,15 @@ RingSeals SealsOf(layout::ConstBytes sentRings, int ring)
                                          layout::kRingImageSize);
     return SealsOf(image.first(layout::kProjectBlockSize),
                    image.subspan(layout::kProjectBlockSize));
+}
+
+std::vector<RingSeals> SealsOfLoad(const ProjectStore& project)
+{
+    const auto sent = ProjectBytesAsSaved(project, true);
+    std::vector<RingSeals> seals;
+    for (int r = 0; r < project.ringCount(); ++r)
+        seals.push_back(SealsOf(sent, r));
+    return seals;
 }
 
 bool StampedByLoad(const RingSeals& seals)

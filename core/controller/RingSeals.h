@@ -43,6 +43,15 @@ inline constexpr std::array<SealPacket, 3> kSealPackets{{
 // controller's frame, one after the other).
 [[nodiscard]] RingSeals SealsOf(layout::ConstBytes sentRings, int ring);
 
+} // namespace transfer
+
+class ProjectStore;
+
+namespace transfer {
+
+// The seals of every ring a load of the project sends.
+[[nodiscard]] std::vector<RingSeals> SealsOfLoad(const ProjectStore& project);
+
 // Whether the project length reads as every load stamps it. A load erases a ring it does not use
 // by zeroing the start of both blocks, the length among them, and an erased chip reads 0xFF: a
 // ring without the stamped length is no ring a load left sealed, and a read-back finds its CRC

@@ -61,13 +61,10 @@ std::optional<std::vector<Difference>> ControllerComparison::Compare(const Proje
     return CompareProjects(ProjectBytesAsSaved(project, true), controller, Cp1251TextCodec());
 }
 
-ControllerComparison::SealVerdict ControllerComparison::CompareSeals(const ProjectStore& project)
+ControllerComparison::SealVerdict
+ControllerComparison::CompareSeals(const std::vector<transfer::RingSeals>& sent)
 {
-    const auto sentBytes = ProjectBytesAsSaved(project, true);
-    std::vector<transfer::RingSeals> sent;
-    for (int r = 0; r < project.ringCount(); ++r)
-        sent.push_back(transfer::SealsOf(sentBytes, r));
-    const auto read = m_transfer->ReadSeals(project.ringCount() + 1);
+    const auto read = m_transfer->ReadSeals(static_cast<int>(sent.size()) + 1);
     if (!read.answered)
         return SealVerdict::NoAnswer;
     return transfer::SealsShowSentRings(sent, read.rings, read.ringsHeld) ? SealVerdict::Same

@@ -31,9 +31,10 @@ public:
         NoAnswer, // the controller did not answer the probe (the feedback's status line says so)
     };
     // The quick check before a read-back: reads only the seal words of each ring and compares
-    // them with those a load of the project would stamp. Equal seals stand for equal bytes only
-    // as far as CRC-32 does: a flash damaged after the load with its seal words intact passes.
-    SealVerdict CompareSeals(const ProjectStore& project);
+    // them with those a load of the project stamps (transfer::SealsOfLoad). Equal seals stand
+    // for equal bytes only as far as CRC-32 does: a flash damaged after the load with its seal
+    // words intact passes.
+    SealVerdict CompareSeals(const std::vector<transfer::RingSeals>& sent);
 
     [[nodiscard]] bool running() const { return m_transfer->downloadRunning(); }
     [[nodiscard]] bool ending() const { return m_transfer->ending(); }

@@ -454,7 +454,7 @@ ProjectTransfer::Seals ProjectTransfer::RunSealRead(int mostRings)
     seals.ringsHeld = m_link.SendCommandRetry(transfer::kGetVersion, transfer::kProbeAttempts)
                           ? layout::kMaxRings
                           : 1;
-    m_received = RingImage{};
+    // Each ring's seal words are all read afresh before they count, so the buffer is not cleared.
     for (int j = 0; j < std::min(mostRings, seals.ringsHeld); ++j) {
         for (const auto& read : transfer::kSealPackets)
             if (!ReadPacket(read.block, j, read.packet,

@@ -3,6 +3,7 @@
 // lib
 #include "controller/CommandLink.h"
 #include "controller/ControllerComparison.h"
+#include "controller/RingSeals.h"
 #include "controller/StateView.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectStore.h"
@@ -18,7 +19,10 @@
 #include <QEventLoop>
 
 // Std
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 namespace {
 
@@ -96,17 +100,55 @@ FleetOutcome Ping(FleetController& controller)
                         {"state", state.toStdString()}});
 }
 
-FleetOutcome Compare(FleetController& controller, bool full)
+// The seals a load of each project of record stamps, worked out once per file for the whole
+// run: the controllers of a corridor often share one project, and a compare by the seals would
+// otherwise spend most of its time opening it.
+class RecordSeals {
+public:
+    // The seals, or nothing with the reason the project cannot be used.
+    std::optional<std::vector<transfer::RingSeals>> Of(const FleetController& controller,
+                                                       QString& problem)
+    {
+        const std::shared_ptr<Entry> entry = EntryOf(controller.projectPath);
+        std::call_once(entry->once, [&] {
+            if (const auto project = OpenProjectOfRecord(controller, entry->problem))
+                entry->seals = transfer::SealsOfLoad(*project);
+        });
+        problem = entry->problem;
+        return entry->seals;
+    }
+
+private:
+    struct Entry {
+        std::once_flag once;
+        std::optional<std::vector<transfer::RingSeals>> seals;
+        QString problem;
+    };
+
+    std::shared_ptr<Entry> EntryOf(const QString& path)
+    {
+        const std::lock_guard lock(m_mutex);
+        auto& entry = m_entries[path];
+        if (!entry)
+            entry = std::make_shared<Entry>();
+        return entry;
+    }
+
+    std::mutex m_mutex;
+    std::map<QString, std::shared_ptr<Entry>> m_entries;
+};
+
+FleetOutcome Compare(FleetController& controller, bool full, RecordSeals& records)
 {
     QString problem;
-    const auto project = OpenProjectOfRecord(controller, problem);
-    if (!project)
+    const auto sent = records.Of(controller, problem);
+    if (!sent)
         return Outcome(FleetStatus::Failed, problem);
     SilentTransferFeedback feedback;
     ControllerComparison comparison(controller.link, feedback);
     const QString holds = QStringLiteral("the controller holds the project");
     if (!full) {
-        switch (comparison.CompareSeals(*project)) {
+        switch (comparison.CompareSeals(*sent)) {
         case ControllerComparison::SealVerdict::Same:
             return Outcome(FleetStatus::Ok, holds + QStringLiteral(" (by the seals)"),
                            Json{{"differences", Json::array()}, {"checked", "seals"}});
@@ -117,6 +159,9 @@ FleetOutcome Compare(FleetController& controller, bool full)
             break;
         }
     }
+    const auto project = OpenProjectOfRecord(controller, problem);
+    if (!project)
+        return Outcome(FleetStatus::Failed, problem);
     const auto differences = comparison.Compare(*project);
     if (!differences)
         return Outcome(FleetStatus::Failed, feedback.lastMessage());
@@ -241,7 +286,9 @@ FleetRunner::Action PingAction()
 
 FleetRunner::Action CompareAction(bool full)
 {
-    return [=](FleetController& controller) { return Compare(controller, full); };
+    return [full, records = std::make_shared<RecordSeals>()](FleetController& controller) {
+        return Compare(controller, full, *records);
+    };
 }
 
 FleetRunner::Action UploadAction(bool yes, bool verify)

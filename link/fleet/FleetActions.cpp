@@ -270,9 +270,19 @@ FleetOutcome Journal(FleetController& controller, const QString& folder)
     if (!WriteJournalFile(path, records, &error))
         return Outcome(FleetStatus::Failed, QStringLiteral("%1: %2").arg(path, error));
     const QString written = QStringLiteral("%1 record(s) in %2").arg(records.size()).arg(path);
-    Json data{{"file", path.toStdString()}, {"records", records.size()}};
+    const int maybeMissing = reader.recordsMaybeMissing();
+    Json data{
+        {"file", path.toStdString()}, {"records", records.size()}, {"maybeMissing", maybeMissing}};
     if (!read)
         return Outcome(FleetStatus::Failed, frame.status() + QStringLiteral("; ") + written,
+                       std::move(data));
+    // A journal with a hole is no journal read: the morning's retry should take this one again.
+    if (maybeMissing > 0)
+        return Outcome(FleetStatus::Failed,
+                       written
+                           + QStringLiteral("; %1 record(s) may be missing: an answer was lost "
+                                            "after the controller had moved on")
+                                 .arg(maybeMissing),
                        std::move(data));
     return Outcome(FleetStatus::Ok, written, std::move(data));
 }

@@ -1,14 +1,17 @@
-// The fleet's compare against the emulator's controller model in-process: the seals first, the
-// whole read-back only where they differ or when asked for.
+// The fleet's actions against the emulator's controller model in-process: the compare by the
+// seals first, the whole read-back only where they differ or when asked for; the journal row of a
+// lossy line.
 
 // lib
-#include "controller/TransferPlan.h"
 #include "fleet/FleetActions.h"
+#include "controller/TransferPlan.h"
 #include "link/FakeController.h"
 #include "model/ProjectFile.h"
 #include "support/TestProjects.h"
 
 // Qt
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 // Std
@@ -22,7 +25,7 @@ namespace {
 
 constexpr int kRecordRings = 2;
 
-class FleetCompareTest : public ::testing::Test {
+class FleetActionsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -88,7 +91,7 @@ struct CompareCase {
 
 } // namespace
 
-TEST_F(FleetCompareTest, SealsDecideWhereTheyAgreeAndTheReadBackWhereTheyDoNot)
+TEST_F(FleetActionsTest, SealsDecideWhereTheyAgreeAndTheReadBackWhereTheyDoNot)
 {
     const QString holds = QStringLiteral("the controller holds the project");
     const std::vector<CompareCase> cases{
@@ -136,7 +139,7 @@ TEST_F(FleetCompareTest, SealsDecideWhereTheyAgreeAndTheReadBackWhereTheyDoNot)
     }
 }
 
-TEST_F(FleetCompareTest, ASilentControllerIsProbedOnce)
+TEST_F(FleetActionsTest, ASilentControllerIsProbedOnce)
 {
     controller.drop = [](const std::string&) { return true; };
     const FleetOutcome outcome = Run(CompareAction(false));
@@ -146,7 +149,7 @@ TEST_F(FleetCompareTest, ASilentControllerIsProbedOnce)
         << "the read-back does not probe the silence again";
 }
 
-TEST_F(FleetCompareTest, AnOlderControllerHasItsOneRingComparedBySeals)
+TEST_F(FleetActionsTest, AnOlderControllerHasItsOneRingComparedBySeals)
 {
     controller.Replace({ControllerModel::Protocol::RingAware, 1, 0});
     auto store = std::make_unique<ProjectStore>();
@@ -161,4 +164,39 @@ TEST_F(FleetCompareTest, AnOlderControllerHasItsOneRingComparedBySeals)
     EXPECT_EQ(outcome.status, FleetStatus::Ok) << outcome.detail.toStdString();
     EXPECT_TRUE(outcome.detail.endsWith(QStringLiteral("(by the seals)")));
     EXPECT_EQ(WholePacketReads(), 0);
+}
+
+TEST_F(FleetActionsTest, AJournalWithARecordMaybeSkippedIsNoSuccess)
+{
+    controller.model.SetJournal({"1 first", "2 second", "3 third"});
+    const QString folder = dir.filePath(QStringLiteral("journals"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = QDir(folder).filePath(QStringLiteral("north.txt"));
+    struct Case {
+        const char* name;
+        int dropAnswerOf; // the "event get" (from 1) whose answer is lost once; 0: none
+        FleetStatus status;
+        QString detail;
+        QByteArray written;
+    };
+    const Case cases[] = {
+        {"a sound line", 0, FleetStatus::Ok, QStringLiteral("3 record(s) in ") + file,
+         "1 first\r\n2 second\r\n3 third\r\n"},
+        {"the answer of the second lost", 2, FleetStatus::Failed,
+         QStringLiteral("2 record(s) in %1; 1 record(s) may be missing").arg(file),
+         "1 first\r\n3 third\r\n"},
+    };
+    for (const auto& c : cases) {
+        int requests = 0;
+        controller.drop = [&](const std::string& command) {
+            return command == "event get" && ++requests == c.dropAnswerOf;
+        };
+        const FleetOutcome outcome = Run(JournalAction(folder));
+        EXPECT_EQ(outcome.status, c.status) << c.name;
+        EXPECT_TRUE(outcome.detail.startsWith(c.detail))
+            << c.name << ": " << outcome.detail.toStdString();
+        QFile journal(file);
+        ASSERT_TRUE(journal.open(QIODevice::ReadOnly)) << c.name;
+        EXPECT_EQ(journal.readAll(), c.written) << c.name;
+    }
 }

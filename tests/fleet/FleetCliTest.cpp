@@ -315,8 +315,17 @@ TEST_F(FleetCliTest, JournalWritesEachControllersRecordsUnderItsName)
     for (int i = 0; i < 4; ++i) {
         const QJsonObject row = rows[i].toObject();
         const QString name = row[QStringLiteral("name")].toString();
-        EXPECT_EQ(row[QStringLiteral("result")].toString(), QStringLiteral("ok"))
+        // The lossy line loses the answer of an "event get": the record it carried may be gone,
+        // so the file keeps what was read and the row does not succeed.
+        const bool lossy = name == QStringLiteral("lossy");
+        EXPECT_EQ(row[QStringLiteral("result")].toString(),
+                  lossy ? QStringLiteral("failed") : QStringLiteral("ok"))
             << name.toStdString();
+        EXPECT_EQ(row[QStringLiteral("detail")].toString().contains(
+                      QStringLiteral("record(s) may be missing")),
+                  lossy)
+            << row[QStringLiteral("detail")].toString().toStdString();
+        EXPECT_EQ(row[QStringLiteral("maybeMissing")].toInt() > 0, lossy) << name.toStdString();
         const QString file = row[QStringLiteral("file")].toString();
         EXPECT_EQ(
             file,

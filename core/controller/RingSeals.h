@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+class ProjectStore;
+
 // The frame words a load stamps on each ring image (lengths, layout marker and both CRC-32
 // values). Reading them back is a few short packets instead of the ring's 231, and words equal to
 // the ones a load of the project would stamp mean the controller holds bytes sealed as that load's.
@@ -42,12 +44,6 @@ inline constexpr std::array<SealPacket, 3> kSealPackets{{
 // The seals of ring `ring` (0-based) of bytes as a load sends them (each ring in the
 // controller's frame, one after the other).
 [[nodiscard]] RingSeals SealsOf(layout::ConstBytes sentRings, int ring);
-
-} // namespace transfer
-
-class ProjectStore;
-
-namespace transfer {
 
 // The seals of every ring a load of the project sends.
 [[nodiscard]] std::vector<RingSeals> SealsOfLoad(const ProjectStore& project);

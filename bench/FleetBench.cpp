@@ -1,5 +1,6 @@
 // configvirm-cli fleet compare of 200 emulated controllers over loopback UDP with --jobs 32,
-// against comparing one of them alone with the same tool; and the tool's peak memory. The
+// against comparing one of them alone with the same tool; and the tool's peak memory. Both by the
+// seals, as the command compares, and with --full, which reads every ring back whole. The
 // emulators run in this process, each on a thread of its own; the tool runs as the user runs it.
 
 // lib
@@ -52,7 +53,7 @@ public:
         m_ready = m_ready && Write("all.csv", all);
         // The projects go in with the tool itself, so that every controller holds what a load
         // leaves.
-        m_ready = m_ready && RunTool("all.csv", "upload") == 0;
+        m_ready = m_ready && RunTool("all.csv", {QStringLiteral("upload")}) == 0;
     }
 
     [[nodiscard]] bool ready() const { return m_ready; }
@@ -60,11 +61,12 @@ public:
     // Runs the tool's fleet command on the inventory; its exit status. Its peak resident size
     // comes from /usr/bin/time where there is one: a child's own count would start with the
     // pages it shares with this process between fork and exec, emulators included.
-    int RunTool(const char* inventory, const char* command, double* peakMegabytes = nullptr) const
+    int RunTool(const char* inventory, const QStringList& command,
+                double* peakMegabytes = nullptr) const
     {
-        const QStringList arguments{
-            QStringLiteral("fleet"), m_dir.filePath(QString::fromLatin1(inventory)),
-            QString::fromLatin1(command), QStringLiteral("--jobs"), QString::fromLatin1(kJobs)};
+        const QStringList arguments =
+            QStringList{QStringLiteral("fleet"), m_dir.filePath(QString::fromLatin1(inventory))}
+            + command + QStringList{QStringLiteral("--jobs"), QString::fromLatin1(kJobs)};
         const QString peakFile = m_dir.filePath(QStringLiteral("peak.txt"));
         const bool measured = QFile::exists(QString::fromLatin1(kTimeProgram));
         QProcess tool;
@@ -100,7 +102,7 @@ Fleet& TheFleet()
     return fleet;
 }
 
-void Compare(benchmark::State& state, const char* inventory)
+void Compare(benchmark::State& state, const char* inventory, const QStringList& command)
 {
     const Fleet& fleet = TheFleet();
     if (!fleet.ready())
@@ -108,7 +110,7 @@ void Compare(benchmark::State& state, const char* inventory)
     double peak = 0;
     double mostPeak = 0;
     for (auto _ : state) {
-        if (fleet.RunTool(inventory, "compare", &peak) != 0)
+        if (fleet.RunTool(inventory, command, &peak) != 0)
             return state.SkipWithError("a controller did not hold the project");
         mostPeak = std::max(mostPeak, peak);
     }
@@ -116,18 +118,36 @@ void Compare(benchmark::State& state, const char* inventory)
         state.counters["tool_peak_MB"] = mostPeak;
 }
 
+const QStringList kBySeals{QStringLiteral("compare")};
+const QStringList kFull{QStringLiteral("compare"), QStringLiteral("--full")};
+
 void BM_CompareOneController(benchmark::State& state)
 {
-    Compare(state, "one.csv");
+    Compare(state, "one.csv", kBySeals);
 }
 
 void BM_FleetCompare200Jobs32(benchmark::State& state)
 {
-    Compare(state, "all.csv");
+    Compare(state, "all.csv", kBySeals);
+}
+
+void BM_CompareOneControllerFull(benchmark::State& state)
+{
+    Compare(state, "one.csv", kFull);
+}
+
+void BM_FleetCompare200Jobs32Full(benchmark::State& state)
+{
+    Compare(state, "all.csv", kFull);
 }
 
 BENCHMARK(BM_CompareOneController)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_FleetCompare200Jobs32)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_CompareOneControllerFull)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_FleetCompare200Jobs32Full)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 } // namespace
 
@@ -136,5 +156,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     return RunBenchmarksWithRatios(argc, argv,
                                    {{"BM_FleetCompare200Jobs32/iterations:3/real_time",
-                                     "BM_CompareOneController/iterations:5/real_time"}});
+                                     "BM_CompareOneController/iterations:5/real_time"},
+                                    {"BM_FleetCompare200Jobs32Full/iterations:3/real_time",
+                                     "BM_CompareOneControllerFull/iterations:5/real_time"}});
 }

@@ -125,13 +125,19 @@ const std::vector<FleetCommand>& FleetCommands()
           .run = nullptr},
          [](const CommandLine&, QTextStream&) { return std::optional(PingAction()); }},
         {{.name = "fleet INVENTORY compare",
-          .summary = "reads the project back from each controller and compares it field by field "
-                     "with its project of record, as \"Сравнить с ДК\" does; a controller that "
-                     "holds another project does not succeed",
-          .options = WithFleetOptions({}),
+          .summary = "compares each controller with its project of record: reads the seals "
+                     "(lengths, marker, CRC-32) of its rings first, and where one differs reads "
+                     "the project back and compares it field by field, as \"Сравнить с ДК\" "
+                     "does; a controller that holds another project does not succeed",
+          .options = WithFleetOptions(
+              {{.name = "full",
+                .help = "always read the project back whole, which also finds a flash damaged "
+                        "under intact seals"}}),
           .exitStatuses = kFleetStatuses,
           .run = nullptr},
-         [](const CommandLine&, QTextStream&) { return std::optional(CompareAction()); }},
+         [](const CommandLine& line, QTextStream&) {
+             return std::optional(CompareAction(line.optionSet("full")));
+         }},
         {{.name = "fleet INVENTORY upload",
           .summary = "loads each controller's project of record into it as \"Загрузить проект в "
                      "ДК\" does, asking nothing: a project that a check refuses is not loaded",

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QNetworkDatagram>
+#include <QNetworkProxy>
 #include <QTimer>
 
 // Std
@@ -45,6 +46,11 @@ CommandTransport::CommandTransport(quint16 receivePort, QString settingsPath, QO
     connect(&m_serial, &QSerialPort::readyRead, this,
             [this] { OnSerialReceived(m_serial.readAll()); });
     connect(&m_receiveSocket, &QUdpSocket::readyRead, this, &CommandTransport::ReadDatagrams);
+    // The controller is spoken to directly on its own network. Without this each socket asks the
+    // system's proxy configuration first, which costs a fleet of short compares more than their
+    // exchanges.
+    m_receiveSocket.setProxy(QNetworkProxy::NoProxy);
+    m_sendOnlySocket.setProxy(QNetworkProxy::NoProxy);
 }
 
 // --- Link settings -------------------------------------------------------------------------

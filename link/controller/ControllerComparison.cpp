@@ -60,3 +60,13 @@ std::optional<std::vector<Difference>> ControllerComparison::Compare(const Proje
     // The project as a load would send it, so that an unchanged loaded project compares equal.
     return CompareProjects(ProjectBytesAsSaved(project, true), controller, Cp1251TextCodec());
 }
+
+ControllerComparison::SealVerdict
+ControllerComparison::CompareSeals(const std::vector<transfer::RingSeals>& sent)
+{
+    const auto read = m_transfer->ReadSeals(static_cast<int>(sent.size()) + 1);
+    if (!read.answered)
+        return SealVerdict::NoAnswer;
+    return transfer::SealsShowSentRings(sent, read.rings, read.ringsHeld) ? SealVerdict::Same
+                                                                          : SealVerdict::Unsure;
+}

@@ -25,6 +25,17 @@ public:
     // told the user why).
     std::optional<std::vector<Difference>> Compare(const ProjectStore& project);
 
+    enum class SealVerdict {
+        Same, // the seals show the rings a load of the project sends, and no further ring
+        Unsure, // a seal differs or could not be read: only the whole read-back can tell
+        NoAnswer, // the controller did not answer the probe (the feedback's status line says so)
+    };
+    // The quick check before a read-back: reads only the seal words of each ring and compares
+    // them with those a load of the project stamps (transfer::SealsOfLoad). Equal seals stand
+    // for equal bytes only as far as CRC-32 does: a flash damaged after the load with its seal
+    // words intact passes.
+    SealVerdict CompareSeals(const std::vector<transfer::RingSeals>& sent);
+
     [[nodiscard]] bool running() const { return m_transfer->downloadRunning(); }
     [[nodiscard]] bool ending() const { return m_transfer->ending(); }
 

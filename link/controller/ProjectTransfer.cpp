@@ -177,25 +177,31 @@ bool ProjectTransfer::ReadBlock(Block block, int ring, layout::Bytes destination
             return false;
         const auto packet = transfer::PacketAt(block, i);
         m_feedback.AddPacketLine(Numbered("Пакет №=", i + 1));
-        const std::string command = transfer::ReadCommand(m_protocol, block, ring, packet);
-        bool accepted = false;
-        QByteArray answer;
-        for (int attempt = 0; attempt < transfer::Attempts(block) && !accepted; ++attempt) {
-            if (!TransferRunning())
-                return false;
-            if (Send(command)) {
-                answer = m_link.answerText();
-                accepted = transfer::ReadAnswerFits(AsStringView(answer), packet.count);
-            }
-        }
-        if (!accepted)
+        if (!ReadPacket(block, ring, packet, destination))
             return false;
         LogAccepted();
-        FromHexText(AsStringView(answer), destination.subspan(packet.offset, packet.count));
         // A load's read-back has its own step per packet in the load's progress.
         ProgressSteps(m_uploadRunning ? 1 : transfer::ReadProgressSteps(ring, firstPacket + i));
     }
     return true;
+}
+
+bool ProjectTransfer::ReadPacket(Block block, int ring, const transfer::Packet& packet,
+                                 layout::Bytes destination)
+{
+    const std::string command = transfer::ReadCommand(m_protocol, block, ring, packet);
+    for (int attempt = 0; attempt < transfer::Attempts(block); ++attempt) {
+        if (!TransferRunning())
+            return false;
+        if (!Send(command))
+            continue;
+        const QByteArray answer = m_link.answerText();
+        if (transfer::ReadAnswerFits(AsStringView(answer), packet.count)) {
+            FromHexText(AsStringView(answer), destination.subspan(packet.offset, packet.count));
+            return true;
+        }
+    }
+    return false;
 }
 
 void ProjectTransfer::ReadRing(int ring)
@@ -416,4 +422,46 @@ int ProjectTransfer::RunDownload()
     // What was read lives only in memory until it is saved to a file.
     m_store.setModified(true);
     return ringsRead;
+}
+
+ProjectTransfer::Seals ProjectTransfer::ReadSeals(int mostRings)
+{
+    Seals seals;
+    if (m_active)
+        return seals;
+    m_active = true;
+    SetDownloadRunning(true);
+    seals = RunSealRead(mostRings);
+    EndTransfer();
+    return seals;
+}
+
+ProjectTransfer::Seals ProjectTransfer::RunSealRead(int mostRings)
+{
+    Seals seals;
+    m_feedback.StopMonitor();
+    if (!m_link.OpenLink())
+        return seals;
+    m_protocol = DetectFlashProtocol();
+    if (m_protocol == FlashProtocol::Unknown) {
+        m_feedback.AddStatusLine(QStringLiteral("ДК не отвечает!"));
+        return seals;
+    }
+    seals.answered = true;
+    // A lost answer here would hide every ring after the first, so it gets the probe's attempts
+    // (asked after the probe, so that a dead controller costs no more than the probe); a
+    // controller below 1.1.0 refuses each at once.
+    seals.ringsHeld = m_link.SendCommandRetry(transfer::kGetVersion, transfer::kProbeAttempts)
+                          ? layout::kMaxRings
+                          : 1;
+    // Each ring's seal words are all read afresh before they count, so the buffer is not cleared.
+    for (int j = 0; j < std::min(mostRings, seals.ringsHeld); ++j) {
+        for (const auto& read : transfer::kSealPackets)
+            if (!ReadPacket(read.block, j, read.packet,
+                            read.block == Block::Project ? layout::Bytes(m_received.project)
+                                                         : layout::Bytes(m_received.programs)))
+                return seals;
+        seals.rings.push_back(transfer::SealsOf(m_received));
+    }
+    return seals;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 // lib
+#include "controller/RingSeals.h"
 #include "controller/TransferPlan.h"
 #include "model/Structures.h"
 
@@ -128,6 +129,16 @@ public:
     void setVerifyLoad(bool verify) { m_verifyLoad = verify; }
     [[nodiscard]] bool verifyLoad() const { return m_verifyLoad; }
 
+    // The seal words of the controller's rings, read without the rest of the rings.
+    struct Seals {
+        bool answered = false; // the controller answered the probe (else the status line says why)
+        int ringsHeld = 0; // four, or one below 1.1.0
+        // Of the first rings up to mostRings and ringsHeld, in order; fewer when a packet could
+        // not be read.
+        std::vector<transfer::RingSeals> rings;
+    };
+    [[nodiscard]] Seals ReadSeals(int mostRings);
+
     [[nodiscard]] bool uploadRunning() const { return m_uploadRunning; }
     [[nodiscard]] bool downloadRunning() const { return m_downloadRunning; }
     // A transfer is on its way out after a cancel: its last command is still waiting. No new
@@ -156,6 +167,9 @@ private:
     // Writes or reads one block packet by packet; false when a packet failed or a cancel came.
     bool WriteBlock(transfer::Block block, int ring, layout::ConstBytes bytes);
     bool ReadBlock(transfer::Block block, int ring, layout::Bytes destination);
+    // Reads one packet into its place in destination, within its block's attempts.
+    bool ReadPacket(transfer::Block block, int ring, const transfer::Packet& packet,
+                    layout::Bytes destination);
     bool WriteZeroPacket(transfer::Block block, int ring, int attempts);
     void LogAccepted();
     void RecordEdit(const std::function<void()>& edit);
@@ -168,6 +182,7 @@ private:
     // Reads the first `rings` rings back; false at the first that differs from what was sent.
     bool VerifyLoadedRings(int rings);
     int RunDownload();
+    Seals RunSealRead(int mostRings);
 
     CommandLink& m_link;
     ProjectStore& m_store;

@@ -3,6 +3,7 @@
 // lib
 #include "controller/CommandLink.h"
 #include "controller/ControllerComparison.h"
+#include "controller/RingSeals.h"
 #include "controller/StateView.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectStore.h"
@@ -18,7 +19,10 @@
 #include <QEventLoop>
 
 // Std
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 namespace {
 
@@ -96,21 +100,75 @@ FleetOutcome Ping(FleetController& controller)
                         {"state", state.toStdString()}});
 }
 
-FleetOutcome Compare(FleetController& controller)
+// The seals a load of each project of record stamps, worked out once per file for the whole
+// run: the controllers of a corridor often share one project, and a compare by the seals would
+// otherwise spend most of its time opening it.
+class RecordSeals {
+public:
+    // The seals, or nothing with the reason the project cannot be used.
+    std::optional<std::vector<transfer::RingSeals>> Of(const FleetController& controller,
+                                                       QString& problem)
+    {
+        const std::shared_ptr<Entry> entry = EntryOf(controller.projectPath);
+        std::call_once(entry->once, [&] {
+            if (const auto project = OpenProjectOfRecord(controller, entry->problem))
+                entry->seals = transfer::SealsOfLoad(*project);
+        });
+        problem = entry->problem;
+        return entry->seals;
+    }
+
+private:
+    struct Entry {
+        std::once_flag once;
+        std::optional<std::vector<transfer::RingSeals>> seals;
+        QString problem;
+    };
+
+    std::shared_ptr<Entry> EntryOf(const QString& path)
+    {
+        const std::lock_guard lock(m_mutex);
+        auto& entry = m_entries[path];
+        if (!entry)
+            entry = std::make_shared<Entry>();
+        return entry;
+    }
+
+    std::mutex m_mutex;
+    std::map<QString, std::shared_ptr<Entry>> m_entries;
+};
+
+FleetOutcome Compare(FleetController& controller, bool full, RecordSeals& records)
 {
     QString problem;
-    const auto project = OpenProjectOfRecord(controller, problem);
-    if (!project)
+    const auto sent = records.Of(controller, problem);
+    if (!sent)
         return Outcome(FleetStatus::Failed, problem);
     SilentTransferFeedback feedback;
     ControllerComparison comparison(controller.link, feedback);
+    const QString holds = QStringLiteral("the controller holds the project");
+    if (!full) {
+        switch (comparison.CompareSeals(*sent)) {
+        case ControllerComparison::SealVerdict::Same:
+            return Outcome(FleetStatus::Ok, holds + QStringLiteral(" (by the seals)"),
+                           Json{{"differences", Json::array()}, {"checked", "seals"}});
+        case ControllerComparison::SealVerdict::NoAnswer:
+            // The read-back would probe the same silence again.
+            return Outcome(FleetStatus::Failed, feedback.lastMessage());
+        case ControllerComparison::SealVerdict::Unsure:
+            break;
+        }
+    }
+    const auto project = OpenProjectOfRecord(controller, problem);
+    if (!project)
+        return Outcome(FleetStatus::Failed, problem);
     const auto differences = comparison.Compare(*project);
     if (!differences)
         return Outcome(FleetStatus::Failed, feedback.lastMessage());
-    Json data{{"differences", DifferencesDocument(*differences)["differences"]}};
+    Json data{{"differences", DifferencesDocument(*differences)["differences"]},
+              {"checked", "read back"}};
     if (differences->empty())
-        return Outcome(FleetStatus::Ok, QStringLiteral("the controller holds the project"),
-                       std::move(data));
+        return Outcome(FleetStatus::Ok, holds + QStringLiteral(" (read back)"), std::move(data));
     return Outcome(FleetStatus::Differs,
                    QStringLiteral("%1 difference(s), the first: %2")
                        .arg(differences->size())
@@ -212,9 +270,19 @@ FleetOutcome Journal(FleetController& controller, const QString& folder)
     if (!WriteJournalFile(path, records, &error))
         return Outcome(FleetStatus::Failed, QStringLiteral("%1: %2").arg(path, error));
     const QString written = QStringLiteral("%1 record(s) in %2").arg(records.size()).arg(path);
-    Json data{{"file", path.toStdString()}, {"records", records.size()}};
+    const int maybeMissing = reader.recordsMaybeMissing();
+    Json data{
+        {"file", path.toStdString()}, {"records", records.size()}, {"maybeMissing", maybeMissing}};
     if (!read)
         return Outcome(FleetStatus::Failed, frame.status() + QStringLiteral("; ") + written,
+                       std::move(data));
+    // A journal with a hole is no journal read: the morning's retry should take this one again.
+    if (maybeMissing > 0)
+        return Outcome(FleetStatus::Failed,
+                       written
+                           + QStringLiteral("; %1 record(s) may be missing: an answer was lost "
+                                            "after the controller had moved on")
+                                 .arg(maybeMissing),
                        std::move(data));
     return Outcome(FleetStatus::Ok, written, std::move(data));
 }
@@ -226,9 +294,11 @@ FleetRunner::Action PingAction()
     return Ping;
 }
 
-FleetRunner::Action CompareAction()
+FleetRunner::Action CompareAction(bool full)
 {
-    return Compare;
+    return [full, records = std::make_shared<RecordSeals>()](FleetController& controller) {
+        return Compare(controller, full, *records);
+    };
 }
 
 FleetRunner::Action UploadAction(bool yes, bool verify)

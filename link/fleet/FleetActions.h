@@ -15,8 +15,9 @@
 
 // "get state 1" and "get ver": the controller's state and firmware version.
 [[nodiscard]] FleetRunner::Action PingAction();
-// "Сравнить с ДК" with the project of record.
-[[nodiscard]] FleetRunner::Action CompareAction();
+// "Сравнить с ДК" with the project of record. Without full the seal words of the rings are read
+// first, and the rings are read back whole only when a seal differs.
+[[nodiscard]] FleetRunner::Action CompareAction(bool full);
 // "Загрузить проект в ДК" with the project of record; yes answers its questions (ring 1 alone
 // into a controller without rings, a project with safety warnings). A load over UDP, or any load
 // with verify, reads the rings back and compares them before it counts.

@@ -88,6 +88,7 @@ void JournalReader::ReadJournal()
     SetProgress(0);
     m_frame.SetStatusLine({});
     m_recordsRead = 0;
+    m_recordsMaybeMissing = 0;
     m_grid.ClearRows();
 
     if (!SendOrSay("event init", kInitAttempts))
@@ -132,7 +133,7 @@ void JournalReader::ReadingTick()
             m_outcome = Outcome::Stopped;
             return FinishReading();
         }
-        const bool answered = m_link->SendCommandRetry("event get", kRecordAttempts);
+        const bool answered = RequestNextRecord();
         const int row = m_recordsRead; // the grid's row records read + 1
         const bool inGrid = row < m_grid.rows();
         if (!answered) {
@@ -166,6 +167,21 @@ void JournalReader::ReadingTick()
     m_readingTimer.start();
 }
 
+bool JournalReader::RequestNextRecord()
+{
+    // The attempts one by one, as SendCommandRetry would make them, to count the ones without an
+    // answer: the controller moves on at every "event get" it receives, so an attempt whose
+    // answer was lost may have taken a record that no later attempt can read again (reading by
+    // position is the memory dump, whose positions are not the reading's order).
+    for (int attempt = 0; attempt < kRecordAttempts; ++attempt) {
+        if (m_link->SendCommandRetry("event get", 1)) {
+            m_recordsMaybeMissing += attempt;
+            return true;
+        }
+    }
+    return false;
+}
+
 void JournalReader::Stop()
 {
     m_stop = true;
@@ -188,8 +204,16 @@ void JournalReader::FinishReading()
         m_frame.SetStatusLine((m_stop
                                    ? QStringLiteral("Чтение прервано! Всего записей прочитано: ")
                                    : QStringLiteral("Журнал прочитан! Всего записей прочитано: "))
-                              + count);
+                              + count + MaybeMissingText());
     End(m_outcome);
+}
+
+QString JournalReader::MaybeMissingText() const
+{
+    if (m_recordsMaybeMissing == 0)
+        return {};
+    return QStringLiteral(". Возможно, пропущено записей: %1 (ответы ДК терялись)")
+        .arg(m_recordsMaybeMissing);
 }
 
 QString JournalReader::StoppedAtText(const QString& what, qint64 where) const

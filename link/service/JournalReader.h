@@ -55,6 +55,10 @@ public:
     {
         return m_grid.records(m_recordsRead);
     }
+    // Records the last reading may have skipped: one for each "event get" attempt without an
+    // answer that a later attempt made up for (the controller may have sent the record, lost on
+    // the way, and moved on). The status line names them; zero on a sound line.
+    [[nodiscard]] int recordsMaybeMissing() const { return m_recordsMaybeMissing; }
     [[nodiscard]] Outcome outcome() const { return m_outcome; }
     // A reading or a dump is on its way; starting another one is ignored until it ends.
     [[nodiscard]] bool busy() const { return m_busy; }
@@ -85,6 +89,10 @@ private:
     // Sends a command of the reading's start; without success the status line says which
     // command failed and what came back.
     bool SendOrSay(const QByteArray& command, int attempts);
+    // "event get" with its attempts; counts those without an answer before one with it.
+    bool RequestNextRecord();
+    // ". Возможно, пропущено записей: …" after the count, when a record may have been skipped.
+    [[nodiscard]] QString MaybeMissingText() const;
     // "Чтение остановлено на записи 7: …. Всего записей прочитано: ", the count to follow.
     [[nodiscard]] QString StoppedAtText(const QString& what, qint64 where) const;
     // The run is over with this outcome: busy no more, and finished() says so.
@@ -104,6 +112,7 @@ private:
     bool m_busy = false;
     bool m_stop = false;
     int m_recordsRead = 0;
+    int m_recordsMaybeMissing = 0;
     qint64 m_total = 0; // records used + 1 for a reading, positions for a dump
     int m_firstPosition = 0;
     QString m_failure; // why the last failed request failed

@@ -177,7 +177,7 @@ TEST_F(FleetCliTest, CompareFindsTheControllerWithAnotherProject)
 {
     const auto result = Fleet({QStringLiteral("compare")});
     EXPECT_EQ(result.exitCode, 6) << result.err.toStdString();
-    const Expected same{"ok", QStringLiteral("the controller holds the project")};
+    const Expected same{"ok", QStringLiteral("the controller holds the project (by the seals)")};
     ExpectTable(result, {{"north", same},
                          {"south", same},
                          {"lossy", same},
@@ -195,6 +195,7 @@ TEST_F(FleetCliTest, CompareFindsTheControllerWithAnotherProject)
     EXPECT_EQ(rows[0][QStringLiteral("name")].toString(), QStringLiteral("north"));
     EXPECT_EQ(rows[0][QStringLiteral("result")].toString(), QStringLiteral("ok"));
     EXPECT_TRUE(rows[0][QStringLiteral("differences")].toArray().isEmpty());
+    EXPECT_EQ(rows[0][QStringLiteral("checked")].toString(), QStringLiteral("seals"));
     const QJsonObject other = rows[2].toObject();
     EXPECT_EQ(other[QStringLiteral("result")].toString(), QStringLiteral("differs"));
     const QJsonArray differences = other[QStringLiteral("differences")].toArray();
@@ -202,10 +203,14 @@ TEST_F(FleetCliTest, CompareFindsTheControllerWithAnotherProject)
     EXPECT_EQ(differences[0][QStringLiteral("a")].toInt(), 2) << "the project of record";
     EXPECT_EQ(differences[0][QStringLiteral("b")].toInt(), 3) << "the controller";
 
-    const auto sound =
+    EXPECT_EQ(other[QStringLiteral("checked")].toString(), QStringLiteral("read back"));
+
+    const auto full =
         Fleet({QStringLiteral("compare"), QStringLiteral("--only"), QStringLiteral("corridor"),
-               QStringLiteral("--jobs"), QStringLiteral("1")});
-    EXPECT_EQ(sound.exitCode, 0) << sound.out.toStdString();
+               QStringLiteral("--jobs"), QStringLiteral("1"), QStringLiteral("--full")});
+    EXPECT_EQ(full.exitCode, 0) << full.out.toStdString();
+    const Expected readBack{"ok", QStringLiteral("the controller holds the project (read back)")};
+    ExpectTable(full, {{"north", readBack}, {"south", readBack}});
 }
 
 TEST_F(FleetCliTest, UploadLoadsEveryProjectOfRecordByteForByteAndRefusesARefusedOne)
@@ -310,8 +315,17 @@ TEST_F(FleetCliTest, JournalWritesEachControllersRecordsUnderItsName)
     for (int i = 0; i < 4; ++i) {
         const QJsonObject row = rows[i].toObject();
         const QString name = row[QStringLiteral("name")].toString();
-        EXPECT_EQ(row[QStringLiteral("result")].toString(), QStringLiteral("ok"))
+        // The lossy line loses the answer of an "event get": the record it carried may be gone,
+        // so the file keeps what was read and the row does not succeed.
+        const bool lossy = name == QStringLiteral("lossy");
+        EXPECT_EQ(row[QStringLiteral("result")].toString(),
+                  lossy ? QStringLiteral("failed") : QStringLiteral("ok"))
             << name.toStdString();
+        EXPECT_EQ(row[QStringLiteral("detail")].toString().contains(
+                      QStringLiteral("record(s) may be missing")),
+                  lossy)
+            << row[QStringLiteral("detail")].toString().toStdString();
+        EXPECT_EQ(row[QStringLiteral("maybeMissing")].toInt() > 0, lossy) << name.toStdString();
         const QString file = row[QStringLiteral("file")].toString();
         EXPECT_EQ(
             file,

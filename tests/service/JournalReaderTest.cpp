@@ -174,6 +174,45 @@ TEST_F(JournalReaderTest, AFailedRequestKeepsTheRecordsReadAndSaysWhereItStopped
     }
 }
 
+TEST_F(JournalReaderTest, AnAttemptWithoutAnswerIsCountedAsARecordMaybeSkipped)
+{
+    struct Case {
+        const char* name;
+        bool controllerMovedOn; // the answer was lost, not the command
+        int recordsRead;
+    };
+    const Case cases[] = {
+        {"the answer lost: the controller moved on", true, 9},
+        {"the command lost: the next attempt reads the same record", false, 10},
+    };
+    MakeJournal(10);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int requests = 0;
+        const auto lostThird = [&](const std::string& command) {
+            return command == "event get" && ++requests == 3;
+        };
+        link.drop = c.controllerMovedOn ? std::function(lostThird) : nullptr;
+        link.instead = [&](const std::string& command) -> std::optional<QByteArray> {
+            if (!c.controllerMovedOn && lostThird(command))
+                return QByteArray();
+            return std::nullopt;
+        };
+        ReadByTicks();
+        EXPECT_EQ(reader.outcome(), JournalReader::Outcome::EndMarker);
+        EXPECT_EQ(reader.recordsRead(), c.recordsRead);
+        EXPECT_EQ(reader.recordsMaybeMissing(), 1);
+        EXPECT_EQ(frame.status(),
+                  u"Журнал прочитан! Всего записей прочитано: %1. Возможно, "
+                  u"пропущено записей: 1 (ответы ДК терялись)"_s.arg(c.recordsRead));
+    }
+    // The next reading starts its count afresh.
+    link.drop = nullptr;
+    ReadByTicks();
+    EXPECT_EQ(reader.recordsMaybeMissing(), 0);
+    EXPECT_EQ(frame.status(), u"Журнал прочитан! Всего записей прочитано: 10"_s);
+}
+
 TEST_F(JournalReaderTest, RecordsBeyondTheCountGrowTheGrid)
 {
     MakeJournal(25);

@@ -1,0 +1,63 @@
+#include "controller/RingSeals.h"
+
+// lib
+#include "model/ProjectStore.h"
+
+// Std
+#include <algorithm>
+
+namespace transfer {
+
+namespace {
+
+RingSeals SealsOf(layout::ConstBytes project, layout::ConstBytes programs)
+{
+    using namespace layout;
+    return {.projectLength = ReadU16(project, project::kBlockLength),
+            .layoutMarker = ReadU16(project, project::kLayoutMarker),
+            .projectCrc = ReadU32(project, project::kCrc),
+            .programsLength = ReadU32(programs, programs::kBlockLength),
+            .programsCrc = ReadU32(programs, programs::kCrc)};
+}
+
+} // namespace
+
+RingSeals SealsOf(const RingImage& ring)
+{
+    return SealsOf(ring.project, ring.programs);
+}
+
+RingSeals SealsOf(layout::ConstBytes sentRings, int ring)
+{
+    const auto image = sentRings.subspan(layout::kRingImageSize * static_cast<std::size_t>(ring),
+                                         layout::kRingImageSize);
+    return SealsOf(image.first(layout::kProjectBlockSize),
+                   image.subspan(layout::kProjectBlockSize));
+}
+
+std::vector<RingSeals> SealsOfLoad(const ProjectStore& project)
+{
+    const auto sent = ProjectBytesAsSaved(project, true);
+    std::vector<RingSeals> seals;
+    for (int r = 0; r < project.ringCount(); ++r)
+        seals.push_back(SealsOf(sent, r));
+    return seals;
+}
+
+bool StampedByLoad(const RingSeals& seals)
+{
+    return seals.projectLength == layout::project::kBlockLengthValue;
+}
+
+bool SealsShowSentRings(const std::vector<RingSeals>& sent, const std::vector<RingSeals>& read,
+                        int ringsHeld)
+{
+    const std::size_t held = static_cast<std::size_t>(ringsHeld);
+    if (sent.size() > held || read.size() < std::min(sent.size() + 1, held))
+        return false;
+    if (!std::equal(sent.begin(), sent.end(), read.begin()))
+        return false;
+    return sent.size() == held || !StampedByLoad(read[sent.size()]);
+}
+
+} // namespace transfer

@@ -216,23 +216,28 @@ private:
         m_out.append(digits, end);
     }
 
-    // A JSON string of UTF-8 text: quotes, backslashes and control characters escaped.
+    // A JSON string of UTF-8 text: quotes, backslashes and control characters escaped. The
+    // runs between them are appended whole: most strings have nothing to escape.
     void String(std::string_view text)
     {
         m_out += '"';
-        for (const char c : text) {
-            if (c == '"' || c == '\\') {
+        std::size_t run = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if (c != '"' && c != '\\' && c >= 0x20)
+                continue;
+            m_out.append(text.substr(run, i - run));
+            run = i + 1;
+            if (c >= 0x20) {
                 m_out += '\\';
-                m_out += c;
-            } else if (static_cast<unsigned char>(c) < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x",
-                              static_cast<unsigned>(static_cast<unsigned char>(c)));
-                m_out += escaped;
-            } else {
-                m_out += c;
+                m_out += static_cast<char>(c);
+                continue;
             }
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+            m_out += escaped;
         }
+        m_out.append(text.substr(run));
         m_out += '"';
     }
 

@@ -444,9 +444,12 @@ void StreamingImporter::StartRing(std::size_t ring)
         m_starting = StartingFile(m_base, static_cast<int>(ring) < m_baseRings
                                               ? static_cast<std::size_t>(m_baseRings)
                                               : static_cast<std::size_t>(layout::kMaxRings));
-    const auto from =
-        m_starting.begin() + static_cast<std::ptrdiff_t>(layout::kRingImageSize * ring);
-    m_file.insert(m_file.end(), from, from + static_cast<std::ptrdiff_t>(layout::kRingImageSize));
+    // A ring after one that is no object (refused) still goes to its own place.
+    const std::size_t at = layout::kRingImageSize * ring;
+    m_file.resize(std::max(m_file.size(), at + layout::kRingImageSize));
+    const auto from = m_starting.begin() + static_cast<std::ptrdiff_t>(at);
+    std::copy(from, from + static_cast<std::ptrdiff_t>(layout::kRingImageSize),
+              m_file.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 Target StreamingImporter::TakeTarget()

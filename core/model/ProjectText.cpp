@@ -8,11 +8,9 @@
 
 // Std
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 #include <memory>
 
 using fields::Kind;

@@ -1,6 +1,8 @@
 // The readable project text against reading and writing the same projects as bytes: export and
 // import of the largest project the sparse form can meet, and the export of a typical one. First
-// the sizes of the texts and the memory an export holds.
+// the sizes of the texts and the memory an export holds. Export and import move the text through
+// a file as well, 25 times the project's bytes in the worst case, so they are also measured
+// against moving all their files as bytes: what the conversion adds to the files it needs.
 
 // lib
 #include "bench/RatioMain.h"
@@ -146,6 +148,8 @@ struct Files {
     }
     QTemporaryDir dir;
     Bytes8 worstBytes = WorstCase();
+    QByteArray worstText = ProjectTextOf(worstBytes, projecttext::Form::Sparse);
+    QByteArray worstTextFull = ProjectTextOf(worstBytes, projecttext::Form::Full);
     QString worst = dir.filePath(QStringLiteral("worst.virm"));
     QString typical = QStringLiteral(CONFIGVIRM_SOURCE_DIR "/docs/report/example.virm");
     QString text = dir.filePath(QStringLiteral("out.json"));
@@ -174,6 +178,17 @@ void ReadWriteBytes(const QString& project)
     WriteFileOrExplain(TheFiles().out, *rings, nullptr);
 }
 
+// The files of ExportImport moved as bytes: the project read, its text written and read back,
+// the project written.
+void ReadWriteTextAndBytes(const QString& project, const QByteArray& text)
+{
+    auto& files = TheFiles();
+    const auto rings = ReadWholeRings(project, nullptr);
+    WriteFileOrExplain(files.text, text, nullptr);
+    benchmark::DoNotOptimize(ReadFile(files.text));
+    WriteFileOrExplain(files.out, *rings, nullptr);
+}
+
 void BM_ExportImportWorstCase(benchmark::State& state)
 {
     for (auto _ : state)
@@ -190,6 +205,18 @@ void BM_ReadWriteBytesWorstCase(benchmark::State& state)
 {
     for (auto _ : state)
         ReadWriteBytes(TheFiles().worst);
+}
+
+void BM_ReadWriteTextWorstCase(benchmark::State& state)
+{
+    for (auto _ : state)
+        ReadWriteTextAndBytes(TheFiles().worst, TheFiles().worstText);
+}
+
+void BM_ReadWriteTextWorstCaseFull(benchmark::State& state)
+{
+    for (auto _ : state)
+        ReadWriteTextAndBytes(TheFiles().worst, TheFiles().worstTextFull);
 }
 
 // configvirm-cli export of the crossroads of the documentation.
@@ -212,6 +239,8 @@ void BM_ReadWriteBytesTypical(benchmark::State& state)
 BENCHMARK(BM_ExportImportWorstCase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportImportWorstCaseFull)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadWriteBytesWorstCase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadWriteTextWorstCase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadWriteTextWorstCaseFull)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportTypical)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadWriteBytesTypical)->Unit(benchmark::kMillisecond);
 
@@ -255,8 +284,11 @@ void PrintSizesAndMemory()
 int main(int argc, char** argv)
 {
     PrintSizesAndMemory();
-    return RunBenchmarksWithRatios(argc, argv,
-                                   {{"BM_ExportImportWorstCase", "BM_ReadWriteBytesWorstCase"},
-                                    {"BM_ExportImportWorstCaseFull", "BM_ReadWriteBytesWorstCase"},
-                                    {"BM_ExportTypical", "BM_ReadWriteBytesTypical"}});
+    return RunBenchmarksWithRatios(
+        argc, argv,
+        {{"BM_ExportImportWorstCase", "BM_ReadWriteBytesWorstCase"},
+         {"BM_ExportImportWorstCaseFull", "BM_ReadWriteBytesWorstCase"},
+         {"BM_ExportImportWorstCase", "BM_ReadWriteTextWorstCase"},
+         {"BM_ExportImportWorstCaseFull", "BM_ReadWriteTextWorstCaseFull"},
+         {"BM_ExportTypical", "BM_ReadWriteBytesTypical"}});
 }

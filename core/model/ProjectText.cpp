@@ -8,11 +8,9 @@
 
 // Std
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 #include <memory>
 
 using fields::Kind;
@@ -22,39 +20,12 @@ using Shape = fields::Node::Shape;
 namespace projecttext {
 namespace {
 
-// A key or value of the document quoted in an error, cut to kQuoteLength characters: the
-// document may hold a key of any length.
-constexpr std::size_t kQuoteLength = 80;
-
-std::string Quote(std::string_view text)
-{
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        // A UTF-8 continuation byte belongs to the character before it.
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && characters++ == kQuoteLength)
-            return std::string(text.substr(0, i)) + "…";
-    }
-    return std::string(text);
-}
-
 std::uint32_t ReadUnsigned(layout::ConstBytes bytes, std::size_t width)
 {
     std::uint32_t value = 0;
     for (std::size_t i = 0; i < width; ++i)
         value |= static_cast<std::uint32_t>(bytes[i]) << (8 * i);
     return value;
-}
-
-void WriteUnsigned(layout::Bytes bytes, std::size_t width, std::uint32_t value)
-{
-    for (std::size_t i = 0; i < width; ++i)
-        bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-std::uint32_t MaxOfWidth(std::size_t width)
-{
-    return width >= 4 ? std::numeric_limits<std::uint32_t>::max()
-                      : (std::uint32_t{1} << (8 * width)) - 1;
 }
 
 // The text of a description: its bytes up to the first zero byte, when everything after that
@@ -70,268 +41,8 @@ std::optional<std::string> PlainText(layout::ConstBytes bytes, const TextCodec& 
     return codec.toUtf8(bytes.first(length));
 }
 
-std::string RangeText(long long low, long long high)
-{
-    return "значение вне диапазона " + std::to_string(low) + ".." + std::to_string(high);
-}
+} // namespace
 
-// Where a value lies in the document: a JSON pointer put together only for an error, since
-// the walk passes every field of a document.
-struct Place {
-    const Place* parent = nullptr;
-    std::string_view key; // empty for an element of a JSON array
-    std::size_t index = 0;
-
-    [[nodiscard]] std::string Pointer() const
-    {
-        return (parent ? parent->Pointer() : std::string()) + '/'
-               + (key.empty() ? std::to_string(index) : std::string(key));
-    }
-};
-
-class Importer {
-public:
-    explicit Importer(const TextCodec& codec)
-        : m_codec(codec)
-    {
-    }
-
-    // Writes value into bytes (the node's own bytes start at bytes[0]); false with error set.
-    bool Node(const fields::Node& node, const Json& value, layout::Bytes bytes, const Place& path)
-    {
-        switch (node.shape) {
-        case Shape::Field:
-            return Field(node, value, bytes, path);
-        case Shape::Record:
-            return Record(node, value, bytes, path);
-        case Shape::Array:
-            return Array(node, value, bytes, path);
-        }
-        return false;
-    }
-
-    std::optional<ImportError> error;
-
-private:
-    bool Fail(const Place& path, std::string reason)
-    {
-        return Fail(path.Pointer(), std::move(reason));
-    }
-
-    bool Fail(std::string pointer, std::string reason)
-    {
-        error = ImportError{std::move(pointer), std::move(reason)};
-        return false;
-    }
-
-    bool Record(const fields::Node& node, const Json& value, layout::Bytes bytes, const Place& path)
-    {
-        if (!value.is_object())
-            return Fail(path, "ожидается объект");
-        for (const auto& [key, item] : value.items()) {
-            const Place itemPath{&path, key};
-            const fields::Node* child = nullptr;
-            bool asBytes = false;
-            for (const auto& candidate : node.children) {
-                if (candidate.key == key) {
-                    child = &candidate;
-                } else if (candidate.kind == Kind::Text && candidate.shape == Shape::Field
-                           && candidate.key + fields::kTextBytesSuffix == key) {
-                    child = &candidate;
-                    asBytes = true;
-                }
-                if (child)
-                    break;
-            }
-            if (!child)
-                return Fail(path.Pointer() + '/' + Quote(key), "неизвестное поле");
-            const auto own = bytes.subspan(child->offset);
-            if (asBytes) {
-                if (value.contains(child->key))
-                    return Fail(itemPath,
-                                "задано вместе с полем \"" + child->key + "\"; нужно одно из двух");
-                if (!Hex(item, own.first(child->width), itemPath))
-                    return false;
-            } else if (!Node(*child, item, own, itemPath)) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    bool Array(const fields::Node& node, const Json& value, layout::Bytes bytes, const Place& path)
-    {
-        if (value.is_object())
-            return NumberedElements(node, value, bytes, path);
-        if (!value.is_array())
-            return Fail(path, "ожидается массив или объект с номерами элементов");
-        if (value.size() > static_cast<std::size_t>(node.count))
-            return Fail(path, "больше " + std::to_string(node.count) + " элементов");
-        for (std::size_t i = 0; i < value.size(); ++i)
-            if (!Node(node.element.front(), value[i], bytes.subspan(node.stride * i),
-                      Place{&path, {}, i}))
-                return false;
-        return true;
-    }
-
-    // The elements of an array given by number: {"3": ..., "17": ...}.
-    bool NumberedElements(const fields::Node& node, const Json& value, layout::Bytes bytes,
-                          const Place& path)
-    {
-        for (const auto& [key, item] : value.items()) {
-            const auto index = ElementNumber(key, node.count);
-            if (!index)
-                return Fail(path.Pointer() + '/' + Quote(key),
-                            "ожидается номер элемента от 0 до " + std::to_string(node.count - 1));
-            if (!Node(node.element.front(), item, bytes.subspan(node.stride * *index),
-                      Place{&path, key}))
-                return false;
-        }
-        return true;
-    }
-
-    // The element a key names: a decimal number below count, written without leading zeros so
-    // that one element has one key.
-    static std::optional<std::size_t> ElementNumber(const std::string& key, int count)
-    {
-        const bool digits = std::all_of(key.begin(), key.end(), [](char c) {
-            return std::isdigit(static_cast<unsigned char>(c)) != 0;
-        });
-        if (!digits || key.empty() || key.size() > 3 || (key.size() > 1 && key.front() == '0'))
-            return std::nullopt;
-        int number = 0;
-        const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), number);
-        if (error != std::errc() || end != key.data() + key.size() || number >= count)
-            return std::nullopt;
-        return static_cast<std::size_t>(number);
-    }
-
-    // An integer of the JSON value within low..high.
-    std::optional<long long> Integer(const Json& value, long long low, long long high,
-                                     const Place& path)
-    {
-        if (!value.is_number_integer()) {
-            Fail(path, "ожидается целое число");
-            return std::nullopt;
-        }
-        // Unsigned JSON numbers may lie beyond the range of a signed one: compare them first.
-        const bool tooLarge =
-            value.is_number_unsigned()
-            && value.get<unsigned long long>() > static_cast<unsigned long long>(high);
-        const long long number = tooLarge ? high : value.get<long long>();
-        if (tooLarge || number < low || number > high) {
-            Fail(path, RangeText(low, high));
-            return std::nullopt;
-        }
-        return number;
-    }
-
-    bool Hex(const Json& value, layout::Bytes bytes, const Place& path)
-    {
-        if (!value.is_string())
-            return Fail(path, "ожидается строка шестнадцатеричных цифр");
-        const auto& text = value.get_ref<const std::string&>();
-        if (text.size() != bytes.size() * 2)
-            return Fail(path, "ожидается " + std::to_string(bytes.size() * 2)
-                                  + " шестнадцатеричных цифр");
-        const std::size_t decoded = FromHexText(text, bytes);
-        if (decoded != bytes.size()) {
-            const bool firstIsDigit =
-                std::isxdigit(static_cast<unsigned char>(text[2 * decoded])) != 0;
-            return Fail(path, "не шестнадцатеричная цифра в позиции "
-                                  + std::to_string(2 * decoded + (firstIsDigit ? 2 : 1)));
-        }
-        return true;
-    }
-
-    bool Text(const fields::Node& node, const Json& value, layout::Bytes bytes, const Place& path)
-    {
-        if (!value.is_string())
-            return Fail(path, "ожидается строка");
-        const auto encoded = m_codec.fromUtf8(value.get_ref<const std::string&>());
-        if (!encoded)
-            return Fail(path, "символ, которого нет в кодировке Windows-1251");
-        if (encoded->find('\0') != std::string::npos)
-            return Fail(path, "нулевой символ в тексте");
-        if (encoded->size() > node.width)
-            return Fail(path, "текст длиннее " + std::to_string(node.width)
-                                  + " байт в кодировке Windows-1251");
-        std::fill(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(node.width), 0);
-        std::copy(encoded->begin(), encoded->end(), bytes.begin());
-        return true;
-    }
-
-    bool Field(const fields::Node& node, const Json& value, layout::Bytes bytes, const Place& path)
-    {
-        switch (node.kind) {
-        case Kind::Number: {
-            const auto number = Integer(value, 0, MaxOfWidth(node.width), path);
-            if (!number)
-                return false;
-            WriteUnsigned(bytes, node.width, static_cast<std::uint32_t>(*number));
-            return true;
-        }
-        case Kind::Signed: {
-            const auto number = Integer(value, -128, 127, path);
-            if (!number)
-                return false;
-            bytes[0] = static_cast<std::uint8_t>(*number);
-            return true;
-        }
-        case Kind::Named: {
-            if (value.is_string()) {
-                const auto& name = value.get_ref<const std::string&>();
-                for (std::size_t code = 0; code < node.names.size(); ++code)
-                    if (node.names[code] == name) {
-                        bytes[0] = static_cast<std::uint8_t>(code);
-                        return true;
-                    }
-                std::string known;
-                for (const auto& candidate : node.names)
-                    known += (known.empty() ? "\"" : ", \"") + candidate + '"';
-                return Fail(path, "неизвестное значение \"" + Quote(name) + "\"; допустимы " + known
-                                      + " или число 0..255");
-            }
-            const auto number = Integer(value, 0, 255, path);
-            if (!number)
-                return false;
-            bytes[0] = static_cast<std::uint8_t>(*number);
-            return true;
-        }
-        case Kind::FromOne: {
-            const auto number = Integer(value, 1, 256, path);
-            if (!number)
-                return false;
-            bytes[0] = static_cast<std::uint8_t>(*number - 1);
-            return true;
-        }
-        case Kind::TimeOfDay: {
-            if (value.is_string()) {
-                const auto seconds = ParseTimeOfDay(value.get_ref<const std::string&>());
-                if (!seconds)
-                    return Fail(path, "ожидается время ЧЧ:ММ:СС от 00:00:00 до 23:59:59");
-                WriteUnsigned(bytes, node.width, *seconds);
-                return true;
-            }
-            const auto number = Integer(value, 0, MaxOfWidth(node.width), path);
-            if (!number)
-                return false;
-            WriteUnsigned(bytes, node.width, static_cast<std::uint32_t>(*number));
-            return true;
-        }
-        case Kind::Hex:
-            return Hex(value, bytes.first(node.width), path);
-        case Kind::Text:
-            return Text(node, value, bytes, path);
-        }
-        return false;
-    }
-
-    const TextCodec& m_codec;
-};
-
-// The bytes an import of `rings` rings starts from: each ring of the base, and a ring the base
-// lacks as that ring of a new project.
 std::vector<std::uint8_t> StartingFile(layout::ConstBytes base, std::size_t rings)
 {
     std::vector<std::uint8_t> file(layout::kRingImageSize * rings);
@@ -352,6 +63,8 @@ std::vector<std::uint8_t> StartingFile(layout::ConstBytes base, std::size_t ring
     }
     return file;
 }
+
+namespace {
 
 // The ring a sparse export compares ring r with: what import starts from, its CRC-32 values
 // those of the exported ring's blocks, so that a CRC import would compute is left out.
@@ -501,44 +214,34 @@ private:
         m_out.append(digits, end);
     }
 
-    // A JSON string of UTF-8 text: quotes, backslashes and control characters escaped.
+    // A JSON string of UTF-8 text: quotes, backslashes and control characters escaped. The
+    // runs between them are appended whole: most strings have nothing to escape.
     void String(std::string_view text)
     {
         m_out += '"';
-        for (const char c : text) {
-            if (c == '"' || c == '\\') {
+        std::size_t run = 0;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if (c != '"' && c != '\\' && c >= 0x20)
+                continue;
+            m_out.append(text.substr(run, i - run));
+            run = i + 1;
+            if (c >= 0x20) {
                 m_out += '\\';
-                m_out += c;
-            } else if (static_cast<unsigned char>(c) < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x",
-                              static_cast<unsigned>(static_cast<unsigned char>(c)));
-                m_out += escaped;
-            } else {
-                m_out += c;
+                m_out += static_cast<char>(c);
+                continue;
             }
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+            m_out += escaped;
         }
+        m_out.append(text.substr(run));
         m_out += '"';
     }
 
     const TextCodec& m_codec;
     std::string& m_out;
 };
-
-// Computes the block's CRC-32 into its place, unless the document gave one; a given one that
-// does not match the bytes is kept and listed as `stale` with both values.
-void SealBlock(layout::Bytes block, std::size_t crcOffset, bool given, StaleCrc stale,
-               std::vector<StaleCrc>& staleCrcs)
-{
-    if (!given) {
-        StampBlockCrc(block, crcOffset);
-        return;
-    }
-    stale.stored = layout::ReadU32(block, crcOffset);
-    stale.computed = BlockCrc(block, crcOffset);
-    if (stale.stored != stale.computed)
-        staleCrcs.push_back(stale);
-}
 
 } // namespace
 
@@ -614,61 +317,6 @@ std::vector<std::uint8_t> NewProjectFileBytes()
     auto store = std::make_unique<ProjectStore>();
     store->NewProject();
     return ProjectBytesAsSaved(*store);
-}
-
-ImportResult ImportProject(const Json& document, layout::ConstBytes base, const TextCodec& codec)
-{
-    const auto fail = [](std::string path, std::string reason) {
-        return ImportResult{{}, ImportError{std::move(path), std::move(reason)}};
-    };
-    if (!document.is_object())
-        return fail("", "ожидается объект JSON");
-    for (const auto& [key, value] : document.items())
-        if (key != "format" && key != "version" && key != "rings")
-            return fail('/' + Quote(key), "неизвестное поле");
-    if (!document.contains("format") || document["format"] != kFormat)
-        return fail("/format", std::string("ожидается \"") + kFormat + '"');
-    if (!document.contains("version") || document["version"] != kVersion)
-        return fail("/version", "поддерживается только версия " + std::to_string(kVersion));
-    if (!document.contains("rings") || !document["rings"].is_array())
-        return fail("/rings", "ожидается массив колец");
-    const auto& rings = document["rings"];
-    if (rings.empty() || rings.size() > static_cast<std::size_t>(layout::kMaxRings))
-        return fail("/rings", "ожидается от 1 до " + std::to_string(layout::kMaxRings) + " колец");
-
-    std::vector<std::uint8_t> file = StartingFile(base, rings.size());
-    Importer importer(codec);
-    std::vector<StaleCrc> staleCrcs;
-    for (std::size_t r = 0; r < rings.size(); ++r) {
-        const auto ring =
-            layout::Bytes(file).subspan(layout::kRingImageSize * r, layout::kRingImageSize);
-        const auto& value = rings[r];
-        const Place ringsKey{nullptr, "rings"};
-        if (!importer.Node(fields::RingTable(), value, ring, Place{&ringsKey, {}, r}))
-            return {{}, importer.error};
-
-        const bool projectCrcGiven = value.contains(fields::kProjectKey)
-                                     && value[fields::kProjectKey].contains(fields::kProjectCrcKey);
-        SealBlock(ring.first(layout::kProjectBlockSize), layout::project::kCrc, projectCrcGiven,
-                  StaleCrc{.ring = static_cast<int>(r), .programsBlock = false}, staleCrcs);
-        SealBlock(ring.subspan(layout::kProjectBlockSize), layout::programs::kCrc,
-                  value.contains(fields::kProgramsCrcKey),
-                  StaleCrc{.ring = static_cast<int>(r), .programsBlock = true}, staleCrcs);
-    }
-    return {std::move(file), std::nullopt, std::move(staleCrcs)};
-}
-
-ImportResult ImportProjectText(std::string_view text, layout::ConstBytes base,
-                               const TextCodec& codec)
-{
-    Json document;
-    try {
-        document = Json::parse(text);
-    } catch (const Json::exception& error) {
-        // A syntax error, and a number beyond what a double holds (1e999) as well.
-        return {{}, ImportError{"", std::string("не JSON: ") + error.what()}};
-    }
-    return ImportProject(document, base, codec);
 }
 
 } // namespace projecttext

@@ -79,13 +79,15 @@ struct ImportResult {
 // The bytes of the project file that `configvirm-cli new` writes: the default base.
 [[nodiscard]] std::vector<std::uint8_t> NewProjectFileBytes();
 
-// Builds a project file: every field present in the document is written over the ring of the
-// base at the same position (a ring the base lacks starts as that ring of a new project);
-// fields left out keep the base's value, except the two stored CRC-32 values, which are
-// computed when left out; a given one that does not match its block is kept and listed.
-[[nodiscard]] ImportResult ImportProject(const Json& document, layout::ConstBytes base,
-                                         const TextCodec& codec);
-// The same from the document's text; a text that is no JSON is an error too.
+// The bytes an import of `rings` rings starts from: each ring of the base, and a ring the base
+// lacks as that ring of a new project.
+[[nodiscard]] std::vector<std::uint8_t> StartingFile(layout::ConstBytes base, std::size_t rings);
+
+// Builds a project file from the document's text: every field present in the document is
+// written over the ring of the base at the same position (a ring the base lacks starts as that
+// ring of a new project); fields left out keep the base's value, except the two stored CRC-32
+// values, which are computed when left out; a given one that does not match its block is kept
+// and listed. A text that is no JSON is an error too.
 [[nodiscard]] ImportResult ImportProjectText(std::string_view text, layout::ConstBytes base,
                                              const TextCodec& codec);
 

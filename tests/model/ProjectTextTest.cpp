@@ -479,6 +479,95 @@ TEST(ProjectTextImportTest, BadDocumentsNameTheFieldAndTheReason)
     }
 }
 
+// The text is read as it is parsed, yet judged as a whole: a fault of the syntax anywhere comes
+// first, then the frame of the document wherever it stands, then the first faulty field in the
+// order of the document.
+TEST(ProjectTextImportTest, TheWholeDocumentIsJudgedWhereverItsFaultsLie)
+{
+    const std::string head = R"({"format": "configvirm-project", "version": 1, "rings": [)";
+    const struct {
+        std::string document;
+        const char* path;
+        const char* reason;
+    } cases[] = {
+        {head + R"({"project": {"sync": "x"}}]} ])", "", "не JSON"},
+        {head + R"({"project": {"sync": 1, "description": "Ми)", "", "не JSON"},
+        {head + R"({"programs": {"3": {"phases": {"0": {"template": 0}, "1": )", "", "не JSON"},
+        {R"({"rings": [{"project": {"sync": "x"}}], "format": "other", "version": 1})", "/format",
+         "configvirm-project"},
+        {R"({"rings": [{"project": {"sync": "x"}}], "version": 1, "format": "configvirm-project",
+            "x": 1})",
+         "/x", "неизвестное поле"},
+        {head + R"({"project": {"sync": "x"}}, {}, {}, {}, {}]})", "/rings", "от 1 до 4"},
+        {head + R"(5, {"project": {"sync": "x"}}]})", "/rings/0", "ожидается объект"},
+        {head + R"({}, {"project": {"sync": "x"}}]})", "/rings/1/project/sync", "целое число"},
+        {head + R"({"project": {"year_plan": ["x",1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,
+            1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1]}}]})",
+         "/rings/0/project/year_plan", "больше 54"},
+        {head
+             + R"({"programs": {"3": {"phases": {"2": {"extras": {"31": {"red_extra": {}}}}}}}}]})",
+         "/rings/0/programs/3/phases/2/extras/31/red_extra", "целое число"},
+        {head + R"({"project": {"templates": {"1": [0, [1]]}}}]})",
+         "/rings/0/project/templates/1/1", "целое число"},
+        {head + R"({"project": {"directions": [{"red_1": 5}]}}]})",
+         "/rings/0/project/directions/0/red_1", "ожидается объект"},
+        // The first fault in the document, though the table orders the fields the other way.
+        {head + R"({"project": {"sync": "x", "direction_count": "y"}}]})", "/rings/0/project/sync",
+         "целое число"},
+        {head + R"({"project": {"description_bytes": "zz", "description": "Ж"}}]})",
+         "/rings/0/project/description_bytes", "одно из двух"},
+    };
+    for (const auto& c : cases) {
+        const auto result = Import(c.document);
+        ASSERT_TRUE(result.error) << c.document;
+        EXPECT_TRUE(result.file.empty());
+        EXPECT_EQ(result.error->path, c.path) << c.document;
+        EXPECT_NE(result.error->reason.find(c.reason), std::string::npos)
+            << c.document << " -> " << result.error->reason;
+    }
+}
+
+// A key given twice counts once, at its first place, with its last value: the value given
+// before is replaced whole, its fields and its faults forgotten.
+TEST(ProjectTextImportTest, AKeyGivenTwiceCountsWithItsLastValue)
+{
+    const struct {
+        const char* ring; // with a key given twice
+        const char* same; // the same ring without the value replaced
+    } cases[] = {
+        {R"({"project": {"direction_count": 3, "direction_count": 5}})",
+         R"({"project": {"direction_count": 5}})"},
+        {R"({"project": {"direction_count": "x", "direction_count": 5}})",
+         R"({"project": {"direction_count": 5}})"},
+        {R"({"project": {"direction_count": 4, "crc": 5}, "project": {"sync": 1}})",
+         R"({"project": {"sync": 1}})"},
+        {R"({"programs": {"1": {"phases": {"0": {"basic_time": "x"}}}, "1": {"phase_count": 3}}})",
+         R"({"programs": {"1": {"phase_count": 3}}})"},
+        {R"({"project": {"description": "漢", "description": "Мира"}})",
+         R"({"project": {"description": "Мира"}})"},
+        {R"({"programs_crc": 1, "programs_crc": 2})", R"({"programs_crc": 2})"},
+    };
+    for (const auto& c : cases) {
+        const auto twice = Import(Document(c.ring));
+        const auto once = Import(Document(c.same));
+        ASSERT_FALSE(twice.error) << c.ring << " -> " << twice.error->Text();
+        ASSERT_FALSE(once.error) << once.error->Text();
+        EXPECT_TRUE(twice.file == once.file) << c.ring;
+    }
+
+    // The document's own keys as well.
+    const auto rings = Import(R"({"rings": [{"project": {"x": 1}}], "format": "other",
+        "version": 1, "format": "configvirm-project", "rings": [{}]})");
+    ASSERT_FALSE(rings.error) << rings.error->Text();
+    EXPECT_TRUE(rings.file == NewFile());
+
+    // The last value decides, at the place of the first.
+    const auto refused = Import(Document(R"({"project": {"direction_count": 3, "sync": "y",
+        "direction_count": "x"}})"));
+    ASSERT_TRUE(refused.error);
+    EXPECT_EQ(refused.error->path, "/rings/0/project/direction_count");
+}
+
 TEST(ProjectTextImportTest, AnErrorQuotesAKeyOrValueCutToEightyCharacters)
 {
     const std::string longKey = std::string(1'000'000, 'k');

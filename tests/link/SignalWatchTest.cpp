@@ -207,6 +207,10 @@ TEST_F(SignalWatchTest, ASoundRunMatchesTheProject)
     for (int second = 1; second <= 70; ++second)
         Poll();
     EXPECT_EQ(form()->signalWatch()->timingCheck().stepsTimed, 3);
+    // Each of the three phases seen whole: the flashing green and the yellow of the direction
+    // that loses its green, the red with yellow of the one that gains it.
+    EXPECT_EQ(form()->signalWatch()->timingCheck().transitionStepsTimed, 9);
+    EXPECT_TRUE(form()->signalWatch()->timingCheck().deviations.empty());
     EXPECT_EQ(summary(), QStringLiteral("соответствует проекту"));
     EXPECT_TRUE(form()->signalWatch()->recordView()->marks().empty());
 }
@@ -219,8 +223,11 @@ TEST_F(SignalWatchTest, APlantedDelayIsTheOneDeviationMarked)
     for (int second = 1; second <= 60; ++second)
         Poll();
     const auto& check = form()->signalWatch()->timingCheck();
+    // The transitions of both phases seen whole ran as planned: only the longer phase deviates.
+    EXPECT_EQ(check.transitionStepsTimed, 6);
     ASSERT_EQ(check.deviations.size(), 1u);
     EXPECT_EQ(check.deviations[0].kind, heads::Deviation::Kind::Longer);
+    EXPECT_EQ(check.deviations[0].direction, 0);
     EXPECT_EQ(check.deviations[0].phase, 2);
     EXPECT_EQ(check.deviations[0].seenSeconds, 21);
     EXPECT_EQ(check.deviations[0].plannedSeconds, 16);

@@ -8,6 +8,8 @@
 
 // Std
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace heads;
 
@@ -28,6 +30,34 @@ protected:
         for (const auto& [phase, seconds] : phases)
             for (int s = 0; s < seconds; ++s)
                 polls.push_back({second++ * 1000, 1, 1, phase, {kStateRed}});
+        return polls;
+    }
+    // Polls of ring 1 running program 1, one a second from second 0: for each second the phase
+    // and what directions 1 and 2 showed (G green, N dark, Y yellow, R red, A red with yellow).
+    static std::deque<RecordedPoll> Shown(const std::string& phases, const std::string& first,
+                                          const std::string& second)
+    {
+        const auto state = [](char shown) -> std::uint8_t {
+            switch (shown) {
+            case 'G':
+                return kStateGreen;
+            case 'Y':
+                return kStateYellow;
+            case 'R':
+                return kStateRed;
+            case 'A':
+                return kStateRedYellow;
+            default:
+                return kStateNone;
+            }
+        };
+        std::deque<RecordedPoll> polls;
+        for (std::size_t s = 0; s < phases.size(); ++s)
+            polls.push_back({std::int64_t(s) * 1000,
+                             1,
+                             1,
+                             phases[s] - '0',
+                             {state(first[s]), state(second[s])}});
         return polls;
     }
     TimingCheck Check(const std::deque<RecordedPoll>& polls) const
@@ -93,4 +123,75 @@ TEST_F(TimingCheckTest, ChangesSeenAcrossAGapOrLateAreNotTimed)
     const auto check = Check(polls);
     EXPECT_EQ(check.stepsTimed, 0);
     EXPECT_TRUE(check.deviations.empty());
+}
+
+// Program 1 as the controller runs it: phase 1 in seconds 0..15 (direction 1 green, flashing
+// from second 10 and yellow from 13; direction 2 red, red with yellow from 14), phase 2 in
+// 16..31 the other way round. Seen from second 4 for two cycles and the first second of a third.
+const std::string kPhases = "11111111111111112222222222222222111111111111111122222222222222221";
+const std::string kFirst = "GGGGGGGGGGGNGYYYRRRRRRRRRRRRRRAAGGGGGGGGGGGNGYYYRRRRRRRRRRRRRRAAG";
+const std::string kSecond = "RRRRRRRRRRRRRRAAGGGGGGGGGGGNGYYYRRRRRRRRRRRRRRAAGGGGGGGGGGGNGYYYR";
+
+TEST_F(TimingCheckTest, EachTransitionStepMoreThanASecondOffIsMarkedAndTheFurthestNamed)
+{
+    // The second cycle's phase 1 (seconds 32..47) of direction 1 replaced.
+    const struct {
+        const char* name;
+        const char* firstInPhase1;
+        std::vector<Deviation> deviations;
+        const char* summary;
+    } cases[] = {
+        {"as planned", "GGGGGGGGGGGNGYYY", {}, "соответствует проекту"},
+        {"yellow a second longer", "GGGGGGGGGGNGYYYY", {}, "соответствует проекту"},
+        {"yellow 5 s",
+         "GGGGGGGGGNGYYYYY",
+         {{.kind = Deviation::Kind::Longer,
+           .ms = 48'000,
+           .program = 1,
+           .phase = 1,
+           .direction = 1,
+           .state = kStateYellow,
+           .seenSeconds = 5,
+           .plannedSeconds = 3}},
+         "отклонений от проекта: 1, наибольшее: фаза 1, направление 1: жёлтый шёл 5 с вместо 3 с"},
+        {"yellow 1 s",
+         "GGGGGGGGGGGGGNGY",
+         {{.kind = Deviation::Kind::Shorter,
+           .ms = 48'000,
+           .program = 1,
+           .phase = 1,
+           .direction = 1,
+           .state = kStateYellow,
+           .seenSeconds = 1,
+           .plannedSeconds = 3}},
+         nullptr},
+        {"flashing 5 s",
+         "GGGGGGGGGNGNGYYY",
+         {{.kind = Deviation::Kind::Longer,
+           .ms = 45'000,
+           .program = 1,
+           .phase = 1,
+           .direction = 1,
+           .state = kStateFlashingGreen,
+           .seenSeconds = 5,
+           .plannedSeconds = 3}},
+         "отклонений от проекта: 1, наибольшее: фаза 1, направление 1: зелёный мигающий шёл 5 с "
+         "вместо 3 с"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string first = kFirst.substr(0, 32) + c.firstInPhase1 + kFirst.substr(48);
+        ASSERT_EQ(first.size(), kPhases.size());
+        auto polls = Shown(kPhases, first, kSecond);
+        polls.erase(polls.begin(), polls.begin() + 4);
+        const auto check = Check(polls);
+        EXPECT_EQ(check.stepsTimed, 3);
+        // In each of the three phases seen whole, the two steps of the direction that loses its
+        // green and the one of the direction that gains it (its red goes on from the basic takt).
+        EXPECT_EQ(check.transitionStepsTimed, 9);
+        EXPECT_EQ(check.deviations, c.deviations);
+        if (c.summary) {
+            EXPECT_EQ(TimingSummary(check), c.summary);
+        }
+    }
 }

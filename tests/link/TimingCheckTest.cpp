@@ -134,47 +134,23 @@ const std::string kSecond = "RRRRRRRRRRRRRRAAGGGGGGGGGGGNGYYYRRRRRRRRRRRRRRAAGGG
 
 TEST_F(TimingCheckTest, EachTransitionStepMoreThanASecondOffIsMarkedAndTheFurthestNamed)
 {
-    // The second cycle's phase 1 (seconds 32..47) of direction 1 replaced.
+    // The second cycle's phase 1 (seconds 32..47) of direction 1 replaced; a deviation, when
+    // there is one, is of direction 1 in phase 1, against a step of 3 s.
     const struct {
         const char* name;
         const char* firstInPhase1;
-        std::vector<Deviation> deviations;
+        std::uint8_t state; // of the step that deviates; kStateNone: none does
+        int seenSeconds;
+        std::int64_t ms; // when the step was seen to end
         const char* summary;
     } cases[] = {
-        {"as planned", "GGGGGGGGGGGNGYYY", {}, "соответствует проекту"},
-        {"yellow a second longer", "GGGGGGGGGGNGYYYY", {}, "соответствует проекту"},
-        {"yellow 5 s",
-         "GGGGGGGGGNGYYYYY",
-         {{.kind = Deviation::Kind::Longer,
-           .ms = 48'000,
-           .program = 1,
-           .phase = 1,
-           .direction = 1,
-           .state = kStateYellow,
-           .seenSeconds = 5,
-           .plannedSeconds = 3}},
+        {"as planned", "GGGGGGGGGGGNGYYY", kStateNone, 0, 0, "соответствует проекту"},
+        {"yellow a second longer", "GGGGGGGGGGNGYYYY", kStateNone, 0, 0, "соответствует проекту"},
+        {"yellow 5 s", "GGGGGGGGGNGYYYYY", kStateYellow, 5, 48'000,
          "отклонений от проекта: 1, наибольшее: фаза 1, направление 1: жёлтый шёл 5 с вместо 3 с"},
-        {"yellow 1 s",
-         "GGGGGGGGGGGGGNGY",
-         {{.kind = Deviation::Kind::Shorter,
-           .ms = 48'000,
-           .program = 1,
-           .phase = 1,
-           .direction = 1,
-           .state = kStateYellow,
-           .seenSeconds = 1,
-           .plannedSeconds = 3}},
-         nullptr},
-        {"flashing 5 s",
-         "GGGGGGGGGNGNGYYY",
-         {{.kind = Deviation::Kind::Longer,
-           .ms = 45'000,
-           .program = 1,
-           .phase = 1,
-           .direction = 1,
-           .state = kStateFlashingGreen,
-           .seenSeconds = 5,
-           .plannedSeconds = 3}},
+        {"yellow 1 s", "GGGGGGGGGGGGGNGY", kStateYellow, 1, 48'000,
+         "отклонений от проекта: 1, наибольшее: фаза 1, направление 1: жёлтый шёл 1 с вместо 3 с"},
+        {"flashing 5 s", "GGGGGGGGGNGNGYYY", kStateFlashingGreen, 5, 45'000,
          "отклонений от проекта: 1, наибольшее: фаза 1, направление 1: зелёный мигающий шёл 5 с "
          "вместо 3 с"},
     };
@@ -189,9 +165,18 @@ TEST_F(TimingCheckTest, EachTransitionStepMoreThanASecondOffIsMarkedAndTheFurthe
         // In each of the three phases seen whole, the two steps of the direction that loses its
         // green and the one of the direction that gains it (its red goes on from the basic takt).
         EXPECT_EQ(check.transitionStepsTimed, 9);
-        EXPECT_EQ(check.deviations, c.deviations);
-        if (c.summary) {
-            EXPECT_EQ(TimingSummary(check), c.summary);
-        }
+        std::vector<Deviation> expected;
+        if (c.state != kStateNone)
+            expected.push_back(
+                {.kind = c.seenSeconds > 3 ? Deviation::Kind::Longer : Deviation::Kind::Shorter,
+                 .ms = c.ms,
+                 .program = 1,
+                 .phase = 1,
+                 .direction = 1,
+                 .state = c.state,
+                 .seenSeconds = c.seenSeconds,
+                 .plannedSeconds = 3});
+        EXPECT_EQ(check.deviations, expected);
+        EXPECT_EQ(TimingSummary(check), c.summary);
     }
 }

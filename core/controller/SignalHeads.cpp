@@ -8,6 +8,7 @@
 
 // Std
 #include <array>
+#include <bitset>
 #include <optional>
 
 using namespace layout;
@@ -56,11 +57,12 @@ void ForEachLampOutput(ConstBytes record, Visit visit)
 {
     const DirectionSlots& typeSlots = SlotsOfType(record[direction::kType]);
     for (int slot = 0; slot < kLampSlots; ++slot) {
+        const auto lamp = static_cast<LampSlot>(slot);
         // The pedestrian signal's yellow output tells a waiting pedestrian, not the signal.
-        if (typeSlots.waitingIndicator && static_cast<LampSlot>(slot) == LampSlot::Yellow)
+        if (typeSlots.waitingIndicator && lamp == LampSlot::Yellow)
             continue;
-        for (const Output output : SlotOutputs(typeSlots, static_cast<LampSlot>(slot)))
-            visit(static_cast<LampSlot>(slot), AssignedOutput(record, output));
+        for (int n = 0; n < typeSlots.outputs[static_cast<std::size_t>(slot)]; ++n)
+            visit(lamp, AssignedOutput(record, SlotOutput(lamp, n)));
     }
 }
 
@@ -69,9 +71,8 @@ void ForEachLampOutput(ConstBytes record, Visit visit)
 class SharedOutputs {
 public:
     explicit SharedOutputs(const ProjectBlock& block)
-        : m_owner(kGroups * kColours, -1),
-          m_shared(m_owner.size(), false)
     {
+        m_owner.fill(-1);
         const int directions = DirectionCount(block);
         for (int d = 0; d < directions; ++d)
             ForEachLampOutput(DirectionRecord(block, d),
@@ -80,15 +81,15 @@ public:
                                       return;
                                   int& owner = m_owner[output->index()];
                                   if (owner >= 0 && owner != d)
-                                      m_shared[output->index()] = true;
+                                      m_shared.set(output->index());
                                   owner = d;
                               });
     }
     [[nodiscard]] bool shared(GroupColour output) const { return m_shared[output.index()]; }
 
 private:
-    std::vector<int> m_owner; // by GroupColour::index(), the last direction seen to assign it
-    std::vector<bool> m_shared;
+    std::array<int, kGroups * kColours> m_owner; // by index(), the last direction to assign it
+    std::bitset<kGroups * kColours> m_shared;
 };
 
 HeadReading ReadHead(const Channels& channels, const SharedOutputs& shared, ConstBytes record)

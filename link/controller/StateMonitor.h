@@ -11,9 +11,10 @@
 class CommandLink;
 
 // The live state monitor: while it runs it asks the controller for the state of one ring and
-// of the lamp outputs, 400 ms after the previous poll ended. The controller's clock is read once,
-// in the first poll after a start, and again in the first poll after a poll without the outputs
-// has been followed by one with them: in between, whoever shows it follows it locally.
+// of the lamp outputs, 400 ms after the previous poll ended. The controller's clock is read in
+// the first poll after a start, and again in the poll after the first one with the outputs that
+// follows a poll without them or a failed clock read: in between, whoever shows the clock follows
+// it locally.
 class StateMonitor : public QObject {
     Q_OBJECT
 public:

@@ -23,6 +23,7 @@
 
 // Std
 #include <charconv>
+#include <memory>
 
 namespace {
 

@@ -75,6 +75,7 @@ int main(int argc, char** argv)
         return Fail(reason);
     model.clock().Set(settings.clock);
     model.clock().SetSpeed(settings.clockSpeed);
+    model.setPhaseFault(settings.phaseFault);
     model.PowerOn();
     // The journal follows the running project even while nobody asks.
     QTimer follower;

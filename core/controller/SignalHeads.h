@@ -23,8 +23,9 @@ enum HeadLamp : std::uint8_t {
 struct HeadReading {
     std::uint8_t type = 0; // direction type
     std::uint8_t lamps = 0; // HeadLamp bits
-    // The outputs contradict each other: green lit with red or yellow, or one output of a
-    // two-output lamp lit without the other.
+    // The outputs contradict each other: green lit with red or yellow, one output of a
+    // two-output lamp lit without the other, or a lamp lit from an output that the project
+    // assigns to another direction too.
     bool disagrees = false;
     bool operator==(const HeadReading&) const = default;
 };

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <optional>
+#include <utility>
 
 namespace heads {
 
@@ -17,7 +19,121 @@ namespace {
 struct PlannedStep {
     int next = 0;
     int seconds = 0;
+    Transition transition;
 };
+
+// A flashing green starts lit for a second: its first dark second comes that much after it began.
+constexpr std::int64_t kFlashLitMs = 1000;
+
+// What a poll showed fits the planned state: a flashing green shows lit or dark.
+bool Shows(std::uint8_t observed, std::uint8_t planned)
+{
+    if (planned == kStateFlashingGreen)
+        return observed == kStateGreen || observed == kStateNone;
+    return observed == planned;
+}
+
+// A stretch of one state in a direction's transition, its steps of equal state joined; `begin`
+// is the second of the transition it starts at. A stretch that goes on with the basic state has
+// no start to be seen and is left out.
+struct PlannedRun {
+    std::uint8_t state = kStateNone;
+    int begin = 0;
+};
+
+std::vector<PlannedRun> RunsOf(std::uint8_t basicState, const DirectionSteps& steps)
+{
+    std::vector<PlannedRun> runs;
+    std::uint8_t previous = basicState;
+    int begin = 0;
+    for (const TaktStep& step : steps) {
+        if (step.state == kStateNone)
+            break;
+        if (step.state != previous)
+            runs.push_back({step.state, begin});
+        previous = step.state;
+        begin += step.seconds;
+    }
+    return runs;
+}
+
+// The polls of one phase seen whole: [first, end) of the record, the next phase seen at `endMs`.
+struct SeenPhase {
+    const std::deque<RecordedPoll>& polls;
+    std::size_t first;
+    std::size_t end;
+    std::int64_t endMs;
+    int program;
+    int phase;
+};
+
+// Where the polls of a phase first show a direction leaving `previous` for `state`: when the
+// stretch of `state` began, and the poll that showed it.
+std::optional<std::pair<std::int64_t, std::size_t>>
+SeenStart(const SeenPhase& seen, std::size_t from, std::size_t direction, std::uint8_t previous,
+          std::uint8_t state)
+{
+    for (std::size_t i = from; i < seen.end; ++i) {
+        const auto& states = seen.polls[i].states;
+        if (direction >= states.size())
+            return std::nullopt;
+        const std::uint8_t shown = states[direction];
+        if (!Shows(shown, state) || Shows(shown, previous))
+            continue;
+        const bool lateByFlash = previous == kStateGreen && state == kStateFlashingGreen;
+        return std::pair{seen.polls[i].ms - (lateByFlash ? kFlashLitMs : 0), i};
+    }
+    return std::nullopt;
+}
+
+void CompareRun(const SeenPhase& seen, int direction, std::uint8_t state, std::int64_t seenMs,
+                int plannedSeconds, std::int64_t endMs, TimingCheck& check)
+{
+    ++check.transitionStepsTimed;
+    const std::int64_t plannedMs = std::int64_t(plannedSeconds) * 1000;
+    if (std::abs(seenMs - plannedMs) <= kToleranceMs)
+        return;
+    check.deviations.push_back(
+        {.kind = seenMs > plannedMs ? Deviation::Kind::Longer : Deviation::Kind::Shorter,
+         .ms = endMs,
+         .program = seen.program,
+         .phase = seen.phase,
+         .direction = direction + 1,
+         .state = state,
+         .seenSeconds = static_cast<int>((seenMs + 500) / 1000),
+         .plannedSeconds = plannedSeconds});
+}
+
+// Each direction's transition steps against the polls of the phase: a step's stretch runs from
+// where the polls first show it to where they show the next one, the last up to the next phase.
+void CompareTransition(const SeenPhase& seen, const Transition& transition, TimingCheck& check)
+{
+    const std::size_t directions =
+        std::min<std::size_t>(seen.polls[seen.first].states.size(), layout::kMaxDirections);
+    for (std::size_t d = 0; d < directions; ++d) {
+        const auto runs = RunsOf(transition.basicState[d], transition.steps[d]);
+        std::uint8_t previous = transition.basicState[d];
+        std::size_t cursor = seen.first;
+        std::optional<std::int64_t> runStart; // of the stretch before, as seen
+        bool whole = true;
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            const auto start = SeenStart(seen, cursor, d, previous, runs[r].state);
+            if (!start) {
+                whole = false;
+                break;
+            }
+            if (runStart)
+                CompareRun(seen, static_cast<int>(d), previous, start->first - *runStart,
+                           runs[r].begin - runs[r - 1].begin, start->first, check);
+            runStart = start->first;
+            cursor = start->second;
+            previous = runs[r].state;
+        }
+        if (whole && runStart)
+            CompareRun(seen, static_cast<int>(d), previous, seen.endMs - *runStart,
+                       transition.duration - runs.back().begin, seen.endMs, check);
+    }
+}
 
 class PlannedPrograms {
 public:
@@ -35,11 +151,12 @@ public:
         const auto [entry, added] = m_steps.try_emplace(program);
         auto& list = entry->second;
         if (added) {
-            ForEachTransition(
-                m_block, ProgramBytes(m_programs, program - 1),
-                [&list](int, int next, const Transition& transition) {
-                    list.push_back({next, transition.basicDuration + transition.duration});
-                });
+            ForEachTransition(m_block, ProgramBytes(m_programs, program - 1),
+                              [&list](int, int next, const Transition& transition) {
+                                  list.push_back({next,
+                                                  transition.basicDuration + transition.duration,
+                                                  transition});
+                              });
         }
         return phase >= 1 && phase <= static_cast<int>(list.size())
                    ? &list[static_cast<std::size_t>(phase - 1)]
@@ -65,10 +182,12 @@ TimingCheck CheckTiming(const std::deque<RecordedPoll>& polls, int ring, const P
     TimingCheck check;
     PlannedPrograms planned(block, programs);
     const RecordedPoll* previous = nullptr; // the poll of the ring just before, in a run of polls
-    // When the present phase was seen to begin, when that was seen.
+    // When the present phase was seen to begin, when that was seen, and its first poll.
     bool phaseStartSeen = false;
     std::int64_t phaseStart = 0;
-    for (const RecordedPoll& poll : polls) {
+    std::size_t phaseFirstPoll = 0;
+    for (std::size_t index = 0; index < polls.size(); ++index) {
+        const RecordedPoll& poll = polls[index];
         if (!poll.answered() || poll.ring != ring || poll.phase == 0) {
             // A gap, another ring or no program: the run of observations starts over.
             previous = nullptr;
@@ -102,9 +221,13 @@ TimingCheck CheckTiming(const std::deque<RecordedPoll>& polls, int ring, const P
                          .phase = previous->phase,
                          .seenSeconds = static_cast<int>((seenMs + 500) / 1000),
                          .plannedSeconds = step->seconds});
+                CompareTransition(
+                    {polls, phaseFirstPoll, index, poll.ms, poll.program, previous->phase},
+                    step->transition, check);
             }
             phaseStartSeen = timed;
             phaseStart = poll.ms;
+            phaseFirstPoll = index;
         }
         previous = &poll;
     }
@@ -114,7 +237,8 @@ TimingCheck CheckTiming(const std::deque<RecordedPoll>& polls, int ring, const P
 std::string TimingSummary(const TimingCheck& check)
 {
     if (check.deviations.empty())
-        return check.stepsTimed > 0 ? "соответствует проекту" : std::string();
+        return check.stepsTimed > 0 || check.transitionStepsTimed > 0 ? "соответствует проекту"
+                                                                      : std::string();
     const auto order =
         std::find_if(check.deviations.begin(), check.deviations.end(),
                      [](const Deviation& d) { return d.kind == Deviation::Kind::Order; });
@@ -127,9 +251,13 @@ std::string TimingSummary(const TimingCheck& check)
         const Deviation& furthest = *std::max_element(
             check.deviations.begin(), check.deviations.end(),
             [](const Deviation& a, const Deviation& b) { return SecondsOff(a) < SecondsOff(b); });
-        worst = "фаза " + std::to_string(furthest.phase) + " шла "
-                + std::to_string(furthest.seenSeconds) + " с вместо "
-                + std::to_string(furthest.plannedSeconds) + " с";
+        const std::string times = std::to_string(furthest.seenSeconds) + " с вместо "
+                                  + std::to_string(furthest.plannedSeconds) + " с";
+        worst =
+            "фаза " + std::to_string(furthest.phase)
+            + (furthest.direction == 0 ? " шла " + times
+                                       : ", направление " + std::to_string(furthest.direction)
+                                             + ": " + StateName(furthest.state) + " шёл " + times);
     }
     return "отклонений от проекта: " + std::to_string(check.deviations.size())
            + ", наибольшее: " + worst;

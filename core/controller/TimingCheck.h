@@ -11,7 +11,8 @@
 
 // Observed against planned: the phases a ring was seen to run, compared with the program it
 // reported, on the same timeline the phase diagram draws (each phase's basic takt and its
-// transition to the next phase, ForEachTransition).
+// transition to the next phase, ForEachTransition): each phase whole, and within its transition
+// each direction's steps.
 namespace heads {
 
 // How far an observed step may differ from the program's before it counts.
@@ -26,6 +27,10 @@ struct Deviation {
     std::int64_t ms = 0; // when the step was seen to end
     int program = 0; // 1-based
     int phase = 0; // 1-based, the phase whose step deviated
+    // Longer, Shorter: 0 for the phase whole, else the direction (1-based) whose transition step
+    // deviated, which showed `state` (SignalState) in it.
+    int direction = 0;
+    std::uint8_t state = 0;
     int seenSeconds = 0; // Longer, Shorter: how long it ran
     int plannedSeconds = 0; // Longer, Shorter: how long the program runs it
     int next = 0; // Order: the phase that followed it
@@ -35,6 +40,7 @@ struct Deviation {
 
 struct TimingCheck {
     int stepsTimed = 0; // phases seen whole and compared with the program
+    int transitionStepsTimed = 0; // directions' transition steps seen whole and compared
     std::vector<Deviation> deviations;
 };
 

@@ -76,6 +76,9 @@ QWidget* PrepareSignalWatch(AppWindows& windows)
     emulator->Run(MakeCrossroads(), time);
     model.setPhaseFault({.phase = 1, .delaySeconds = 4});
     form->signalWatch()->setClock([&model] { return model.clock().Now(); });
+    // The controller's clock read at the start goes on as the polls' seconds do.
+    form->signalWatch()->setSteadyClock(
+        [&model, time] { return time.msecsTo(model.clock().Now()); });
     form->findChild<QToolButton*>(QStringLiteral("SpeedButtonWatch"))->click();
     // Each poll is made at its own moment of the frozen clock.
     for (int second = 0; second < 80; ++second) {

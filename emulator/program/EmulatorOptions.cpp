@@ -5,6 +5,7 @@
 
 // Qt
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 // Std
 #include <cmath>
@@ -45,6 +46,9 @@ constexpr OptionRow kOptions[] = {
     {"baud", "pace the serial link like a wire of this baud rate", "B", "0"},
     {"clock", "the controller clock at start (default: the PC's time)", "YYYY-MM-DDTHH:MM:SS"},
     {"speed", "the controller clock runs K times faster (0 freezes it)", "K", "1"},
+    {"phase-fault",
+     "hold phase PHASE of every program S seconds longer, or leave it out (default: no fault)",
+     "PHASE:delay=S|PHASE:skip"},
 };
 
 constexpr ValueRange kJournalRecords{0, 100000};
@@ -52,6 +56,8 @@ constexpr ValueRange kMilliseconds{0, 60000};
 constexpr ValueRange kCount{0, std::numeric_limits<int>::max()};
 constexpr ValueRange kPort{0, 65535};
 constexpr ValueRange kBaudRate{0, 4000000};
+constexpr ValueRange kFaultPhase{1, layout::kMaxPhases};
+constexpr ValueRange kFaultDelaySeconds{1, 3600};
 // Beyond this a second of the clock lasts less than a poll of the monitor needs.
 constexpr double kMaxClockSpeed = 100000;
 
@@ -80,6 +86,29 @@ std::optional<QDateTime> ParseClockOption(const QString& text)
         || year > EmulatorClock::kLastYear)
         return std::nullopt;
     return time;
+}
+
+// PHASE:delay=S or PHASE:skip, the phase counted from 1 as the guide counts it.
+std::optional<PhaseFault> ParsePhaseFault(const QString& text)
+{
+    static const QRegularExpression kForm(QStringLiteral("^(\\d+):(?:delay=(\\d+)|skip)$"));
+    const QRegularExpressionMatch match = kForm.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    bool phaseValid = false;
+    const int phase = match.captured(1).toInt(&phaseValid);
+    if (!phaseValid || !kFaultPhase.Contains(phase))
+        return std::nullopt;
+    PhaseFault fault{.phase = phase - 1};
+    if (match.captured(2).isEmpty()) {
+        fault.skip = true;
+        return fault;
+    }
+    bool delayValid = false;
+    fault.delaySeconds = match.captured(2).toInt(&delayValid);
+    if (!delayValid || !kFaultDelaySeconds.Contains(fault.delaySeconds))
+        return std::nullopt;
+    return fault;
 }
 
 } // namespace
@@ -199,6 +228,19 @@ void EmulatorOptions::Check()
     else
         s.clock = *clockStart;
     s.clockSpeed = RealNumber("speed", kMaxClockSpeed);
+    if (const auto phaseFault = Given("phase-fault")) {
+        const auto fault = ParsePhaseFault(*phaseFault);
+        if (!fault)
+            Refuse(QStringLiteral("--phase-fault %1 is not PHASE:delay=S or PHASE:skip with "
+                                  "PHASE %2..%3 and S %4..%5")
+                       .arg(*phaseFault)
+                       .arg(kFaultPhase.low)
+                       .arg(kFaultPhase.high)
+                       .arg(kFaultDelaySeconds.low)
+                       .arg(kFaultDelaySeconds.high));
+        else
+            s.phaseFault = *fault;
+    }
     const QString bind = m_parser.value(QStringLiteral("bind"));
     s.bind = DecimalHostAddress(bind);
     if (s.bind.isNull())

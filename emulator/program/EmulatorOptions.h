@@ -3,6 +3,7 @@
 // lib
 #include "machine/ControllerModel.h"
 #include "machine/FaultInjector.h"
+#include "machine/ProgramTimeline.h"
 #include "model/ValueRange.h"
 
 // Qt
@@ -29,6 +30,7 @@ struct EmulatorSettings {
     int baud = 0; // 0: the serial link is not paced
     QDateTime clock; // the controller clock at start
     double clockSpeed = 1;
+    PhaseFault phaseFault; // none unless asked for
 };
 
 // The command line of dk-emulator: its table of options (the help lists each one's default, as

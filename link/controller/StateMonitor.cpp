@@ -3,6 +3,7 @@
 // lib
 #include "controller/CommandLink.h"
 #include "qt/ByteView.h"
+#include "qt/ClockText.h"
 
 StateMonitor::StateMonitor(CommandLink& link, QObject* parent)
     : QObject(parent),
@@ -19,6 +20,8 @@ bool StateMonitor::Start()
         return false;
     m_running = true;
     m_unansweredPolls = 0;
+    m_clockKnown = false;
+    m_readClock = true;
     ++m_epoch;
     // A poll that runs now starts the timer when it ends.
     if (!m_inPoll)
@@ -42,6 +45,18 @@ bool StateMonitor::SendInto(const QByteArray& command)
     return true;
 }
 
+void StateMonitor::ReadClock()
+{
+    m_readClock = false;
+    if (!m_link.SendCommandRetry(kClockCommand, 1))
+        return;
+    const auto time = ParseClockText(QString::fromLatin1(m_link.answerText()).trimmed());
+    if (!time)
+        return;
+    m_clockKnown = true;
+    emit clockRead(*time);
+}
+
 void StateMonitor::PollState()
 {
     m_timer.stop();
@@ -55,9 +70,18 @@ void StateMonitor::PollState()
     m_inPoll = true;
     const quint64 epoch = m_epoch;
     m_answerMap.clear();
-    const bool stateAnswered = SendInto("get state " + QByteArray::number(m_ring));
+    if (m_readClock)
+        ReadClock();
+    const bool stateAnswered =
+        PollGoesOn(epoch) && SendInto("get state " + QByteArray::number(m_ring));
     if (PollGoesOn(epoch)) {
         const bool linesAnswered = SendInto("get lines");
+        // A clock read that failed, or one from before a stale stretch, is read again once the
+        // controller answers.
+        if (linesAnswered && !m_clockKnown)
+            m_readClock = true;
+        if (!linesAnswered)
+            m_clockKnown = false;
         if (linesAnswered)
             emit stateReceived();
         else if (PollGoesOn(epoch))

@@ -4,13 +4,17 @@
 #include "controller/StateView.h"
 
 // Qt
+#include <QDateTime>
 #include <QObject>
 #include <QTimer>
 
 class CommandLink;
 
 // The live state monitor: while it runs it asks the controller for the state of one ring and
-// of the lamp outputs, 400 ms after the previous poll ended.
+// of the lamp outputs, 400 ms after the previous poll ended. The controller's clock is read in
+// the first poll after a start, and again in the poll after the first one with the outputs that
+// follows a poll without them or a failed clock read: in between, whoever shows the clock follows
+// it locally.
 class StateMonitor : public QObject {
     Q_OBJECT
 public:
@@ -32,10 +36,15 @@ public:
     void setRing(int ring) { m_ring = ring; }
     [[nodiscard]] const AnswerMap& answerMap() const { return m_answerMap; }
 
-    // One tick of the timer: "get state RING", then "get lines".
+    // One tick of the timer: "get ds1390_time" when the clock is to be read, "get state RING",
+    // then "get lines".
     void PollState();
 
+    static constexpr const char* kClockCommand = "get ds1390_time";
+
 signals:
+    // The controller's clock as read at the start of a poll.
+    void clockRead(const QDateTime& controllerTime);
     // Both answers of a poll arrived; the answer map holds them.
     void stateReceived();
     // A poll ended without the lamp outputs: what was last shown may no longer be so.
@@ -49,6 +58,7 @@ private:
     // True when the poll that started under `epoch` may send its next command.
     bool PollGoesOn(quint64 epoch) const { return m_running && epoch == m_epoch; }
     bool SendInto(const QByteArray& command);
+    void ReadClock();
     void CountAnswer(bool answered);
 
     CommandLink& m_link;
@@ -59,6 +69,8 @@ private:
     bool m_inPoll = false;
     int m_unansweredPolls = 0;
     bool m_silent = false;
+    bool m_clockKnown = false; // read since the start and since the last poll without outputs
+    bool m_readClock = false; // in the next poll
     // Counts starts and stops, so that a poll learns of a stop (and restart) during its waits.
     quint64 m_epoch = 0;
 };

@@ -7,6 +7,8 @@
 #include "link/FakePeers.h"
 #include "machine/ControllerModel.h"
 #include "machine/FaultInjector.h"
+#include "model/Programs.h"
+#include "model/ProjectStore.h"
 #include "support/EmulatorProcess.h"
 
 // Qt
@@ -315,6 +317,9 @@ TEST(DkEmulatorProgram, RefusesEveryBadOptionWithOneMessage)
         args({"--clock", "1999-12-31T23:59:59"}),
         args({"--clock", "2100-01-01T00:00:00"}),
         args({"--bind", "127.0.1"}),
+        args({"--phase-fault", "0:skip"}),
+        args({"--phase-fault", "2:delay=0"}),
+        args({"--phase-fault", "2:hold"}),
         args({"--no-such-option"}),
     };
     for (const QStringList& bad : cases) {
@@ -325,6 +330,51 @@ TEST(DkEmulatorProgram, RefusesEveryBadOptionWithOneMessage)
         EXPECT_EQ(emulator.exitCode(), 2) << what.toStdString();
         const QByteArray message = emulator.readAllStandardError();
         EXPECT_EQ(message.count('\n'), 1) << what.toStdString() << ": " << message.toStdString();
+    }
+}
+
+TEST_F(EmulatorLinkTest, ThePhaseFaultOptionHoldsOrSkipsThePhaseInTheRun)
+{
+    // The new project with a phase inserted after phase 1, in a flash file the program runs
+    // from: phase 1 runs seconds 0..15 of the cycle from midnight, phase 2 16..31, phase 3
+    // 32..41; phase 3 has phase 1's template, so that without phase 2 it follows at once.
+    const QString flashPath = dir.filePath(QStringLiteral("flash.bin"));
+    {
+        ProjectStore store;
+        store.NewProject();
+        InsertPhase(ProgramBytes(store.current().programs, 0), 1);
+        RingImage image = store.current();
+        StampRingFrame(image, true);
+        EmulatorFlash flash;
+        QString error;
+        ASSERT_EQ(flash.Attach(flashPath, &error), EmulatorFlash::AttachResult::Attached)
+            << error.toStdString();
+        flash.WriteRing(0, image);
+    }
+    const struct {
+        const char* fault;
+        const char* clock;
+        const char* phase;
+    } cases[] = {
+        {nullptr, "2024-03-01T00:00:20", "PROG_FAZA=2"},
+        {"1:delay=10", "2024-03-01T00:00:20", "PROG_FAZA=1"},
+        {nullptr, "2024-03-01T00:00:12", "PROG_FAZA=1"},
+        {"2:skip", "2024-03-01T00:00:12", "PROG_FAZA=3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.clock) + ' ' + (c.fault ? c.fault : "no fault"));
+        QStringList options{QStringLiteral("--flash"), flashPath,
+                            QStringLiteral("--clock"), QString::fromLatin1(c.clock),
+                            QStringLiteral("--speed"), QStringLiteral("0")};
+        if (c.fault)
+            options << QStringLiteral("--phase-fault") << QString::fromLatin1(c.fault);
+        EmulatorProcess emulator(options);
+        transport->setActiveLinkUdp(true);
+        ASSERT_TRUE(
+            transport->SetUdpDestination(QStringLiteral("127.000.000.001"), emulator.port()));
+        ASSERT_TRUE(transport->SendCommandRetry("get state 1", 2));
+        EXPECT_TRUE(transport->answerText().contains(QLatin1String(c.phase)))
+            << transport->answerText().toStdString();
     }
 }
 

@@ -6,6 +6,7 @@
 // Std
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <string>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -17,6 +18,12 @@ QStringList CommandLine(std::initializer_list<const char*> words)
     for (const char* word : words)
         line << QString::fromUtf8(word);
     return line;
+}
+
+std::string PhaseFaultRefusal(const std::string& value)
+{
+    return "--phase-fault " + value
+           + " is not PHASE:delay=S or PHASE:skip with PHASE 1..32 and S 1..3600";
 }
 
 // Every setting of `actual` is the one of `expected`.
@@ -41,6 +48,7 @@ void ExpectSettings(const EmulatorSettings& actual, const EmulatorSettings& expe
     EXPECT_EQ(actual.baud, expected.baud);
     EXPECT_EQ(actual.clock, expected.clock);
     EXPECT_EQ(actual.clockSpeed, expected.clockSpeed);
+    EXPECT_EQ(actual.phaseFault, expected.phaseFault);
 }
 
 TEST(EmulatorOptions, WithoutOptionsEveryDefaultHolds)
@@ -68,25 +76,26 @@ TEST(EmulatorOptions, WithoutOptionsEveryDefaultHolds)
 TEST(EmulatorOptions, EveryOptionReachesItsSetting)
 {
     EmulatorOptions options;
-    ASSERT_EQ(options.Parse(CommandLine({"--bind",       "010.000.000.001",
-                                         "--udp-port",   "0",
-                                         "--reply-port", "65535",
-                                         "--pty",        "/tmp/ttyDK",
-                                         "--protocol",   "older",
-                                         "--rings",      "1",
-                                         "--journal",    "0",
-                                         "--flash",      "flash.bin",
-                                         "--log",        "commands.log",
-                                         "--drop",       "0.25",
-                                         "--corrupt",    "1",
-                                         "--duplicate",  "0.5",
-                                         "--delay",      "60000",
-                                         "--jitter",     "7",
-                                         "--refuse",     "2147483647",
-                                         "--seed",       "42",
-                                         "--baud",       "4000000",
-                                         "--clock",      "2099-12-31T23:59:59",
-                                         "--speed",      "100000"})),
+    ASSERT_EQ(options.Parse(CommandLine({"--bind",        "010.000.000.001",
+                                         "--udp-port",    "0",
+                                         "--reply-port",  "65535",
+                                         "--pty",         "/tmp/ttyDK",
+                                         "--protocol",    "older",
+                                         "--rings",       "1",
+                                         "--journal",     "0",
+                                         "--flash",       "flash.bin",
+                                         "--log",         "commands.log",
+                                         "--drop",        "0.25",
+                                         "--corrupt",     "1",
+                                         "--duplicate",   "0.5",
+                                         "--delay",       "60000",
+                                         "--jitter",      "7",
+                                         "--refuse",      "2147483647",
+                                         "--seed",        "42",
+                                         "--baud",        "4000000",
+                                         "--clock",       "2099-12-31T23:59:59",
+                                         "--speed",       "100000",
+                                         "--phase-fault", "32:delay=3600"})),
               EmulatorOptions::Outcome::Run)
         << options.error().toStdString();
     EmulatorSettings expected;
@@ -107,7 +116,29 @@ TEST(EmulatorOptions, EveryOptionReachesItsSetting)
     expected.baud = 4000000;
     expected.clock = QDateTime(QDate(2099, 12, 31), QTime(23, 59, 59));
     expected.clockSpeed = 100000;
+    expected.phaseFault = {.phase = 31, .delaySeconds = 3600};
     ExpectSettings(options.settings(), expected);
+}
+
+TEST(EmulatorOptions, APhaseFaultNamesItsPhaseFromOne)
+{
+    const struct {
+        const char* value;
+        PhaseFault fault;
+    } cases[] = {
+        {"1:delay=1", {.phase = 0, .delaySeconds = 1}},
+        {"2:delay=5", {.phase = 1, .delaySeconds = 5}},
+        {"3:skip", {.phase = 2, .skip = true}},
+        {"32:skip", {.phase = 31, .skip = true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        EmulatorOptions options;
+        ASSERT_EQ(options.Parse(CommandLine({"--phase-fault", c.value})),
+                  EmulatorOptions::Outcome::Run)
+            << options.error().toStdString();
+        EXPECT_EQ(options.settings().phaseFault, c.fault);
+    }
 }
 
 TEST(EmulatorOptions, EachBoundIsInsideAndOneBeyondIsRefusedWithItsRange)
@@ -152,7 +183,7 @@ TEST(EmulatorOptions, BadValuesAreRefusedWithTheFirstOnesMessage)
 {
     const struct {
         std::initializer_list<const char*> words;
-        const char* message;
+        std::string message;
     } cases[] = {
         {{"--protocol", "newest"}, "--protocol must be ring-aware or older"},
         {{"--rings", "2"}, "--rings must be 4 or 1"},
@@ -174,6 +205,17 @@ TEST(EmulatorOptions, BadValuesAreRefusedWithTheFirstOnesMessage)
          "--clock 1999-12-31T23:59:59 is not a date and time YYYY-MM-DDTHH:MM:SS of the years "
          "2000..2099"},
         {{"--bind", "127.0.1"}, "--bind 127.0.1 is not an address"},
+        {{"--phase-fault", "0:skip"}, PhaseFaultRefusal("0:skip")},
+        {{"--phase-fault", "33:skip"}, PhaseFaultRefusal("33:skip")},
+        {{"--phase-fault", "2:delay=0"}, PhaseFaultRefusal("2:delay=0")},
+        {{"--phase-fault", "2:delay=3601"}, PhaseFaultRefusal("2:delay=3601")},
+        {{"--phase-fault", "2:delay=99999999999"}, PhaseFaultRefusal("2:delay=99999999999")},
+        {{"--phase-fault", "2:delay=-1"}, PhaseFaultRefusal("2:delay=-1")},
+        {{"--phase-fault", "2:delay="}, PhaseFaultRefusal("2:delay=")},
+        {{"--phase-fault", "2"}, PhaseFaultRefusal("2")},
+        {{"--phase-fault", "2:skip:delay=3"}, PhaseFaultRefusal("2:skip:delay=3")},
+        {{"--phase-fault", "1:2:skip"}, PhaseFaultRefusal("1:2:skip")},
+        {{"--phase-fault", "2:hold"}, PhaseFaultRefusal("2:hold")},
         {{"--no-such-option"}, "Unknown option 'no-such-option'."},
         {{"--udp-port"}, "Missing value after '--udp-port'."},
         {{"extra"}, "unexpected argument extra"},
@@ -185,7 +227,7 @@ TEST(EmulatorOptions, BadValuesAreRefusedWithTheFirstOnesMessage)
         SCOPED_TRACE(c.message);
         EmulatorOptions options;
         EXPECT_EQ(options.Parse(CommandLine(c.words)), EmulatorOptions::Outcome::Refused);
-        EXPECT_EQ(options.error(), QString::fromUtf8(c.message));
+        EXPECT_EQ(options.error().toStdString(), c.message);
     }
 }
 

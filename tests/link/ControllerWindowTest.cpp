@@ -233,7 +233,9 @@ TEST_F(ControllerWindowTest, TheMonitorShowsTheChosenRingAndTheOutputs)
     };
     watch()->click();
     form()->monitor()->PollState();
-    EXPECT_EQ(controller.sent, (std::vector<std::string>{"get state 3", "get lines"}));
+    // The first poll after the start reads the controller's clock first.
+    EXPECT_EQ(controller.sent,
+              (std::vector<std::string>{"get ds1390_time", "get state 3", "get lines"}));
     EXPECT_EQ(text("PanelState"), QStringLiteral("Программа"));
     EXPECT_EQ(text("PanelProgram"), QStringLiteral("5"));
     EXPECT_EQ(text("PanelProgramPhase"), QStringLiteral("3"));
@@ -328,7 +330,7 @@ TEST_F(ControllerWindowTest, HidingDuringAPollSendsNothingMore)
     watch()->click();
     controller.onSend = [&](const std::string&) { form()->hide(); };
     form()->monitor()->PollState();
-    EXPECT_EQ(controller.sent, std::vector<std::string>{"get state 1"});
+    EXPECT_EQ(controller.sent, std::vector<std::string>{"get ds1390_time"});
     EXPECT_FALSE(form()->monitor()->timerActive());
 }
 

@@ -10,6 +10,7 @@
 #include "params/DirectionSlots.h"
 
 // Std
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -122,6 +123,47 @@ TEST(SignalHeadsTest, OutputsThatContradictEachOtherMarkTheirHead)
         EXPECT_EQ(heads[0], (HeadReading{c.type, c.lamps, c.disagrees}))
             << int(c.type) << ' ' << c.red << ' ' << c.yellow << ' ' << c.green;
     }
+}
+
+TEST(SignalHeadsTest, ALampLitFromAnOutputOfAnotherDirectionTooMarksItsHead)
+{
+    using namespace direction_type;
+    // Direction 2 is a second head of direction 1's green (groups 5 and 6), with red outputs of
+    // its own on groups 7 and 8 and yellow ones on 9 and 10.
+    const auto store = OneDirection(kTransport);
+    ProjectBlock& block = store->current().project;
+    block[project::kDirectionCount] = 2;
+    const auto first = DirectionRecord(block, 0);
+    const auto second = DirectionRecord(block, 1);
+    std::copy(first.begin(), first.end(), second.begin());
+    second[direction::kRed1 + direction::kGroup] = 7;
+    second[direction::kRed2 + direction::kGroup] = 8;
+    second[direction::kYellow1 + direction::kGroup] = 9;
+    second[direction::kYellow2 + direction::kGroup] = 10;
+    struct Case {
+        const char* red;
+        const char* green;
+        std::uint8_t lamps;
+        bool disagrees; // both heads
+    };
+    const Case cases[] = {
+        {"1100001100", "", kRedLit, false}, // the shared outputs are dark
+        {"", "0000110000", kGreenLit, true},
+    };
+    for (const Case& c : cases) {
+        const auto heads = ReadHeads(block, Lines(c.red, "", c.green));
+        ASSERT_EQ(heads.size(), 2u);
+        for (const HeadReading& head : heads)
+            EXPECT_EQ(head, (HeadReading{kTransport, c.lamps, c.disagrees})) << c.red << c.green;
+    }
+
+    // Both outputs of one lamp on one group are still the direction's own.
+    const auto single = OneDirection(kTransport);
+    auto record = DirectionRecord(single->current().project, 0);
+    record[direction::kRed2 + direction::kGroup] = 1;
+    const auto heads = ReadHeads(single->current().project, Lines("1", "", ""));
+    ASSERT_EQ(heads.size(), 1u);
+    EXPECT_EQ(heads[0], (HeadReading{kTransport, kRedLit, false}));
 }
 
 TEST(SignalHeadsTest, LampsNameTheStatesTheDiagramDraws)

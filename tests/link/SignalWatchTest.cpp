@@ -143,6 +143,44 @@ TEST_F(SignalWatchTest, HeadsGoStaleAtTheFirstPollWithoutAnAnswerUntilTheNextAns
     EXPECT_EQ(heads()->heads()[0].seconds, 0);
 }
 
+TEST_F(SignalWatchTest, TheControllersClockIsReadAtTheStartFollowedAndReadAgainAfterALostLink)
+{
+    // A controller's clock of real time, and the steady clock of the PC beside it.
+    controller.model.clock().SetSpeed(1);
+    form()->signalWatch()->setSteadyClock([this] { return ticks; });
+    const auto shown = [this] { return find<QLabel>(form(), "LabelControllerClock")->text(); };
+    const auto controllerClock = [this] {
+        return controller.model.clock().Now().toString(
+            QStringLiteral("'Часы ДК: 'dd.MM.yyyy HH:mm:ss"));
+    };
+    const auto secondPoll = [this] {
+        ticks += 1000;
+        form()->monitor()->PollState();
+    };
+    for (int second = 0; second < 3; ++second) {
+        secondPoll();
+        EXPECT_EQ(shown(), controllerClock()) << second;
+    }
+    EXPECT_EQ(controller.count("get ds1390_time"), 1);
+
+    // Set on behind the monitor's back: the clock shown goes on from what was read.
+    controller.model.clock().Set(QDateTime(QDate(2024, 3, 1), QTime(1, 0, 3)));
+    secondPoll();
+    EXPECT_EQ(shown(), QStringLiteral("Часы ДК: 01.03.2024 00:00:04"));
+
+    bool lost = true;
+    controller.drop = [&](const std::string&) { return lost; };
+    secondPoll();
+    EXPECT_TRUE(heads()->stale());
+    lost = false;
+    secondPoll(); // the answer that ends the stale stretch
+    EXPECT_EQ(shown(), QStringLiteral("Часы ДК: 01.03.2024 00:00:06"));
+    secondPoll();
+    EXPECT_EQ(controller.count("get ds1390_time"), 2);
+    EXPECT_EQ(shown(), controllerClock());
+    EXPECT_EQ(shown(), QStringLiteral("Часы ДК: 01.03.2024 01:00:07"));
+}
+
 TEST_F(SignalWatchTest, TheSavedRecordHoldsTheEmulatorsStatesAndTheStripBesideIt)
 {
     std::string expected = "time,ring,direction,state\n";
@@ -207,6 +245,10 @@ TEST_F(SignalWatchTest, ASoundRunMatchesTheProject)
     for (int second = 1; second <= 70; ++second)
         Poll();
     EXPECT_EQ(form()->signalWatch()->timingCheck().stepsTimed, 3);
+    // Each of the three phases seen whole: the flashing green and the yellow of the direction
+    // that loses its green, the red with yellow of the one that gains it.
+    EXPECT_EQ(form()->signalWatch()->timingCheck().transitionStepsTimed, 9);
+    EXPECT_TRUE(form()->signalWatch()->timingCheck().deviations.empty());
     EXPECT_EQ(summary(), QStringLiteral("соответствует проекту"));
     EXPECT_TRUE(form()->signalWatch()->recordView()->marks().empty());
 }
@@ -219,8 +261,11 @@ TEST_F(SignalWatchTest, APlantedDelayIsTheOneDeviationMarked)
     for (int second = 1; second <= 60; ++second)
         Poll();
     const auto& check = form()->signalWatch()->timingCheck();
+    // The transitions of both phases seen whole ran as planned: only the longer phase deviates.
+    EXPECT_EQ(check.transitionStepsTimed, 6);
     ASSERT_EQ(check.deviations.size(), 1u);
     EXPECT_EQ(check.deviations[0].kind, heads::Deviation::Kind::Longer);
+    EXPECT_EQ(check.deviations[0].direction, 0);
     EXPECT_EQ(check.deviations[0].phase, 2);
     EXPECT_EQ(check.deviations[0].seenSeconds, 21);
     EXPECT_EQ(check.deviations[0].plannedSeconds, 16);

@@ -41,7 +41,9 @@ TEST_F(StateMonitorTest, APollAsksForTheRingAndTheOutputsIntoOneMap)
             answer = "RED_CHANNEL=0110 GREEN_CHANNEL=1";
     };
     monitor.PollState();
-    EXPECT_EQ(controller.sent, (std::vector<std::string>{"get state 3", "get lines"}));
+    // The first poll after the start reads the controller's clock first.
+    EXPECT_EQ(controller.sent,
+              (std::vector<std::string>{"get ds1390_time", "get state 3", "get lines"}));
     EXPECT_EQ(received.count(), 1);
     EXPECT_EQ(monitor.answerMap().value("PROGRAM"), "5");
     EXPECT_EQ(monitor.answerMap().value("RED_CHANNEL"), "0110");
@@ -63,7 +65,7 @@ TEST_F(StateMonitorTest, AStopDuringAPollEndsItWithoutRearming)
             monitor.Stop();
     };
     monitor.PollState();
-    EXPECT_EQ(controller.sent, std::vector<std::string>{"get state 1"});
+    EXPECT_EQ(controller.sent, (std::vector<std::string>{"get ds1390_time", "get state 1"}));
     EXPECT_FALSE(monitor.timerActive());
     EXPECT_EQ(received.count(), 0);
 }
@@ -79,7 +81,7 @@ TEST_F(StateMonitorTest, AStopAndRestartDuringAPollKeepsOneTimer)
         }
     };
     monitor.PollState();
-    EXPECT_EQ(controller.sent, std::vector<std::string>{"get state 1"});
+    EXPECT_EQ(controller.sent, (std::vector<std::string>{"get ds1390_time", "get state 1"}));
     EXPECT_TRUE(monitor.timerActive());
 }
 
@@ -123,4 +125,63 @@ TEST_F(StateMonitorTest, ThreeUnansweredPollsInARowMakeTheControllerSilentUntilI
     monitor.PollState();
     EXPECT_EQ(answered.count(), 1);
     EXPECT_EQ(silent.count(), 1);
+}
+
+TEST_F(StateMonitorTest, TheClockIsReadAtTheStartAndAgainOnceTheControllerAnswersAfterAGap)
+{
+    QSignalSpy clockRead(&monitor, &StateMonitor::clockRead);
+    controller.model.clock().SetSpeed(0);
+    controller.model.clock().Set(QDateTime(QDate(2024, 3, 1), QTime(8, 0, 20)));
+    bool lost = false;
+    bool clockLost = false;
+    controller.drop = [&](const std::string& command) {
+        return lost || (clockLost && command == StateMonitor::kClockCommand);
+    };
+    const std::vector<std::string> poll{"get state 1", "get lines"};
+    std::vector<std::string> withClock{StateMonitor::kClockCommand};
+    withClock.insert(withClock.end(), poll.begin(), poll.end());
+    const struct {
+        const char* what;
+        bool restart; // before the poll
+        bool lost;
+        bool clockLost;
+        std::vector<std::string> sent;
+        int reads; // so far
+    } polls[] = {
+        {"the first poll", false, false, false, withClock, 1},
+        {"a later poll", false, false, false, poll, 1},
+        {"no answer", false, true, false, poll, 1},
+        {"still none", false, true, false, poll, 1},
+        {"the answer that ends the gap", false, false, false, poll, 1},
+        {"the poll after it", false, false, false, withClock, 2},
+        {"and on", false, false, false, poll, 2},
+        {"the clock's answer lost", true, false, true, withClock, 2},
+        {"the clock read again", false, false, false, withClock, 3},
+        {"and on again", false, false, false, poll, 3},
+    };
+    ASSERT_TRUE(monitor.Start());
+    for (const auto& p : polls) {
+        SCOPED_TRACE(p.what);
+        if (p.restart) {
+            monitor.Stop();
+            ASSERT_TRUE(monitor.Start());
+        }
+        lost = p.lost;
+        clockLost = p.clockLost;
+        controller.sent.clear();
+        monitor.PollState();
+        EXPECT_EQ(controller.sent, p.sent);
+        EXPECT_EQ(clockRead.count(), p.reads);
+    }
+    EXPECT_EQ(clockRead.first().first().toDateTime(),
+              QDateTime(QDate(2024, 3, 1), QTime(8, 0, 20)));
+}
+
+TEST_F(StateMonitorTest, AStopDuringTheClockReadSendsNothingMore)
+{
+    ASSERT_TRUE(monitor.Start());
+    controller.onSend = [&](const std::string&) { monitor.Stop(); };
+    monitor.PollState();
+    EXPECT_EQ(controller.sent, std::vector<std::string>{StateMonitor::kClockCommand});
+    EXPECT_EQ(received.count(), 0);
 }

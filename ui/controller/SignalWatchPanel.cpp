@@ -13,6 +13,7 @@
 // Qt
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,10 +23,12 @@
 
 // Std
 #include <charconv>
+#include <memory>
 
 namespace {
 
 const QString kStaleText = QStringLiteral("устарело");
+const QString kClockFormat = QStringLiteral("dd.MM.yyyy HH:mm:ss");
 
 int WholeValue(const AnswerMap& answer, const char* key)
 {
@@ -58,6 +61,13 @@ SignalWatchPanel::SignalWatchPanel(const ProjectStore& store, Dialogs& dialogs, 
     m_phaseTime = Named(new QLabel, "LabelPhaseTime");
     m_phaseTime->setMinimumWidth(120);
     m_phaseTime->setWordWrap(true);
+    m_controllerClockText = Named(new QLabel, "LabelControllerClock");
+    m_controllerClockText->setToolTip(
+        QStringLiteral("Часы ДК: прочитаны при запуске слежения и после потери связи, между "
+                       "чтениями идут по часам ПК"));
+    auto steady = std::make_shared<QElapsedTimer>();
+    steady->start();
+    m_steadyClock = [steady] { return steady->elapsed(); };
 
     m_recordView = Named(new SignalRecordView(m_recorder), "SignalRecord");
     auto* recordScroll = new QScrollArea;
@@ -68,7 +78,10 @@ SignalWatchPanel::SignalWatchPanel(const ProjectStore& store, Dialogs& dialogs, 
 
     auto* headsRow = new QHBoxLayout;
     headsRow->addWidget(scroll, 1);
-    headsRow->addWidget(m_phaseTime);
+    auto* timeColumn = new QVBoxLayout;
+    timeColumn->addWidget(m_phaseTime);
+    timeColumn->addWidget(m_controllerClockText);
+    headsRow->addLayout(timeColumn);
     m_timingSummary = Named(new QLabel, "LabelTimingCheck");
     auto* recordRow = new QHBoxLayout;
     recordRow->addWidget(m_timingSummary, 1);
@@ -129,7 +142,27 @@ void SignalWatchPanel::ShowPoll(int ring, const AnswerMap& answer)
                                           .arg(WholeValue(answer, "PROG_FAZA"))
                                           .arg(SecondsBetween(*phaseSince, now))
                                     : QString());
+    ShowFollowedClock();
     CompareWithProgram(ring, now);
+}
+
+void SignalWatchPanel::ShowControllerClock(const QDateTime& controllerTime)
+{
+    // Followed as a plain date and time: the controller knows no zone and no daylight saving.
+    m_controllerClock = QDateTime(controllerTime.date(), controllerTime.time(), Qt::UTC);
+    m_controllerClockReadAt = m_steadyClock();
+    ShowFollowedClock();
+}
+
+void SignalWatchPanel::ShowFollowedClock()
+{
+    if (!m_controllerClock) {
+        m_controllerClockText->clear();
+        return;
+    }
+    const QDateTime followed =
+        m_controllerClock->addMSecs(m_steadyClock() - m_controllerClockReadAt);
+    m_controllerClockText->setText(QStringLiteral("Часы ДК: ") + followed.toString(kClockFormat));
 }
 
 void SignalWatchPanel::CompareWithProgram(int ring, std::int64_t now)

@@ -10,7 +10,9 @@
 #include <QWidget>
 
 // Std
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 class Dialogs;
 class ProjectStore;
@@ -19,10 +21,11 @@ class SignalHeadsView;
 class SignalRecordView;
 
 // What the street sees of the polled ring, beside the outputs list: its directions as signal
-// heads, how long the phase has run, and "устарело" from the first poll without an answer until
-// the next answer. Every answered poll goes into the signal recorder, drawn as a strip chart
-// under the heads and saved as CSV and PNG on "Сохранить запись…", and compared with the
-// programs of the project: the steps that deviate are marked on the strip and summed up below it.
+// heads, how long the phase has run, the controller's clock, and "устарело" from the first poll
+// without an answer until the next answer. Every answered poll goes into the signal recorder, drawn
+// as a strip chart under the heads and saved as CSV and PNG on "Сохранить запись…", and compared
+// with the programs of the project: the steps that deviate are marked on the strip and summed up
+// below it.
 class SignalWatchPanel : public QWidget {
     Q_OBJECT
 public:
@@ -30,6 +33,12 @@ public:
 
     // The time the polls are recorded at: the PC's clock unless a test hands in the controller's.
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+    // Milliseconds of a steady clock, by which the controller's clock is followed between its
+    // readings: the PC's unless a test hands in its own.
+    void setSteadyClock(std::function<std::int64_t()> clock) { m_steadyClock = std::move(clock); }
+
+    // The controller's clock as just read; from here on it is shown followed by the steady clock.
+    void ShowControllerClock(const QDateTime& controllerTime);
 
     // A poll of `ring` (1..4) answered with these "get state" and "get lines" fields.
     void ShowPoll(int ring, const AnswerMap& answer);
@@ -47,6 +56,7 @@ public:
 
 private:
     [[nodiscard]] std::int64_t NowMs() const;
+    void ShowFollowedClock();
     void CompareWithProgram(int ring, std::int64_t now);
 
     [[nodiscard]] QStringList DirectionLabels(int ring, int directions) const;
@@ -54,11 +64,16 @@ private:
     const ProjectStore& m_store;
     Dialogs& m_dialogs;
     std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
+    std::function<std::int64_t()> m_steadyClock;
+    // The controller's clock as last read, as a plain date and time, and the steady clock then.
+    std::optional<QDateTime> m_controllerClock;
+    std::int64_t m_controllerClockReadAt = 0;
     heads::SignalRecorder m_recorder;
     heads::TimingCheck m_timingCheck;
     int m_checkedRing = 0; // the ring m_timingCheck is of
     SignalHeadsView* m_heads = nullptr;
     QLabel* m_phaseTime = nullptr;
+    QLabel* m_controllerClockText = nullptr;
     SignalRecordView* m_recordView = nullptr;
     QLabel* m_timingSummary = nullptr;
 };

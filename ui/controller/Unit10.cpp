@@ -134,6 +134,8 @@ void TForm10::setCommandLink(CommandLink& link)
     });
     connect(m_monitor.get(), &StateMonitor::pollUnanswered, m_signalWatch,
             &SignalWatchPanel::ShowUnanswered);
+    connect(m_monitor.get(), &StateMonitor::clockRead, m_signalWatch,
+            &SignalWatchPanel::ShowControllerClock);
     connect(m_monitor.get(), &StateMonitor::controllerSilent, this, [this] {
         SetStatusLine(kNoAnswerText);
         ShowStateStale(true);

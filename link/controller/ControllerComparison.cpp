@@ -38,9 +38,8 @@ private:
 };
 
 ControllerComparison::ControllerComparison(CommandLink& link, TransferFeedback& feedback)
-    : m_readBack(std::make_unique<ProjectStore>()),
-      m_feedback(std::make_unique<Feedback>(feedback)),
-      m_transfer(std::make_unique<ProjectTransfer>(link, *m_readBack, *m_feedback))
+    : m_link(link),
+      m_feedback(std::make_unique<Feedback>(feedback))
 {
 }
 
@@ -48,6 +47,11 @@ ControllerComparison::~ControllerComparison() = default;
 
 std::optional<std::vector<Difference>> ControllerComparison::Compare(const ProjectStore& project)
 {
+    // Made at the first read-back: a comparison that the seals settle never needs the storage.
+    if (!m_transfer) {
+        m_readBack = std::make_unique<ProjectStore>();
+        m_transfer = std::make_unique<ProjectTransfer>(m_link, *m_readBack, *m_feedback);
+    }
     const auto ringsRead = m_transfer->DownloadProject();
     if (!ringsRead || *ringsRead == 0)
         return std::nullopt;
@@ -64,7 +68,8 @@ std::optional<std::vector<Difference>> ControllerComparison::Compare(const Proje
 ControllerComparison::SealVerdict
 ControllerComparison::CompareSeals(const std::vector<transfer::RingSeals>& sent)
 {
-    const auto read = m_transfer->ReadSeals(static_cast<int>(sent.size()) + 1);
+    ProjectTransfer sealReader(m_link, *m_feedback);
+    const auto read = sealReader.ReadSeals(static_cast<int>(sent.size()) + 1);
     if (!read.answered)
         return SealVerdict::NoAnswer;
     return transfer::SealsShowSentRings(sent, read.rings, read.ringsHeld) ? SealVerdict::Same

@@ -36,14 +36,15 @@ public:
     // words intact passes.
     SealVerdict CompareSeals(const std::vector<transfer::RingSeals>& sent);
 
-    [[nodiscard]] bool running() const { return m_transfer->downloadRunning(); }
-    [[nodiscard]] bool ending() const { return m_transfer->ending(); }
+    [[nodiscard]] bool running() const { return m_transfer && m_transfer->downloadRunning(); }
+    [[nodiscard]] bool ending() const { return m_transfer && m_transfer->ending(); }
 
 private:
     // The read-back's own feedback, without its "Выгружено колец" box: the comparison answers.
     class Feedback;
 
-    std::unique_ptr<ProjectStore> m_readBack;
+    CommandLink& m_link;
     std::unique_ptr<Feedback> m_feedback;
+    std::unique_ptr<ProjectStore> m_readBack;
     std::unique_ptr<ProjectTransfer> m_transfer;
 };

@@ -32,7 +32,14 @@ QString Numbered(const char* text, int number)
 
 ProjectTransfer::ProjectTransfer(CommandLink& link, ProjectStore& store, TransferFeedback& feedback)
     : m_link(link),
-      m_store(store),
+      m_store(&store),
+      m_feedback(feedback)
+{
+}
+
+ProjectTransfer::ProjectTransfer(CommandLink& link, TransferFeedback& feedback)
+    : m_link(link),
+      m_store(nullptr),
       m_feedback(feedback)
 {
 }
@@ -220,10 +227,11 @@ void ProjectTransfer::ReadRing(int ring)
 
 ProjectTransfer::UploadResult ProjectTransfer::UploadProject()
 {
+    Q_ASSERT(m_store);
     m_feedback.SetProgress(0);
     // Every press, a cancel too, blanks the spare records in the live project as loads always
     // have; the bytes sent get their blank records from their own staged copy.
-    RecordEdit([this] { m_store.BlankSpareDirections(); });
+    RecordEdit([this] { m_store->BlankSpareDirections(); });
     if (m_uploadRunning) {
         SetUploadRunning(false);
         m_feedback.AddStatusLine(QStringLiteral("Операция прервана!"));
@@ -242,7 +250,7 @@ bool ProjectTransfer::SafetyVerified()
 {
     // Enough lines to see what is wrong; a project with more findings is checked in the window.
     constexpr std::size_t kListedFindings = 20;
-    const auto findings = VerifyProject(m_store);
+    const auto findings = VerifyProject(*m_store);
     if (findings.empty())
         return true;
     const QString list = QString::fromStdString(FindingListText(findings, kListedFindings));
@@ -261,7 +269,7 @@ bool ProjectTransfer::SafetyVerified()
 
 ProjectTransfer::UploadResult ProjectTransfer::RunUpload()
 {
-    if (const auto refusal = LoadRefusalText(m_store)) {
+    if (const auto refusal = LoadRefusalText(*m_store)) {
         m_feedback.Notify(TransferNotice::Refused, QStringLiteral("Отменено!"),
                           QString::fromStdString(*refusal));
         return UploadResult::Refused;
@@ -288,11 +296,11 @@ ProjectTransfer::UploadResult ProjectTransfer::RunUpload()
             return UploadResult::Failed;
         ringsToProcess = 1;
     }
-    RecordEdit([this] { m_store.StoreCurrentRing(); });
-    m_sent = ProjectBytesAsSaved(m_store, true);
+    RecordEdit([this] { m_store->StoreCurrentRing(); });
+    m_sent = ProjectBytesAsSaved(*m_store, true);
     m_feedback.SetStatusText(QStringLiteral("Загрузка..."));
 
-    const int ringCount = m_store.ringCount();
+    const int ringCount = m_store->ringCount();
     const int ringsLoaded = std::min(ringCount, ringsToProcess);
     m_progress.Reset(layout::flash::kRingPackets * ringCount
                      + 2 * std::max(ringsToProcess - ringCount, 0)
@@ -355,6 +363,7 @@ bool ProjectTransfer::VerifyLoadedRings(int rings)
 
 std::optional<int> ProjectTransfer::DownloadProject()
 {
+    Q_ASSERT(m_store);
     m_feedback.SetProgress(0);
     if (m_downloadRunning) {
         SetDownloadRunning(false);
@@ -402,7 +411,7 @@ int ProjectTransfer::RunDownload()
                 break;
             }
             m_feedback.AddStatusLine(QStringLiteral("Кольцо выгружено!!"));
-            m_store.slot(ringsRead) = m_received;
+            m_store->slot(ringsRead) = m_received;
             ++ringsRead;
         }
         m_feedback.AddStatusLine(kReadHyphens);
@@ -414,13 +423,13 @@ int ProjectTransfer::RunDownload()
     }
     m_feedback.AddStatusLine(kReadHyphens);
     m_feedback.AddStatusLine(Numbered("Итого - выгружено ", ringsRead));
-    m_store.setRingCount(ringsRead);
+    m_store->setRingCount(ringsRead);
     m_feedback.SetProgress(100);
     m_feedback.Notify(TransferNotice::Done, QStringLiteral("Готово!"),
                       Numbered("Выгружено колец: ", ringsRead));
-    m_store.SelectRing(0, false);
+    m_store->SelectRing(0, false);
     // What was read lives only in memory until it is saved to a file.
-    m_store.setModified(true);
+    m_store->setModified(true);
     return ringsRead;
 }
 

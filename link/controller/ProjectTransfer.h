@@ -114,11 +114,14 @@ public:
         std::function<void(const QString& name, const std::function<void()>& edit)>;
 
     ProjectTransfer(CommandLink& link, ProjectStore& store, TransferFeedback& feedback);
+    // An engine without a project, for ReadSeals alone: a quick compare of many controllers
+    // would otherwise fill a whole project's storage for each of them and never use it.
+    ProjectTransfer(CommandLink& link, TransferFeedback& feedback);
 
     // Without a recorder the live project is changed directly (a project opened for one load).
     void setEditRecorder(EditRecorder record) { m_recordEdit = std::move(record); }
 
-    // The button "Загрузить проект в ДК".
+    // The button "Загрузить проект в ДК". This and DownloadProject need an engine with a project.
     UploadResult UploadProject();
     // The button "Выгрузить проект из ДК": the number of rings read into the store, or nothing
     // when the press cancelled a running read-back or came while one was ending.
@@ -185,7 +188,7 @@ private:
     Seals RunSealRead(int mostRings);
 
     CommandLink& m_link;
-    ProjectStore& m_store;
+    ProjectStore* m_store; // none in an engine that reads the seals alone
     TransferFeedback& m_feedback;
     EditRecorder m_recordEdit;
     transfer::FlashProtocol m_protocol = transfer::FlashProtocol::Unknown;

@@ -186,6 +186,7 @@ TEST_F(JournalReaderTest, AnAttemptWithoutAnswerIsCountedAsARecordMaybeSkipped)
         {"the command lost: the next attempt reads the same record", false, 10},
     };
     MakeJournal(10);
+    const auto fixtureInstead = link.instead;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         int requests = 0;
@@ -206,8 +207,10 @@ TEST_F(JournalReaderTest, AnAttemptWithoutAnswerIsCountedAsARecordMaybeSkipped)
                   u"Журнал прочитан! Всего записей прочитано: %1. Возможно, "
                   u"пропущено записей: 1 (ответы ДК терялись)"_s.arg(c.recordsRead));
     }
-    // The next reading starts its count afresh.
+    // The next reading starts its count afresh. Both hooks of the cases go, since they refer to
+    // the loop's locals.
     link.drop = nullptr;
+    link.instead = fixtureInstead;
     ReadByTicks();
     EXPECT_EQ(reader.recordsMaybeMissing(), 0);
     EXPECT_EQ(frame.status(), u"Журнал прочитан! Всего записей прочитано: 10"_s);

@@ -18,8 +18,10 @@ namespace {
 // What the program runs after each phase, and for how long, by 0-based phase.
 struct PlannedStep {
     int next = 0;
-    int seconds = 0;
     Transition transition;
+
+    // The phase's basic time and the transition that ends it.
+    [[nodiscard]] int seconds() const { return transition.basicDuration + transition.duration; }
 };
 
 // A flashing green starts lit for a second: its first dark second comes that much after it began.
@@ -86,22 +88,29 @@ SeenStart(const SeenPhase& seen, std::size_t from, std::size_t direction, std::u
     return std::nullopt;
 }
 
+// Adds `timed` as a Longer or Shorter deviation when it ran more than the tolerance off what was
+// planned; `timed` names the place, when it ended and the planned seconds.
+void AddIfOff(Deviation timed, std::int64_t seenMs, TimingCheck& check)
+{
+    const std::int64_t plannedMs = std::int64_t(timed.plannedSeconds) * 1000;
+    if (std::abs(seenMs - plannedMs) <= kToleranceMs)
+        return;
+    timed.kind = seenMs > plannedMs ? Deviation::Kind::Longer : Deviation::Kind::Shorter;
+    timed.seenSeconds = static_cast<int>((seenMs + 500) / 1000);
+    check.deviations.push_back(timed);
+}
+
 void CompareRun(const SeenPhase& seen, int direction, std::uint8_t state, std::int64_t seenMs,
                 int plannedSeconds, std::int64_t endMs, TimingCheck& check)
 {
     ++check.transitionStepsTimed;
-    const std::int64_t plannedMs = std::int64_t(plannedSeconds) * 1000;
-    if (std::abs(seenMs - plannedMs) <= kToleranceMs)
-        return;
-    check.deviations.push_back(
-        {.kind = seenMs > plannedMs ? Deviation::Kind::Longer : Deviation::Kind::Shorter,
-         .ms = endMs,
-         .program = seen.program,
-         .phase = seen.phase,
-         .direction = direction + 1,
-         .state = state,
-         .seenSeconds = static_cast<int>((seenMs + 500) / 1000),
-         .plannedSeconds = plannedSeconds});
+    AddIfOff({.ms = endMs,
+              .program = seen.program,
+              .phase = seen.phase,
+              .direction = direction + 1,
+              .state = state,
+              .plannedSeconds = plannedSeconds},
+             seenMs, check);
 }
 
 // Each direction's transition steps against the polls of the phase: a step's stretch runs from
@@ -153,9 +162,7 @@ public:
         if (added) {
             ForEachTransition(m_block, ProgramBytes(m_programs, program - 1),
                               [&list](int, int next, const Transition& transition) {
-                                  list.push_back({next,
-                                                  transition.basicDuration + transition.duration,
-                                                  transition});
+                                  list.push_back({next, transition});
                               });
         }
         return phase >= 1 && phase <= static_cast<int>(list.size())
@@ -210,17 +217,11 @@ TimingCheck CheckTiming(const std::deque<RecordedPoll>& polls, int ring, const P
                                             .plannedNext = step->next + 1});
             } else if (step && phaseStartSeen && timed) {
                 ++check.stepsTimed;
-                const std::int64_t seenMs = poll.ms - phaseStart;
-                const std::int64_t plannedMs = std::int64_t(step->seconds) * 1000;
-                if (std::abs(seenMs - plannedMs) > kToleranceMs)
-                    check.deviations.push_back(
-                        {.kind = seenMs > plannedMs ? Deviation::Kind::Longer
-                                                    : Deviation::Kind::Shorter,
-                         .ms = poll.ms,
-                         .program = poll.program,
-                         .phase = previous->phase,
-                         .seenSeconds = static_cast<int>((seenMs + 500) / 1000),
-                         .plannedSeconds = step->seconds});
+                AddIfOff({.ms = poll.ms,
+                          .program = poll.program,
+                          .phase = previous->phase,
+                          .plannedSeconds = step->seconds()},
+                         poll.ms - phaseStart, check);
                 CompareTransition(
                     {polls, phaseFirstPoll, index, poll.ms, poll.program, previous->phase},
                     step->transition, check);

@@ -78,10 +78,10 @@ void StateMonitor::PollState()
         const bool linesAnswered = SendInto("get lines");
         // A clock read that failed, or one from before a stale stretch, is read again once the
         // controller answers.
-        if (linesAnswered && !m_clockKnown)
-            m_readClock = true;
         if (!linesAnswered)
             m_clockKnown = false;
+        else if (!m_clockKnown)
+            m_readClock = true;
         if (linesAnswered)
             emit stateReceived();
         else if (PollGoesOn(epoch))

@@ -22,6 +22,18 @@ RingSeals SealsOf(layout::ConstBytes project, layout::ConstBytes programs)
 
 } // namespace
 
+std::array<SealPacket, 3> SealPackets(int ring)
+{
+    using namespace layout;
+    const auto more = static_cast<std::size_t>(ring);
+    return {{
+        {Block::Project, {project::kBlockLength, 2 + more}},
+        {Block::Project,
+         {project::kLayoutMarker - more, project::kCrc + 4 - project::kLayoutMarker + more}},
+        {Block::Programs, {programs::kBlockLength - more, 8 + more}},
+    }};
+}
+
 RingSeals SealsOf(const RingImage& ring)
 {
     return SealsOf(ring.project, ring.programs);

@@ -31,14 +31,12 @@ struct SealPacket {
     Packet packet;
 };
 
-// The reads that fetch every seal word of a ring: the project length; the marker through the
-// project CRC in one packet; the programs length and CRC.
-inline constexpr std::array<SealPacket, 3> kSealPackets{{
-    {Block::Project, {layout::project::kBlockLength, 2}},
-    {Block::Project,
-     {layout::project::kLayoutMarker, layout::project::kCrc + 4 - layout::project::kLayoutMarker}},
-    {Block::Programs, {layout::programs::kBlockLength, 8}},
-}};
+// The reads that fetch every seal word of ring `ring` (0-based): the project length; the marker
+// through the project CRC in one packet; the programs length and CRC. Each ring's reads take
+// `ring` bytes more than the first ring's (after the length, before the marker, before the
+// programs length), so that no two seal reads of a controller expect answers of one length, and
+// the reads of all its rings can be on their way at once.
+[[nodiscard]] std::array<SealPacket, 3> SealPackets(int ring);
 
 [[nodiscard]] RingSeals SealsOf(const RingImage& ring);
 // The seals of ring `ring` (0-based) of bytes as a load sends them (each ring in the

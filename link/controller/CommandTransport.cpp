@@ -156,10 +156,7 @@ bool CommandTransport::SendCommand(const QByteArray& text)
     }
     Exchange exchange;
     exchange.command = text;
-    exchange.waitMs = kStepMs
-                      * (m_waitOverride ? m_waitOverride
-                         : m_udpActive  ? kUdpSteps
-                                        : kSerialSteps);
+    exchange.waitMs = AttemptWaitMs();
     // A command started inside another's wait comes after it: that one's answer is owed first.
     Exchange* const outer = std::exchange(m_current, &exchange);
     if (outer && outer->sent && !outer->answered && !std::exchange(outer->owed, true))
@@ -182,6 +179,66 @@ bool CommandTransport::SendCommand(const QByteArray& text)
     m_answer = exchange.complete || m_udpActive ? exchange.answer : exchange.collected;
     m_answerComplete = exchange.complete;
     return exchange.complete;
+}
+
+std::vector<std::optional<QByteArray>>
+CommandTransport::SendTogether(const std::vector<QByteArray>& commands)
+{
+    if (!m_udpActive || !m_udpBound || m_current)
+        return CommandLink::SendTogether(commands);
+    std::vector<std::optional<QByteArray>> answers(commands.size());
+    m_sendError.clear();
+    if (commands.empty() || !CanSend())
+        return answers;
+    // Whatever earlier commands are still owed comes, or counts as lost, before the first goes
+    // out: an exchange without a command claims none of it.
+    Exchange settling;
+    settling.waitMs = AttemptWaitMs();
+    m_current = &settling;
+    SettleEarlierAnswers(settling);
+    std::vector<Exchange> exchanges(commands.size());
+    std::size_t sent = 0;
+    for (; sent < commands.size(); ++sent) {
+        Exchange& exchange = exchanges[sent];
+        exchange.command = commands[sent];
+        exchange.waitMs = settling.waitMs;
+        if (m_receiveSocket.writeDatagram(exchange.command, m_udpHost, m_udpPort)
+            != exchange.command.size()) {
+            m_sendError = m_receiveSocket.errorString();
+            break;
+        }
+        exchange.sent = true;
+        exchange.sentAt.start();
+    }
+    m_current = nullptr;
+    if (sent == 0)
+        return answers;
+    // Every command but the last is owed its answer in order; the last one's ends the wait.
+    for (std::size_t i = 0; i + 1 < sent; ++i) {
+        exchanges[i].owed = true;
+        m_owed.push_back(
+            {exchanges[i].command, &exchanges[i], exchanges[i].sentAt, exchanges[i].waitMs});
+    }
+    Exchange& last = exchanges[sent - 1];
+    m_current = &last;
+    WaitForAnswer(last);
+    m_current = nullptr;
+    // Answers still to come belong to no command that waits any longer.
+    for (auto& owed : m_owed)
+        owed.exchange = nullptr;
+    if (!last.answered && !last.owed)
+        m_owed.push_back({last.command, nullptr, last.sentAt, last.waitMs});
+    for (std::size_t i = 0; i < sent; ++i)
+        if (exchanges[i].complete)
+            answers[i] = exchanges[i].answer;
+    m_answer = last.answer;
+    m_answerComplete = last.complete;
+    return answers;
+}
+
+int CommandTransport::AttemptWaitMs() const
+{
+    return kStepMs * (m_waitOverride ? m_waitOverride : m_udpActive ? kUdpSteps : kSerialSteps);
 }
 
 bool CommandTransport::CanSend()

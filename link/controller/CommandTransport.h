@@ -19,8 +19,9 @@
 #include <vector>
 
 // The command transport: the link settings, the serial port and the UDP endpoints, one command
-// and its answer at a time. Lives on the user-interface thread; its waits keep that thread's
-// events flowing, so user actions (cancel buttons) run while a command is outstanding.
+// and its answer at a time (over UDP also several, sent together). Lives on the user-interface
+// thread; its waits keep that thread's events flowing, so user actions (cancel buttons) run while a
+// command is outstanding.
 //
 // Which command an answer belongs to. The controller answers every command once, in the order
 // the commands came, with one datagram or one line, and the answer does not name its command.
@@ -93,6 +94,12 @@ public:
     [[nodiscard]] bool isSerialOpen() const { return m_serial.isOpen(); }
     bool SendCommand(const QByteArray& text);
     bool SendCommandRetry(const QByteArray& text, int attempts) override;
+    // Over UDP the commands go out one after another and their answers are awaited together: the
+    // answers come in the commands' order, each to the oldest command still owed one, and the
+    // wait ends with the last command's answer or its attempt's wait. A serial link, a command
+    // started inside another's wait, or no bound receive port sends them one at a time.
+    std::vector<std::optional<QByteArray>>
+    SendTogether(const std::vector<QByteArray>& commands) override;
     // Sends a line without waiting (the console): its answer arrives through received().
     void SendWithoutWaiting(const QByteArray& text);
     [[nodiscard]] QByteArray answerText() const override { return m_answer; }
@@ -145,6 +152,7 @@ private:
     };
 
     bool CanSend();
+    [[nodiscard]] int AttemptWaitMs() const;
     void SendSerialCommand(Exchange& exchange);
     void SendUdpCommand(Exchange& exchange);
     // Takes what has arrived, then waits while an answer to another command is still owed.

@@ -23,6 +23,11 @@ public:
     {
         return m_transport.SendCommandRetry(text, attempts);
     }
+    std::vector<std::optional<QByteArray>>
+    SendTogether(const std::vector<QByteArray>& commands) override
+    {
+        return m_transport.SendTogether(commands);
+    }
     [[nodiscard]] QByteArray answerText() const override { return m_transport.answerText(); }
     [[nodiscard]] bool commandWaiting() const override { return m_transport.commandWaiting(); }
 

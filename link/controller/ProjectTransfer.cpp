@@ -463,13 +463,30 @@ ProjectTransfer::Seals ProjectTransfer::RunSealRead(int mostRings)
     seals.ringsHeld = m_link.SendCommandRetry(transfer::kGetVersion, transfer::kProbeAttempts)
                           ? layout::kMaxRings
                           : 1;
+    const int rings = std::min(mostRings, seals.ringsHeld);
+    // Every seal read goes out at once; no two expect answers of one length, so an answer that
+    // fits its read is that read's. A read whose answer did not come, or did not fit, is sent
+    // alone with its own attempts.
+    std::vector<QByteArray> commands;
+    for (int j = 0; j < rings; ++j)
+        for (const auto& read : transfer::SealPackets(j))
+            commands.push_back(QByteArray::fromStdString(
+                transfer::ReadCommand(m_protocol, read.block, j, read.packet)));
+    const auto answers = m_link.SendTogether(commands);
     // Each ring's seal words are all read afresh before they count, so the buffer is not cleared.
-    for (int j = 0; j < std::min(mostRings, seals.ringsHeld); ++j) {
-        for (const auto& read : transfer::kSealPackets)
-            if (!ReadPacket(read.block, j, read.packet,
-                            read.block == Block::Project ? layout::Bytes(m_received.project)
-                                                         : layout::Bytes(m_received.programs)))
+    for (int j = 0; j < rings; ++j) {
+        const auto reads = transfer::SealPackets(j);
+        for (std::size_t i = 0; i < reads.size(); ++i) {
+            const auto& [block, packet] = reads[i];
+            const auto destination = block == Block::Project ? layout::Bytes(m_received.project)
+                                                             : layout::Bytes(m_received.programs);
+            const auto& answer = answers[static_cast<std::size_t>(j) * reads.size() + i];
+            if (answer && transfer::ReadAnswerFits(AsStringView(*answer), packet.count))
+                FromHexText(AsStringView(*answer),
+                            destination.subspan(packet.offset, packet.count));
+            else if (!ReadPacket(block, j, packet, destination))
                 return seals;
+        }
         seals.rings.push_back(transfer::SealsOf(m_received));
     }
     return seals;

@@ -4,6 +4,7 @@
 #include "controller/CommandTransport.h"
 #include "controller/PinnedPortLink.h"
 #include "controller/ProjectTransfer.h"
+#include "controller/RingSeals.h"
 #include "controller/StateMonitor.h"
 #include "frontends/PtyFrontEnd.h"
 #include "frontends/UdpFrontEnd.h"
@@ -163,6 +164,34 @@ TEST_F(EmulatorTransferTest, FourRingsSurviveTenPercentOfAnswersLost)
     for (int r = 0; r < 4; ++r)
         EXPECT_TRUE(store->slot(r) == expected[r]) << "ring " << r + 1;
     EXPECT_EQ(feedback.lastNotice(), QStringLiteral("Выгружено колец: 4"));
+}
+
+TEST_F(EmulatorTransferTest, SealReadsSentTogetherSurviveLostAndDoubledAnswers)
+{
+    StartUdp();
+    MakeRings(*store, 4, 5);
+    feedback.answerYes = true;
+    ASSERT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Loaded);
+    const auto expected = transfer::SealsOfLoad(*store);
+    // A lost answer hands the later ones of the batch to earlier reads, and a doubled one takes
+    // the place of the next: each such read must be read again, alone.
+    const struct {
+        const char* name;
+        FaultInjector::Settings faults;
+    } cases[] = {
+        {"none", {}},
+        {"a third lost", {.drop = 0.3, .seed = 3}},
+        {"a third doubled", {.seed = 5, .duplicate = 0.3}},
+        {"both", {.drop = 0.2, .seed = 11, .duplicate = 0.2}},
+    };
+    for (const auto& c : cases) {
+        faults = FaultInjector(c.faults);
+        ProjectTransfer reader(*transport, feedback);
+        const auto seals = reader.ReadSeals(layout::kMaxRings + 1);
+        EXPECT_TRUE(seals.answered) << c.name;
+        EXPECT_EQ(seals.ringsHeld, 4) << c.name;
+        EXPECT_EQ(seals.rings, expected) << c.name;
+    }
 }
 
 TEST_F(EmulatorTransferTest, CorruptedAnswersStoreNothingCorrupt)

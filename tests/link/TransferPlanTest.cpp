@@ -1,8 +1,10 @@
 // lib
 #include "controller/TransferPlan.h"
+#include "controller/RingSeals.h"
 
 // Std
 #include <gtest/gtest.h>
+#include <set>
 #include <vector>
 
 using namespace transfer;
@@ -72,4 +74,28 @@ TEST(TransferPlan, ProgressStopsAtItsMaximum)
     EXPECT_EQ(progress.Step(), 66);
     EXPECT_EQ(progress.Step(), 100);
     EXPECT_EQ(progress.Step(), 100);
+}
+
+TEST(TransferPlan, EverySealReadOfAControllerHasAnAnswerLengthOfItsOwn)
+{
+    // The seal words' places in their blocks: the project length, the marker through the project
+    // CRC, the programs length and CRC.
+    const std::pair<std::size_t, std::size_t> words[] = {
+        {layout::project::kBlockLength, layout::project::kBlockLength + 2},
+        {layout::project::kLayoutMarker, layout::project::kCrc + 4},
+        {layout::programs::kBlockLength, layout::programs::kCrc + 4},
+    };
+    std::set<std::size_t> lengths;
+    for (int ring = 0; ring < layout::kMaxRings; ++ring) {
+        const auto reads = SealPackets(ring);
+        for (std::size_t i = 0; i < reads.size(); ++i) {
+            const auto& [block, packet] = reads[i];
+            EXPECT_LE(packet.offset, words[i].first) << ring << ' ' << i;
+            EXPECT_GE(packet.offset + packet.count, words[i].second) << ring << ' ' << i;
+            EXPECT_LE(packet.offset + packet.count, BlockSize(block)) << ring << ' ' << i;
+            EXPECT_LE(packet.count, layout::flash::kPacketSize) << ring << ' ' << i;
+            lengths.insert(packet.count);
+        }
+    }
+    EXPECT_EQ(lengths.size(), 3u * layout::kMaxRings);
 }

@@ -178,6 +178,64 @@ TEST_F(TransportTest, LongWaitAttemptsAndTheOverrideReset)
     EXPECT_FALSE(transport->SendCommandRetry("event init", 1));
 }
 
+using Answers = std::vector<std::optional<QByteArray>>;
+
+TEST_F(TransportTest, CommandsSentTogetherHaveTheirAnswersAwaitedOnce)
+{
+    // Each command is answered with itself in capitals 100 ms after it came, except the one the
+    // case loses: three answers one after another would take 300 ms.
+    const struct {
+        const char* name;
+        QByteArray lost;
+        Answers answers;
+        bool waitedWhole;
+    } cases[] = {
+        {"every answer", "", {"A", "B", "C"}, false},
+        // Answers come in order and go to the oldest command owed one, so the caller must tell
+        // a shifted answer by its shape.
+        {"the middle one lost", "b", {"A", "C", std::nullopt}, true},
+        {"the last one lost", "c", {"A", "B", std::nullopt}, true},
+    };
+    FakeUdpController controller;
+    controller.answerDelayMs = 100;
+    useUdp(controller.port());
+    for (const auto& c : cases) {
+        controller.answer = [&c](const QByteArray& command) {
+            return command == c.lost ? QByteArray{} : "SUCCESS:" + command.toUpper();
+        };
+        controller.received.clear();
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_EQ(transport->SendTogether({"a", "b", "c"}), c.answers) << c.name;
+        EXPECT_EQ(timer.elapsed() >= 11 * 20 - 10, c.waitedWhole) << c.name;
+        EXPECT_EQ(controller.received, (std::vector<QByteArray>{"a", "b", "c"})) << c.name;
+        // Whatever the batch left owed, the next command gets its own answer.
+        EXPECT_TRUE(transport->SendCommandRetry("d", 1)) << c.name;
+        EXPECT_EQ(transport->answerText(), "D") << c.name;
+    }
+}
+
+TEST_F(TransportTest, LateAnswersToCommandsSentTogetherPassForNoLaterCommand)
+{
+    FakeUdpController controller;
+    controller.answer = [](const QByteArray& command) { return "SUCCESS:" + command.toUpper(); };
+    controller.answerDelayMs = 300;
+    useUdp(controller.port());
+    EXPECT_EQ(transport->SendTogether({"a", "b"}), (Answers{std::nullopt, std::nullopt}));
+    controller.answerDelayMs = 0;
+    EXPECT_TRUE(transport->SendCommandRetry("c", 1));
+    EXPECT_EQ(transport->answerText(), "C");
+}
+
+TEST_F(TransportTest, ASerialLinkSendsCommandsMeantTogetherOneAtATime)
+{
+    FakeSerialController controller;
+    controller.pieces = {"SUCCESS:ok\r\n"};
+    useSerial(controller.path());
+    EXPECT_EQ(transport->SendTogether({"a", "b"}), (Answers{"ok\r", "ok\r"}));
+    EXPECT_EQ(controller.commands, (std::vector<QByteArray>{"a", "b"}));
+}
+
 TEST_F(TransportTest, ATakenReceivePortIsReportedAndTheSerialLinkStillWorks)
 {
     CommandTransport second(transport->receivePort(), dir.filePath(QStringLiteral("config.str")));

@@ -469,7 +469,9 @@ void CommandTransport::ReadDatagrams()
     // two answers of the controller come at least one command's work apart.
     QByteArray previous;
     while (m_receiveSocket.hasPendingDatagrams()) {
-        const QNetworkDatagram datagram = m_receiveSocket.receiveDatagram();
+        // Read at most what counts of a datagram: asking its size first would cost a system
+        // call for every answer.
+        const QNetworkDatagram datagram = m_receiveSocket.receiveDatagram(kMaxPiece);
         if (!previous.isNull() && datagram.data() == previous)
             continue;
         previous = datagram.data();

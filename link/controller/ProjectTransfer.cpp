@@ -445,24 +445,37 @@ ProjectTransfer::Seals ProjectTransfer::ReadSeals(int mostRings)
     return seals;
 }
 
+bool ProjectTransfer::GreetedTogether(Seals& seals)
+{
+    const auto answers = m_link.SendTogether({transfer::kProbeRingAware, transfer::kGetVersion});
+    // A probe's answer that is not empty is the version, shifted there by a lost answer.
+    if (!answers[0] || !answers[0]->isEmpty() || !answers[1])
+        return false;
+    m_protocol = FlashProtocol::RingAware;
+    seals.ringsHeld = layout::kMaxRings;
+    return true;
+}
+
 ProjectTransfer::Seals ProjectTransfer::RunSealRead(int mostRings)
 {
     Seals seals;
     m_feedback.StopMonitor();
     if (!m_link.OpenLink())
         return seals;
-    m_protocol = DetectFlashProtocol();
-    if (m_protocol == FlashProtocol::Unknown) {
-        m_feedback.AddStatusLine(QStringLiteral("ДК не отвечает!"));
-        return seals;
+    if (!GreetedTogether(seals)) {
+        m_protocol = DetectFlashProtocol();
+        if (m_protocol == FlashProtocol::Unknown) {
+            m_feedback.AddStatusLine(QStringLiteral("ДК не отвечает!"));
+            return seals;
+        }
+        // A lost answer here would hide every ring after the first, so it gets the probe's
+        // attempts (asked after the probe, so that a dead controller costs no more than the
+        // probe); a controller below 1.1.0 refuses each at once.
+        seals.ringsHeld = m_link.SendCommandRetry(transfer::kGetVersion, transfer::kProbeAttempts)
+                              ? layout::kMaxRings
+                              : 1;
     }
     seals.answered = true;
-    // A lost answer here would hide every ring after the first, so it gets the probe's attempts
-    // (asked after the probe, so that a dead controller costs no more than the probe); a
-    // controller below 1.1.0 refuses each at once.
-    seals.ringsHeld = m_link.SendCommandRetry(transfer::kGetVersion, transfer::kProbeAttempts)
-                          ? layout::kMaxRings
-                          : 1;
     const int rings = std::min(mostRings, seals.ringsHeld);
     // Every seal read goes out at once; no two expect answers of one length, so an answer that
     // fits its read is that read's. A read whose answer did not come, or did not fit, is sent

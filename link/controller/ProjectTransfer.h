@@ -185,6 +185,11 @@ private:
     // Reads the first `rings` rings back; false at the first that differs from what was sent.
     bool VerifyLoadedRings(int rings);
     int RunDownload();
+    // The probe and "get ver" sent together, as a quick compare of many controllers starts: true
+    // when the controller answered both as a ring-aware one of four rings does. Anything else (a
+    // refusal, a lost answer, a silent controller) is left to the probe's own attempts, one
+    // command at a time.
+    bool GreetedTogether(Seals& seals);
     Seals RunSealRead(int mostRings);
 
     CommandLink& m_link;

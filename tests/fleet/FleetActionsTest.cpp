@@ -145,7 +145,8 @@ TEST_F(FleetActionsTest, ASilentControllerIsProbedOnce)
     const FleetOutcome outcome = Run(CompareAction(false));
     EXPECT_EQ(outcome.status, FleetStatus::Failed);
     EXPECT_EQ(outcome.detail, QStringLiteral("ДК не отвечает!"));
-    EXPECT_EQ(controller.sent.size(), 2u * std::size_t(transfer::kProbeAttempts))
+    // The probe and "get ver" sent together first, then the probe's attempts of both command sets.
+    EXPECT_EQ(controller.sent.size(), 2u + 2u * std::size_t(transfer::kProbeAttempts))
         << "the read-back does not probe the silence again";
 }
 

@@ -34,6 +34,21 @@ std::array<SealPacket, 3> SealPackets(int ring)
     }};
 }
 
+RingSeals SealsOf(int ring, const SealReadBytes& reads)
+{
+    using namespace layout;
+    const auto packets = SealPackets(ring);
+    // A word's place inside the bytes of read `i`.
+    const auto at = [&packets](std::size_t i, std::size_t offset) {
+        return offset - packets[i].packet.offset;
+    };
+    return {.projectLength = ReadU16(reads[0], at(0, project::kBlockLength)),
+            .layoutMarker = ReadU16(reads[1], at(1, project::kLayoutMarker)),
+            .projectCrc = ReadU32(reads[1], at(1, project::kCrc)),
+            .programsLength = ReadU32(reads[2], at(2, programs::kBlockLength)),
+            .programsCrc = ReadU32(reads[2], at(2, programs::kCrc))};
+}
+
 RingSeals SealsOf(const RingImage& ring)
 {
     return SealsOf(ring.project, ring.programs);

@@ -38,6 +38,10 @@ struct SealPacket {
 // the reads of all its rings can be on their way at once.
 [[nodiscard]] std::array<SealPacket, 3> SealPackets(int ring);
 
+// The bytes each of a ring's seal reads returned, in the order of SealPackets.
+using SealReadBytes = std::array<std::vector<std::uint8_t>, 3>;
+// The seals of ring `ring` from what its seal reads returned.
+[[nodiscard]] RingSeals SealsOf(int ring, const SealReadBytes& reads);
 [[nodiscard]] RingSeals SealsOf(const RingImage& ring);
 // The seals of ring `ring` (0-based) of bytes as a load sends them (each ring in the
 // controller's frame, one after the other).

@@ -184,7 +184,7 @@ bool ProjectTransfer::ReadBlock(Block block, int ring, layout::Bytes destination
             return false;
         const auto packet = transfer::PacketAt(block, i);
         m_feedback.AddPacketLine(Numbered("Пакет №=", i + 1));
-        if (!ReadPacket(block, ring, packet, destination))
+        if (!ReadPacket(block, ring, packet, destination.subspan(packet.offset, packet.count)))
             return false;
         LogAccepted();
         // A load's read-back has its own step per packet in the load's progress.
@@ -194,7 +194,7 @@ bool ProjectTransfer::ReadBlock(Block block, int ring, layout::Bytes destination
 }
 
 bool ProjectTransfer::ReadPacket(Block block, int ring, const transfer::Packet& packet,
-                                 layout::Bytes destination)
+                                 layout::Bytes bytes)
 {
     const std::string command = transfer::ReadCommand(m_protocol, block, ring, packet);
     for (int attempt = 0; attempt < transfer::Attempts(block); ++attempt) {
@@ -204,7 +204,7 @@ bool ProjectTransfer::ReadPacket(Block block, int ring, const transfer::Packet& 
             continue;
         const QByteArray answer = m_link.answerText();
         if (transfer::ReadAnswerFits(AsStringView(answer), packet.count)) {
-            FromHexText(AsStringView(answer), destination.subspan(packet.offset, packet.count));
+            FromHexText(AsStringView(answer), bytes);
             return true;
         }
     }
@@ -215,12 +215,13 @@ void ProjectTransfer::ReadRing(int ring)
 {
     m_projectPart = false;
     m_programsPart = false;
-    // No byte of the ring read before may pass for a byte of this one.
-    m_received = RingImage{};
-    if (!ReadBlock(Block::Project, ring, m_received.project))
+    // No byte of the ring read before may pass for a byte of this one. Made here, since an
+    // engine that only reads seals never needs the image.
+    m_received = std::make_unique<RingImage>();
+    if (!ReadBlock(Block::Project, ring, m_received->project))
         return;
     m_projectPart = true;
-    if (!ReadBlock(Block::Programs, ring, m_received.programs))
+    if (!ReadBlock(Block::Programs, ring, m_received->programs))
         return;
     m_programsPart = true;
 }
@@ -350,8 +351,8 @@ bool ProjectTransfer::VerifyLoadedRings(int rings)
             return false;
         }
         const auto sent = SentRing(j);
-        if (!std::ranges::equal(m_received.project, sent.first(layout::kProjectBlockSize))
-            || !std::ranges::equal(m_received.programs, sent.subspan(layout::kProjectBlockSize))) {
+        if (!std::ranges::equal(m_received->project, sent.first(layout::kProjectBlockSize))
+            || !std::ranges::equal(m_received->programs, sent.subspan(layout::kProjectBlockSize))) {
             m_feedback.AddStatusLine(
                 QStringLiteral("Кольцо %1 в ДК не совпадает с проектом!").arg(j + 1));
             return false;
@@ -400,18 +401,18 @@ int ProjectTransfer::RunDownload()
         ReadRing(j);
         if (m_projectPart && m_programsPart) {
             // An erased ring fails here too, which is how the number of rings is found.
-            if (!ProjectCrcMatches(m_received.project)) {
+            if (!ProjectCrcMatches(m_received->project)) {
                 m_feedback.AddStatusLine(
                     QStringLiteral("Контрольная сумма в проекте не совпадает!"));
                 break;
             }
-            if (!ProgramsCrcMatches(m_received.programs)) {
+            if (!ProgramsCrcMatches(m_received->programs)) {
                 m_feedback.AddStatusLine(
                     QStringLiteral("Контрольная сумма в программах не совпадает!"));
                 break;
             }
             m_feedback.AddStatusLine(QStringLiteral("Кольцо выгружено!!"));
-            m_store->slot(ringsRead) = m_received;
+            m_store->slot(ringsRead) = *m_received;
             ++ringsRead;
         }
         m_feedback.AddStatusLine(kReadHyphens);
@@ -486,21 +487,19 @@ ProjectTransfer::Seals ProjectTransfer::RunSealRead(int mostRings)
             commands.push_back(QByteArray::fromStdString(
                 transfer::ReadCommand(m_protocol, read.block, j, read.packet)));
     const auto answers = m_link.SendTogether(commands);
-    // Each ring's seal words are all read afresh before they count, so the buffer is not cleared.
     for (int j = 0; j < rings; ++j) {
         const auto reads = transfer::SealPackets(j);
+        transfer::SealReadBytes bytes;
         for (std::size_t i = 0; i < reads.size(); ++i) {
             const auto& [block, packet] = reads[i];
-            const auto destination = block == Block::Project ? layout::Bytes(m_received.project)
-                                                             : layout::Bytes(m_received.programs);
+            bytes[i].resize(packet.count);
             const auto& answer = answers[static_cast<std::size_t>(j) * reads.size() + i];
             if (answer && transfer::ReadAnswerFits(AsStringView(*answer), packet.count))
-                FromHexText(AsStringView(*answer),
-                            destination.subspan(packet.offset, packet.count));
-            else if (!ReadPacket(block, j, packet, destination))
+                FromHexText(AsStringView(*answer), bytes[i]);
+            else if (!ReadPacket(block, j, packet, bytes[i]))
                 return seals;
         }
-        seals.rings.push_back(transfer::SealsOf(m_received));
+        seals.rings.push_back(transfer::SealsOf(j, bytes));
     }
     return seals;
 }

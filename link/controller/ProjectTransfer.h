@@ -11,6 +11,7 @@
 // Std
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -157,7 +158,8 @@ public: // ring operations; each sets the two part flags
     [[nodiscard]] bool projectPart() const { return m_projectPart; }
     [[nodiscard]] bool programsPart() const { return m_programsPart; }
     [[nodiscard]] transfer::FlashProtocol flashProtocol() const { return m_protocol; }
-    [[nodiscard]] const RingImage& receiveBuffer() const { return m_received; }
+    // The ring read last; nothing before a ring was read.
+    [[nodiscard]] const RingImage* receiveBuffer() const { return m_received.get(); }
 
 private:
     // Sends one command once and lets pending events run (a cancel press among them).
@@ -170,9 +172,9 @@ private:
     // Writes or reads one block packet by packet; false when a packet failed or a cancel came.
     bool WriteBlock(transfer::Block block, int ring, layout::ConstBytes bytes);
     bool ReadBlock(transfer::Block block, int ring, layout::Bytes destination);
-    // Reads one packet into its place in destination, within its block's attempts.
+    // Reads one packet into bytes (packet.count of them), within its block's attempts.
     bool ReadPacket(transfer::Block block, int ring, const transfer::Packet& packet,
-                    layout::Bytes destination);
+                    layout::Bytes bytes);
     bool WriteZeroPacket(transfer::Block block, int ring, int attempts);
     void LogAccepted();
     void RecordEdit(const std::function<void()>& edit);
@@ -204,7 +206,7 @@ private:
     bool m_active = false; // a transfer's loop is running, cancelled or not
     bool m_projectPart = false;
     bool m_programsPart = false;
-    RingImage m_received;
+    std::unique_ptr<RingImage> m_received;
     // The project as saved when the load began, ring after ring in the controller's frame: what
     // is written and what the loaded rings are checked against.
     std::vector<std::uint8_t> m_sent;

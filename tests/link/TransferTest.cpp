@@ -519,8 +519,9 @@ TEST_F(TransferTest, NoByteOfOneRingIsLeftInTheBufferOfTheNext)
         if (command.rfind("proj_flashrd 2A80 ", 0) != 0 || checked)
             return;
         checked = true;
-        const RingImage& buffer = engine->receiveBuffer();
-        EXPECT_TRUE(buffer == RingImage{}) << "ring 2 starts on ring 1's bytes";
+        const RingImage* buffer = engine->receiveBuffer();
+        ASSERT_NE(buffer, nullptr);
+        EXPECT_TRUE(*buffer == RingImage{}) << "ring 2 starts on ring 1's bytes";
     };
     engine->DownloadProject();
     EXPECT_TRUE(checked);

@@ -141,8 +141,10 @@ void BM_FleetCompare200Jobs32Full(benchmark::State& state)
     Compare(state, "all.csv", kFull);
 }
 
-BENCHMARK(BM_CompareOneController)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_FleetCompare200Jobs32)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+// A compare by the seals takes a few tens of milliseconds on a shared machine, where one run of
+// it can be off by a quarter: twenty of each make the ratio steady.
+BENCHMARK(BM_CompareOneController)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_FleetCompare200Jobs32)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 BENCHMARK(BM_CompareOneControllerFull)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_FleetCompare200Jobs32Full)
     ->Unit(benchmark::kMillisecond)
@@ -155,8 +157,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     return RunBenchmarksWithRatios(argc, argv,
-                                   {{"BM_FleetCompare200Jobs32/iterations:3/real_time",
-                                     "BM_CompareOneController/iterations:5/real_time"},
+                                   {{"BM_FleetCompare200Jobs32/iterations:20/real_time",
+                                     "BM_CompareOneController/iterations:20/real_time"},
                                     {"BM_FleetCompare200Jobs32Full/iterations:3/real_time",
                                      "BM_CompareOneControllerFull/iterations:5/real_time"}});
 }

@@ -22,7 +22,7 @@ RingSeals SealsOf(layout::ConstBytes project, layout::ConstBytes programs)
 
 } // namespace
 
-std::array<SealPacket, 3> SealPackets(int ring)
+std::array<SealPacket, kSealReadsPerRing> SealPackets(int ring)
 {
     using namespace layout;
     const auto more = static_cast<std::size_t>(ring);

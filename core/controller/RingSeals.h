@@ -36,10 +36,11 @@ struct SealPacket {
 // `ring` bytes more than the first ring's (after the length, before the marker, before the
 // programs length), so that no two seal reads of a controller expect answers of one length, and
 // the reads of all its rings can be on their way at once.
-[[nodiscard]] std::array<SealPacket, 3> SealPackets(int ring);
+inline constexpr std::size_t kSealReadsPerRing = 3;
+[[nodiscard]] std::array<SealPacket, kSealReadsPerRing> SealPackets(int ring);
 
 // The bytes each of a ring's seal reads returned, in the order of SealPackets.
-using SealReadBytes = std::array<std::vector<std::uint8_t>, 3>;
+using SealReadBytes = std::array<std::vector<std::uint8_t>, kSealReadsPerRing>;
 // The seals of ring `ring` from what its seal reads returned.
 [[nodiscard]] RingSeals SealsOf(int ring, const SealReadBytes& reads);
 [[nodiscard]] RingSeals SealsOf(const RingImage& ring);

@@ -72,6 +72,9 @@ ControllerComparison::CompareSeals(const std::vector<transfer::RingSeals>& sent)
     const auto read = sealReader.ReadSeals(static_cast<int>(sent.size()) + 1);
     if (!read.answered)
         return SealVerdict::NoAnswer;
+    // A read-back would find no ring there and fail as on a dead link.
+    if (!read.rings.empty() && !transfer::StampedByLoad(read.rings.front()))
+        return SealVerdict::Empty;
     return transfer::SealsShowSentRings(sent, read.rings, read.ringsHeld) ? SealVerdict::Same
                                                                           : SealVerdict::Unsure;
 }

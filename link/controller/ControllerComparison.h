@@ -29,6 +29,7 @@ public:
         Same, // the seals show the rings a load of the project sends, and no further ring
         Unsure, // a seal differs or could not be read: only the whole read-back can tell
         NoAnswer, // the controller did not answer the probe (the feedback's status line says so)
+        Empty, // the first ring carries no length a load stamps: the controller holds no project
     };
     // The quick check before a read-back: reads only the seal words of each ring and compares
     // them with those a load of the project stamps (transfer::SealsOfLoad). Equal seals stand

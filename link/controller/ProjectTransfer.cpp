@@ -446,14 +446,21 @@ ProjectTransfer::Seals ProjectTransfer::ReadSeals(int mostRings)
     return seals;
 }
 
-bool ProjectTransfer::GreetedTogether(Seals& seals)
+bool ProjectTransfer::GreetedTogether(Seals& seals, std::optional<QByteArray>& firstRead)
 {
-    const auto answers = m_link.SendTogether({transfer::kProbeRingAware, transfer::kGetVersion});
-    // A probe's answer that is not empty is the version, shifted there by a lost answer.
-    if (!answers[0] || !answers[0]->isEmpty() || !answers[1])
+    // Ring 1's first seal read is the probe as well: a controller that carries out a command of
+    // the ring-aware set speaks that set.
+    const auto [block, packet] = transfer::SealPackets(0)[0];
+    const auto answers = m_link.SendTogether({QByteArray::fromStdString(transfer::ReadCommand(
+                                                  FlashProtocol::RingAware, block, 0, packet)),
+                                              transfer::kGetVersion});
+    // Two answers that came are the two commands' own, unless the second is a copy of the
+    // first made on the way.
+    if (!answers[0] || !answers[1] || *answers[0] == *answers[1])
         return false;
     m_protocol = FlashProtocol::RingAware;
     seals.ringsHeld = layout::kMaxRings;
+    firstRead = answers[0];
     return true;
 }
 
@@ -463,7 +470,8 @@ ProjectTransfer::Seals ProjectTransfer::RunSealRead(int mostRings)
     m_feedback.StopMonitor();
     if (!m_link.OpenLink())
         return seals;
-    if (!GreetedTogether(seals)) {
+    std::optional<QByteArray> firstRead;
+    if (!GreetedTogether(seals, firstRead)) {
         m_protocol = DetectFlashProtocol();
         if (m_protocol == FlashProtocol::Unknown) {
             m_feedback.AddStatusLine(QStringLiteral("ДК не отвечает!"));
@@ -478,22 +486,37 @@ ProjectTransfer::Seals ProjectTransfer::RunSealRead(int mostRings)
     }
     seals.answered = true;
     const int rings = std::min(mostRings, seals.ringsHeld);
-    // Every seal read goes out at once; no two expect answers of one length, so an answer that
-    // fits its read is that read's. A read whose answer did not come, or did not fit, is sent
-    // alone with its own attempts.
+    std::vector<std::optional<QByteArray>> answers(static_cast<std::size_t>(rings)
+                                                   * transfer::kSealReadsPerRing);
+    if (!answers.empty())
+        answers.front() = firstRead;
+    // Every seal read not yet answered goes out at once; no two expect answers of one length, so
+    // an answer that fits its read is that read's. A read whose answer did not come, or did not
+    // fit, is sent alone below with its own attempts.
     std::vector<QByteArray> commands;
-    for (int j = 0; j < rings; ++j)
-        for (const auto& read : transfer::SealPackets(j))
+    std::vector<std::size_t> asked;
+    for (int j = 0; j < rings; ++j) {
+        const auto reads = transfer::SealPackets(j);
+        for (std::size_t i = 0; i < reads.size(); ++i) {
+            const std::size_t index = static_cast<std::size_t>(j) * transfer::kSealReadsPerRing + i;
+            if (answers[index])
+                continue;
             commands.push_back(QByteArray::fromStdString(
-                transfer::ReadCommand(m_protocol, read.block, j, read.packet)));
-    const auto answers = m_link.SendTogether(commands);
+                transfer::ReadCommand(m_protocol, reads[i].block, j, reads[i].packet)));
+            asked.push_back(index);
+        }
+    }
+    const auto batch = m_link.SendTogether(commands);
+    for (std::size_t k = 0; k < asked.size(); ++k)
+        answers[asked[k]] = batch[k];
     for (int j = 0; j < rings; ++j) {
         const auto reads = transfer::SealPackets(j);
         transfer::SealReadBytes bytes;
         for (std::size_t i = 0; i < reads.size(); ++i) {
             const auto& [block, packet] = reads[i];
             bytes[i].resize(packet.count);
-            const auto& answer = answers[static_cast<std::size_t>(j) * reads.size() + i];
+            const auto& answer =
+                answers[static_cast<std::size_t>(j) * transfer::kSealReadsPerRing + i];
             if (answer && transfer::ReadAnswerFits(AsStringView(*answer), packet.count))
                 FromHexText(AsStringView(*answer), bytes[i]);
             else if (!ReadPacket(block, j, packet, bytes[i]))

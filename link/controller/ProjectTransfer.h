@@ -187,11 +187,12 @@ private:
     // Reads the first `rings` rings back; false at the first that differs from what was sent.
     bool VerifyLoadedRings(int rings);
     int RunDownload();
-    // The probe and "get ver" sent together, as a quick compare of many controllers starts: true
-    // when the controller answered both as a ring-aware one of four rings does. Anything else (a
+    // Ring 1's first seal read, which probes the command set, and "get ver" sent together, as a
+    // quick compare of many controllers starts: true when the controller answered both as a
+    // ring-aware one of four rings does, with the read's answer in firstRead. Anything else (a
     // refusal, a lost answer, a silent controller) is left to the probe's own attempts, one
     // command at a time.
-    bool GreetedTogether(Seals& seals);
+    bool GreetedTogether(Seals& seals, std::optional<QByteArray>& firstRead);
     Seals RunSealRead(int mostRings);
 
     CommandLink& m_link;

@@ -152,6 +152,10 @@ FleetOutcome Compare(FleetController& controller, bool full, RecordSeals& record
         case ControllerComparison::SealVerdict::Same:
             return Outcome(FleetStatus::Ok, holds + QStringLiteral(" (by the seals)"),
                            Json{{"differences", Json::array()}, {"checked", "seals"}});
+        case ControllerComparison::SealVerdict::Empty:
+            return Outcome(FleetStatus::Differs,
+                           QStringLiteral("the controller holds no project (by the seals)"),
+                           Json{{"checked", "seals"}});
         case ControllerComparison::SealVerdict::NoAnswer:
             // The read-back would probe the same silence again.
             return Outcome(FleetStatus::Failed, feedback.lastMessage());

@@ -118,6 +118,13 @@ TEST_F(FleetActionsTest, SealsDecideWhereTheyAgreeAndTheReadBackWhereTheyDoNot)
          },
          false, FleetStatus::Differs, QStringLiteral("the first: кольцо 2, кольцо: есть -> нет"),
          true},
+        // A read-back would find no ring and fail as on a dead link; the seals tell why.
+        {"no project at all",
+         [](FakeController& dk) {
+             dk.model.flash().Write(EmulatorFlash::Region::Project, 0, QByteArray(512, '\0'));
+         },
+         false, FleetStatus::Differs,
+         QStringLiteral("the controller holds no project (by the seals)"), false},
         // The limit of the seals: a flash damaged under them passes; the read-back checks them.
         {"damage under intact seals", [](FakeController& dk) { DamageUnderTheSeals(dk); }, false,
          FleetStatus::Ok, holds + QStringLiteral(" (by the seals)"), false},
@@ -132,9 +139,10 @@ TEST_F(FleetActionsTest, SealsDecideWhereTheyAgreeAndTheReadBackWhereTheyDoNot)
         EXPECT_TRUE(outcome.detail.contains(c.detail))
             << c.name << ": " << outcome.detail.toStdString();
         EXPECT_EQ(WholePacketReads() > 0, c.readBack) << c.name;
-        // Else "get ver", the probe, then three reads for each ring of the record and the next.
+        // Else "get ver", then three reads for each ring of the record and the next, the first of
+        // which is the probe as well.
         if (!c.readBack) {
-            EXPECT_EQ(controller.sent.size(), 2u + 3u * (kRecordRings + 1)) << c.name;
+            EXPECT_EQ(controller.sent.size(), 1u + 3u * (kRecordRings + 1)) << c.name;
         }
     }
 }
@@ -145,7 +153,8 @@ TEST_F(FleetActionsTest, ASilentControllerIsProbedOnce)
     const FleetOutcome outcome = Run(CompareAction(false));
     EXPECT_EQ(outcome.status, FleetStatus::Failed);
     EXPECT_EQ(outcome.detail, QStringLiteral("ДК не отвечает!"));
-    // The probe and "get ver" sent together first, then the probe's attempts of both command sets.
+    // The first seal read and "get ver" sent together first, then the probe's attempts of both
+    // command sets.
     EXPECT_EQ(controller.sent.size(), 2u + 2u * std::size_t(transfer::kProbeAttempts))
         << "the read-back does not probe the silence again";
 }

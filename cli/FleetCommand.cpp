@@ -128,7 +128,8 @@ const std::vector<FleetCommand>& FleetCommands()
           .summary = "compares each controller with its project of record: reads the seals "
                      "(lengths, marker, CRC-32) of its rings first, and where one differs reads "
                      "the project back and compares it field by field, as \"Сравнить с ДК\" "
-                     "does; a controller that holds another project does not succeed",
+                     "does; a controller that holds another project, or none, does not "
+                     "succeed",
           .options = WithFleetOptions(
               {{.name = "full",
                 .help = "always read the project back whole, which also finds a flash damaged "

@@ -49,11 +49,6 @@ RingSeals SealsOf(int ring, const SealReadBytes& reads)
             .programsCrc = ReadU32(reads[2], at(2, programs::kCrc))};
 }
 
-RingSeals SealsOf(const RingImage& ring)
-{
-    return SealsOf(ring.project, ring.programs);
-}
-
 RingSeals SealsOf(layout::ConstBytes sentRings, int ring)
 {
     const auto image = sentRings.subspan(layout::kRingImageSize * static_cast<std::size_t>(ring),

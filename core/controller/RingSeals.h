@@ -43,7 +43,6 @@ inline constexpr std::size_t kSealReadsPerRing = 3;
 using SealReadBytes = std::array<std::vector<std::uint8_t>, kSealReadsPerRing>;
 // The seals of ring `ring` from what its seal reads returned.
 [[nodiscard]] RingSeals SealsOf(int ring, const SealReadBytes& reads);
-[[nodiscard]] RingSeals SealsOf(const RingImage& ring);
 // The seals of ring `ring` (0-based) of bytes as a load sends them (each ring in the
 // controller's frame, one after the other).
 [[nodiscard]] RingSeals SealsOf(layout::ConstBytes sentRings, int ring);

@@ -27,8 +27,11 @@ const CliCommand kUpload{
           .help = "answer Yes to \"Не поддерживаются кольца. Грузим 1 кольцо?\" and to loading "
                   "despite the warnings of the safety verification (No without it)"},
          {.name = "verify",
-          .help = "read the loaded rings back and compare them before reporting success; always "
-                  "done over UDP"}}),
+          .help = "read the loaded rings back and compare them before reporting success (the "
+                  "default; kept for older scripts)"},
+         {.name = "no-verify",
+          .help = "over the serial link, report success without reading the rings back (a "
+                  "warning says so); over UDP the rings are always read back"}}),
     .exitStatuses = {{kExitOk, "\"Проект успешно загружен!\""},
                      {kExitFileError,
                       "IN cannot be read or holds no complete ring image, the link cannot be "
@@ -117,7 +120,7 @@ int RunUpload(const CommandLine& line, QTextStream&, QTextStream& err)
     PinnedPortLink link(transport, options->serial);
     StderrFeedback feedback(err, line.optionSet("yes"));
     ProjectTransfer engine(link, *store, feedback);
-    engine.setVerifyLoad(transport.activeLinkIsUdp() || line.optionSet("verify"));
+    engine.setVerifyLoad(transport.activeLinkIsUdp() || !line.optionSet("no-verify"));
     switch (engine.UploadProject()) {
     case ProjectTransfer::UploadResult::Loaded:
         return kExitOk;

@@ -475,16 +475,21 @@ void CommandTransport::ReadDatagrams()
         if (!previous.isNull() && datagram.data() == previous)
             continue;
         previous = datagram.data();
-        OnDatagramReceived(datagram.data(), datagram.senderAddress());
+        OnDatagramReceived(datagram.data(), datagram.senderAddress(),
+                           static_cast<quint16>(datagram.senderPort()));
     }
 }
 
-void CommandTransport::OnDatagramReceived(const QByteArray& datagram, const QHostAddress& sender)
+void CommandTransport::OnDatagramReceived(const QByteArray& datagram, const QHostAddress& sender,
+                                          quint16 senderPort)
 {
     if (!m_udpActive)
         return;
-    // Only the controller in use may answer; anything else would pass for its output.
-    if (m_udpHost.isNull() || !sender.isEqual(m_udpHost, QHostAddress::TolerantConversion))
+    // Only the controller in use may answer; anything else would pass for its output. Its port
+    // counts as much as its address: two controllers may share one address (a gateway that
+    // forwards ports), and a late answer of the one would fill the other's reads.
+    if (m_udpHost.isNull() || senderPort != m_udpPort
+        || !sender.isEqual(m_udpHost, QHostAddress::TolerantConversion))
         return;
     QByteArray text = datagram.left(kMaxPiece);
     if (const auto zero = text.indexOf('\0'); zero >= 0)

@@ -263,8 +263,7 @@ TEST_F(EmulatorTransferTest, ReadBackOfThreeRingsMakesRingOneCurrent)
     EXPECT_EQ(store->currentRing(), 0);
     EXPECT_TRUE(store->current() == expected[0]);
     EXPECT_TRUE(store->slot(2) == expected[2]);
-    EXPECT_TRUE(
-        feedback.statusLog.contains(QStringLiteral("Контрольная сумма в проекте не совпадает!")));
+    EXPECT_TRUE(feedback.statusLog.contains(QStringLiteral("Кольцо 4 в ДК не содержит проекта.")));
 }
 
 TEST_F(EmulatorTransferTest, ACancelWhileRingThreeIsReadKeepsTwoRings)

@@ -8,6 +8,7 @@
 #include "controller/StateMonitor.h"
 #include "frontends/PtyFrontEnd.h"
 #include "frontends/UdpFrontEnd.h"
+#include "link/FakePeers.h"
 #include "link/RecordingFeedback.h"
 #include "machine/ControllerModel.h"
 #include "machine/FaultInjector.h"
@@ -106,6 +107,25 @@ protected:
 const QByteArray kZeroHex(1024, '0');
 
 } // namespace
+
+// On a slow link "get ver" is answered later than one wait: the controller still has four rings,
+// so the unused ones are erased, without the question meant for older firmware.
+TEST_F(EmulatorTransferTest, ALateAnswerToGetVerIsNoOlderFirmware)
+{
+    ControllerModel controller({});
+    FakeUdpController peer;
+    peer.answer = [&controller](const QByteArray& command) { return controller.Execute(command); };
+    peer.delayOf = [](const QByteArray& command) { return command == "get ver" ? 300 : 0; };
+    transport->setActiveLinkUdp(true);
+    ASSERT_TRUE(transport->SetUdpDestination(QStringLiteral("127.000.000.001"), peer.port()));
+    MakeRings(*store, 1, 2);
+    engine->setVerifyLoad(true);
+    ASSERT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Loaded);
+    EXPECT_TRUE(feedback.questions.empty())
+        << feedback.questions.join(QLatin1Char('\n')).toStdString();
+    for (const char* line : {"Стираем кольцо: 2", "Стираем кольцо: 4", "Кольцо 4 в ДК стёрто."})
+        EXPECT_TRUE(feedback.statusLog.contains(QString::fromUtf8(line))) << line;
+}
 
 TEST_F(EmulatorTransferTest, TwoRingUploadWritesTwoRingsAndErasesTheOthers)
 {

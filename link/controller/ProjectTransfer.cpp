@@ -14,6 +14,7 @@
 
 // Std
 #include <algorithm>
+#include <utility>
 
 using transfer::Block;
 using transfer::FlashProtocol;
@@ -200,16 +201,23 @@ std::optional<int> ProjectTransfer::ReadPacket(Block block, int ring,
                                                const transfer::Packet& packet, layout::Bytes bytes)
 {
     const std::string command = transfer::ReadCommand(m_protocol, block, ring, packet);
+    bool askedAgain = false;
     for (int attempt = 0; attempt < transfer::Attempts(block); ++attempt) {
         if (!TransferRunning())
             return std::nullopt;
         if (!Send(command))
             continue;
         const QByteArray answer = m_link.answerText();
-        if (transfer::ReadAnswerFits(AsStringView(answer), packet.count)) {
-            FromHexText(AsStringView(answer), bytes);
-            return attempt;
-        }
+        if (!transfer::ReadAnswerFits(AsStringView(answer), packet.count))
+            continue;
+        // A copy of the previous read's answer, made on the way and come after this read went
+        // out, fits this read as well. Asked again, the controller answers this read itself: the
+        // same bytes once more are then this packet's own (an erased stretch reads the same).
+        if (answer == m_lastReadAnswer && !std::exchange(askedAgain, true))
+            continue;
+        m_lastReadAnswer = answer;
+        FromHexText(AsStringView(answer), bytes);
+        return attempt;
     }
     return std::nullopt;
 }

@@ -6,6 +6,7 @@
 #include "model/Structures.h"
 
 // Qt
+#include <QByteArray>
 #include <QString>
 
 // Std
@@ -225,6 +226,8 @@ private:
     bool m_projectPart = false;
     bool m_programsPart = false;
     std::unique_ptr<RingImage> m_received;
+    // The answer of the last packet read, to know a copy of it from the next packet's.
+    QByteArray m_lastReadAnswer;
     // The project as saved when the load began, ring after ring in the controller's frame: what
     // is written and what the loaded rings are checked against.
     std::vector<std::uint8_t> m_sent;

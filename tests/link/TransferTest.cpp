@@ -539,7 +539,9 @@ TEST_F(TransferTest, AReadAnswerMayCarryOneExtraCharacterOnly)
         engine->DownloadProject();
         const auto reads = controller.sentStartingWith("proj_flashrd 0000 512");
         EXPECT_EQ(reads.size(), c.accepted ? 1u : 7u) << "extra " << c.extra;
-        EXPECT_EQ(controller.sentStartingWith("proj_flashrd 0200 ").size(), c.accepted ? 1u : 0u)
+        // The next packet is read only after this one was accepted (an erased controller answers
+        // it with the same bytes, so it is asked twice).
+        EXPECT_EQ(controller.sentStartingWith("proj_flashrd 0200 ").empty(), !c.accepted)
             << c.extra;
     }
 }

@@ -43,14 +43,16 @@ const CliCommand kUpload{
 const CliCommand kDownload{
     .name = "download",
     .summary = "reads the project back from the controller as \"Выгрузить проект из ДК\" does and "
-               "saves the rings read to OUT; exit 5 when no ring was read",
+               "saves the rings read to OUT; exit 5 when no ring was read, or fewer than ring 1 "
+               "names",
     .arguments = {{"OUT", "the project file to write"}},
     .options = WithLinkOptions({}),
     .exitStatuses = {{kExitOk, "at least one ring was read and OUT written"},
                      {kExitFileError,
                       "OUT cannot be written, the link cannot be opened or port P is taken"},
                      kUsageExitStatus,
-                     {kExitTransferFailed, "no ring was read"}},
+                     {kExitTransferFailed,
+                      "no ring was read, or fewer than the controller's ring 1 names"}},
     .run = &RunDownload};
 const CommandRegistration kRegisterUpload(kUpload);
 const CommandRegistration kRegisterDownload(kDownload);

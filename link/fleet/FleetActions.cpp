@@ -291,7 +291,7 @@ FleetOutcome Journal(FleetController& controller, const QString& folder)
     if (!WriteJournalFile(path, records, &error))
         return Outcome(FleetStatus::Failed, QStringLiteral("%1: %2").arg(path, error));
     const QString written = QStringLiteral("%1 record(s) in %2").arg(records.size()).arg(path);
-    const int maybeMissing = reader.recordsMaybeMissing();
+    const int maybeMissing = reader.recordsMaybeMissing() + reader.recordsMaybeDoubled();
     Json data{
         {"file", path.toStdString()}, {"records", records.size()}, {"maybeMissing", maybeMissing}};
     if (!read)
@@ -301,8 +301,8 @@ FleetOutcome Journal(FleetController& controller, const QString& folder)
     if (maybeMissing > 0)
         return Outcome(FleetStatus::Failed,
                        written
-                           + QStringLiteral("; %1 record(s) may be missing: an answer was lost "
-                                            "after the controller had moved on")
+                           + QStringLiteral("; %1 record(s) may be missing: an answer was lost, "
+                                            "or came twice, after the controller had moved on")
                                  .arg(maybeMissing),
                        std::move(data));
     return Outcome(FleetStatus::Ok, written, std::move(data));

@@ -108,6 +108,31 @@ const QByteArray kZeroHex(1024, '0');
 
 } // namespace
 
+// Every answer comes twice, the copy only after the next command went out, just before that
+// command's own answer: each copy is known as such, and the load, its read-back and the
+// download give the project's bytes.
+TEST_F(EmulatorTransferTest, ALateCopyOfAnAnswerIsNotTakenForTheNextCommand)
+{
+    ControllerModel controller({});
+    FakeUdpController peer;
+    QByteArray previous;
+    peer.answer = [&](const QByteArray& command) {
+        if (!previous.isEmpty())
+            peer.sendTo(transport->receivePort(), previous);
+        previous = controller.Execute(command);
+        return previous;
+    };
+    transport->setActiveLinkUdp(true);
+    ASSERT_TRUE(transport->SetUdpDestination(QStringLiteral("127.000.000.001"), peer.port()));
+    MakeRings(*store, 1, 2);
+    const auto expected = StampedSlots(1);
+    engine->setVerifyLoad(true);
+    ASSERT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Loaded);
+    store->NewProject();
+    ASSERT_EQ(engine->DownloadProject(), 1);
+    EXPECT_TRUE(store->slot(0) == expected[0]);
+}
+
 // On a slow link "get ver" is answered later than one wait: the controller still has four rings,
 // so the unused ones are erased, without the question meant for older firmware.
 TEST_F(EmulatorTransferTest, ALateAnswerToGetVerIsNoOlderFirmware)

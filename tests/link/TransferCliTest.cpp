@@ -106,28 +106,6 @@ TEST_F(TransferCliTest, UploadThenDownloadTwoRings)
     EXPECT_EQ(QFileInfo(back).size(), 2 * static_cast<qint64>(layout::kRingImageSize));
 }
 
-// Every answer of the controller comes twice, the copy now and then after the next command went
-// out: each copy is known as such, and the load and the read-back give the project's bytes.
-TEST_F(TransferCliTest, DuplicatedAnswersAreDroppedAsCopies)
-{
-    EmulatorProcess emulator({QStringLiteral("--duplicate"), QStringLiteral("1")});
-    const QString project = NewProject("two.virm", 2);
-    auto result = RunCli(QStringList{QStringLiteral("upload"), project} + Link(emulator));
-    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
-
-    const QString back = Path("back.virm");
-    result = RunCli(QStringList{QStringLiteral("download"), back} + Link(emulator));
-    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
-    auto sent = std::make_unique<ProjectStore>();
-    auto read = std::make_unique<ProjectStore>();
-    for (auto* store : {sent.get(), read.get()})
-        store->NewProject();
-    QString error;
-    ASSERT_TRUE(OpenProjectFile(*sent, project, &error)) << error.toStdString();
-    ASSERT_TRUE(OpenProjectFile(*read, back, &error)) << error.toStdString();
-    EXPECT_EQ(ProjectBytesAsSaved(*read, true), ProjectBytesAsSaved(*sent, true));
-}
-
 TEST_F(TransferCliTest, AnOlderControllerTakesRingOneOnlyWithYes)
 {
     EmulatorProcess emulator({QStringLiteral("--rings"), QStringLiteral("1")});

@@ -508,9 +508,14 @@ void CommandTransport::TakeAnswer(const QByteArray& text)
         m_owed.pop_front();
         owner = owed.exchange;
         if (!owner && m_current && owed.command == m_current->command) {
-            // An earlier attempt of the command now waiting: only its success tells anything.
-            if (!result)
+            // An earlier attempt of the command now waiting: its success counts for this one;
+            // a refusal is kept as the text of this one, since it tells what the controller makes
+            // of the command (a controller below 1.1.0 refuses "get ver").
+            if (!result) {
+                if (!m_current->answered && !m_current->complete)
+                    m_current->answer = text;
                 return;
+            }
             owner = m_current;
             ownAnswer = false;
         }

@@ -251,7 +251,8 @@ TEST_F(FleetCliTest, UploadLoadsEveryProjectOfRecordByteForByteAndRefusesARefuse
         EXPECT_EQ(
             ReadFileBytes(Path(QStringLiteral("back/%1.virm").arg(QString::fromStdString(name)))),
             LoadedBytes(Path(project)))
-            << name;
+            << name << '\n'
+            << back.out.toStdString();
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("back/dead.virm"))));
 }
 

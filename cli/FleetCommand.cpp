@@ -43,8 +43,8 @@ const CliCommand kFleet{
                    "ping, compare, upload, download, clock or journal, followed by its options",
                    true}},
     .exitStatuses = {{kExitOk, "every controller succeeded"},
-                     {kExitFileError, "INVENTORY cannot be read or has bad rows (nothing is "
-                                      "sent), or DIR cannot be made"},
+                     {kExitFileError, "INVENTORY cannot be read, has bad rows or no controller "
+                                      "(nothing is sent), or DIR cannot be made"},
                      kUsageExitStatus,
                      {kExitSomeFailed, "some controllers did not succeed: the table says which"}},
     .run = &RunFleet,
@@ -147,12 +147,16 @@ const std::vector<FleetCommand>& FleetCommands()
                 .help = "answer Yes to \"Не поддерживаются кольца. Грузим 1 кольцо?\" and to "
                         "safety warnings (No without it)"},
                {.name = "verify",
-                .help = "read the loaded rings back and compare them before a load counts; "
-                        "always done over UDP"}}),
+                .help = "read the loaded rings back and compare them before a load counts (the "
+                        "default; kept for older scripts)"},
+               {.name = "no-verify",
+                .help = "over a serial link, count a load without reading its rings back; over "
+                        "UDP the rings are always read back"}}),
           .exitStatuses = kFleetStatuses,
           .run = nullptr},
          [](const CommandLine& line, QTextStream&) {
-             return std::optional(UploadAction(line.optionSet("yes"), line.optionSet("verify")));
+             return std::optional(
+                 UploadAction(line.optionSet("yes"), !line.optionSet("no-verify")));
          }},
         {{.name = "fleet INVENTORY download",
           .summary = "reads the project back from each controller as \"Выгрузить проект из ДК\" "
@@ -233,12 +237,22 @@ std::optional<std::vector<fleet::InventoryEntry>> ReadInventory(const QString& p
     return inventory.entries;
 }
 
-std::vector<std::string> OnlyWords(const CommandLine& line)
+// The names and tags of --only, or nothing after a usage error: a value that names nothing
+// ("" or ",") would otherwise select the whole fleet.
+std::optional<std::vector<std::string>> OnlyWords(const CommandLine& line, QTextStream& err)
 {
     std::vector<std::string> words;
-    for (const QString& value : line.optionTexts("only"))
-        for (const QString& word : value.split(QLatin1Char(','), Qt::SkipEmptyParts))
-            words.push_back(word.trimmed().toStdString());
+    for (const QString& value : line.optionTexts("only")) {
+        const std::size_t before = words.size();
+        for (const QString& word : value.split(QLatin1Char(',')))
+            if (!word.trimmed().isEmpty())
+                words.push_back(word.trimmed().toStdString());
+        if (words.size() == before) {
+            line.usageError(
+                QStringLiteral("--only \"%1\": names no controller and no tag").arg(value), err);
+            return std::nullopt;
+        }
+    }
     return words;
 }
 
@@ -248,10 +262,18 @@ int RunFleetCommand(const FleetCommand& command, const CommandLine& line, const 
     const auto action = command.action(line, err);
     if (!action)
         return kExitUsage;
+    const auto only = OnlyWords(line, err);
+    if (!only)
+        return kExitUsage;
+    const auto& words = *only;
     const auto entries = ReadInventory(inventory, err);
     if (!entries)
         return kExitFileError;
-    const auto words = OnlyWords(line);
+    // A run on no controller would pass for a fleet that is all well.
+    if (entries->empty()) {
+        err << "configvirm-cli: " << inventory << ": в описи нет ни одного ДК" << Qt::endl;
+        return kExitFileError;
+    }
     if (const auto unmatched = fleet::UnmatchedWords(*entries, words); !unmatched.empty())
         return line.usageError(QStringLiteral("--only %1: no controller has this name or tag")
                                    .arg(QString::fromStdString(unmatched.front())),

@@ -27,8 +27,11 @@ const CliCommand kUpload{
           .help = "answer Yes to \"Не поддерживаются кольца. Грузим 1 кольцо?\" and to loading "
                   "despite the warnings of the safety verification (No without it)"},
          {.name = "verify",
-          .help = "read the loaded rings back and compare them before reporting success; always "
-                  "done over UDP"}}),
+          .help = "read the loaded rings back and compare them before reporting success (the "
+                  "default; kept for older scripts)"},
+         {.name = "no-verify",
+          .help = "over the serial link, report success without reading the rings back (a "
+                  "warning says so); over UDP the rings are always read back"}}),
     .exitStatuses = {{kExitOk, "\"Проект успешно загружен!\""},
                      {kExitFileError,
                       "IN cannot be read or holds no complete ring image, the link cannot be "
@@ -40,14 +43,16 @@ const CliCommand kUpload{
 const CliCommand kDownload{
     .name = "download",
     .summary = "reads the project back from the controller as \"Выгрузить проект из ДК\" does and "
-               "saves the rings read to OUT; exit 5 when no ring was read",
+               "saves the rings read to OUT; exit 5 when no ring was read, or fewer than ring 1 "
+               "names",
     .arguments = {{"OUT", "the project file to write"}},
     .options = WithLinkOptions({}),
     .exitStatuses = {{kExitOk, "at least one ring was read and OUT written"},
                      {kExitFileError,
                       "OUT cannot be written, the link cannot be opened or port P is taken"},
                      kUsageExitStatus,
-                     {kExitTransferFailed, "no ring was read"}},
+                     {kExitTransferFailed,
+                      "no ring was read, or fewer than the controller's ring 1 names"}},
     .run = &RunDownload};
 const CommandRegistration kRegisterUpload(kUpload);
 const CommandRegistration kRegisterDownload(kDownload);
@@ -117,7 +122,7 @@ int RunUpload(const CommandLine& line, QTextStream&, QTextStream& err)
     PinnedPortLink link(transport, options->serial);
     StderrFeedback feedback(err, line.optionSet("yes"));
     ProjectTransfer engine(link, *store, feedback);
-    engine.setVerifyLoad(transport.activeLinkIsUdp() || line.optionSet("verify"));
+    engine.setVerifyLoad(transport.activeLinkIsUdp() || !line.optionSet("no-verify"));
     switch (engine.UploadProject()) {
     case ProjectTransfer::UploadResult::Loaded:
         return kExitOk;

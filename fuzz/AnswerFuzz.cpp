@@ -61,10 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
         case Step::Datagram:
-            transport.OnDatagramReceived(bytes, controller);
+            transport.OnDatagramReceived(bytes, controller, transport.udpPort());
             break;
         case Step::DatagramFromAnotherHost:
-            transport.OnDatagramReceived(bytes, stranger);
+            transport.OnDatagramReceived(bytes, stranger, transport.udpPort());
             break;
         case Step::LinkChanges:
             transport.setActiveLinkUdp(!transport.activeLinkIsUdp());

@@ -475,16 +475,21 @@ void CommandTransport::ReadDatagrams()
         if (!previous.isNull() && datagram.data() == previous)
             continue;
         previous = datagram.data();
-        OnDatagramReceived(datagram.data(), datagram.senderAddress());
+        OnDatagramReceived(datagram.data(), datagram.senderAddress(),
+                           static_cast<quint16>(datagram.senderPort()));
     }
 }
 
-void CommandTransport::OnDatagramReceived(const QByteArray& datagram, const QHostAddress& sender)
+void CommandTransport::OnDatagramReceived(const QByteArray& datagram, const QHostAddress& sender,
+                                          quint16 senderPort)
 {
     if (!m_udpActive)
         return;
-    // Only the controller in use may answer; anything else would pass for its output.
-    if (m_udpHost.isNull() || !sender.isEqual(m_udpHost, QHostAddress::TolerantConversion))
+    // Only the controller in use may answer; anything else would pass for its output. Its port
+    // counts as much as its address: two controllers may share one address (a gateway that
+    // forwards ports), and a late answer of the one would fill the other's reads.
+    if (m_udpHost.isNull() || senderPort != m_udpPort
+        || !sender.isEqual(m_udpHost, QHostAddress::TolerantConversion))
         return;
     QByteArray text = datagram.left(kMaxPiece);
     if (const auto zero = text.indexOf('\0'); zero >= 0)
@@ -503,9 +508,14 @@ void CommandTransport::TakeAnswer(const QByteArray& text)
         m_owed.pop_front();
         owner = owed.exchange;
         if (!owner && m_current && owed.command == m_current->command) {
-            // An earlier attempt of the command now waiting: only its success tells anything.
-            if (!result)
+            // An earlier attempt of the command now waiting: its success counts for this one;
+            // a refusal is kept as the text of this one, since it tells what the controller makes
+            // of the command (a controller below 1.1.0 refuses "get ver").
+            if (!result) {
+                if (!m_current->answered && !m_current->complete)
+                    m_current->answer = text;
                 return;
+            }
             owner = m_current;
             ownAnswer = false;
         }

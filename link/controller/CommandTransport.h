@@ -113,7 +113,9 @@ public:
 
     // --- Receive handlers (called by the sockets; public so that they can be driven directly) ---
     void OnSerialReceived(QByteArray characters);
-    void OnDatagramReceived(const QByteArray& datagram, const QHostAddress& sender);
+    // A datagram counts only when it comes from the controller's address and port.
+    void OnDatagramReceived(const QByteArray& datagram, const QHostAddress& sender,
+                            quint16 senderPort);
 
     // --- Answer reading ---
     void SplitAnswerFields(const QByteArray& text);

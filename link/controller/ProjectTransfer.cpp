@@ -14,6 +14,7 @@
 
 // Std
 #include <algorithm>
+#include <utility>
 
 using transfer::Block;
 using transfer::FlashProtocol;
@@ -92,10 +93,10 @@ layout::ConstBytes ProjectTransfer::SentRing(int ring) const
                                               layout::kRingImageSize);
 }
 
-void ProjectTransfer::LogAccepted()
+void ProjectTransfer::LogAccepted(int attempt)
 {
-    // Always attempt 1, whatever attempt it was: the log has read like this for years.
-    m_feedback.AddPacketLine(QStringLiteral("Попытка № 1 - OK"));
+    // The attempt that got through: on a slow or lossy link the log shows where the time went.
+    m_feedback.AddPacketLine(Numbered("Попытка № ", attempt + 1) + QStringLiteral(" - OK"));
 }
 
 FlashProtocol ProjectTransfer::DetectFlashProtocol()
@@ -121,15 +122,16 @@ bool ProjectTransfer::WriteBlock(Block block, int ring, layout::ConstBytes bytes
         m_feedback.AddPacketLine(Numbered("Пакет №=", i + 1));
         const std::string command = transfer::WriteCommand(
             m_protocol, block, ring, packet.offset, bytes.subspan(packet.offset, packet.count));
-        bool accepted = false;
-        for (int attempt = 0; attempt < transfer::Attempts(block) && !accepted; ++attempt) {
+        int attempt = 0;
+        for (; attempt < transfer::Attempts(block); ++attempt) {
             if (!m_uploadRunning)
                 return false;
-            accepted = Send(command);
+            if (Send(command))
+                break;
         }
-        if (!accepted)
+        if (attempt == transfer::Attempts(block))
             return false;
-        LogAccepted();
+        LogAccepted(attempt);
         ProgressSteps(1);
     }
     return true;
@@ -153,7 +155,7 @@ bool ProjectTransfer::WriteZeroPacket(Block block, int ring, int attempts)
     const std::string command = transfer::EraseCommand(block, ring);
     for (int attempt = 0; attempt < attempts; ++attempt) {
         if (Send(command)) {
-            LogAccepted();
+            LogAccepted(attempt);
             ProgressSteps(1);
             return true;
         }
@@ -184,31 +186,40 @@ bool ProjectTransfer::ReadBlock(Block block, int ring, layout::Bytes destination
             return false;
         const auto packet = transfer::PacketAt(block, i);
         m_feedback.AddPacketLine(Numbered("Пакет №=", i + 1));
-        if (!ReadPacket(block, ring, packet, destination.subspan(packet.offset, packet.count)))
+        const auto attempt =
+            ReadPacket(block, ring, packet, destination.subspan(packet.offset, packet.count));
+        if (!attempt)
             return false;
-        LogAccepted();
+        LogAccepted(*attempt);
         // A load's read-back has its own step per packet in the load's progress.
         ProgressSteps(m_uploadRunning ? 1 : transfer::ReadProgressSteps(ring, firstPacket + i));
     }
     return true;
 }
 
-bool ProjectTransfer::ReadPacket(Block block, int ring, const transfer::Packet& packet,
-                                 layout::Bytes bytes)
+std::optional<int> ProjectTransfer::ReadPacket(Block block, int ring,
+                                               const transfer::Packet& packet, layout::Bytes bytes)
 {
     const std::string command = transfer::ReadCommand(m_protocol, block, ring, packet);
+    bool askedAgain = false;
     for (int attempt = 0; attempt < transfer::Attempts(block); ++attempt) {
         if (!TransferRunning())
-            return false;
+            return std::nullopt;
         if (!Send(command))
             continue;
         const QByteArray answer = m_link.answerText();
-        if (transfer::ReadAnswerFits(AsStringView(answer), packet.count)) {
-            FromHexText(AsStringView(answer), bytes);
-            return true;
-        }
+        if (!transfer::ReadAnswerFits(AsStringView(answer), packet.count))
+            continue;
+        // A copy of the previous read's answer, made on the way and come after this read went
+        // out, fits this read as well. Asked again, the controller answers this read itself: the
+        // same bytes once more are then this packet's own (an erased stretch reads the same).
+        if (answer == m_lastReadAnswer && !std::exchange(askedAgain, true))
+            continue;
+        m_lastReadAnswer = answer;
+        FromHexText(AsStringView(answer), bytes);
+        return attempt;
     }
-    return false;
+    return std::nullopt;
 }
 
 void ProjectTransfer::ReadRing(int ring)
@@ -290,12 +301,24 @@ ProjectTransfer::UploadResult ProjectTransfer::RunUpload()
         return UploadResult::Failed;
     }
     int ringsToProcess = layout::kMaxRings;
-    if (!Send(transfer::kGetVersion)) {
+    switch (AskRingSupport()) {
+    case RingSupport::Rings:
+        break;
+    case RingSupport::NoRings:
         if (!m_feedback.AskLoadOneRing(
                 QStringLiteral("Версия меньше 1.1.0 !"),
                 QStringLiteral("Не поддерживаются кольца. Грузим 1 кольцо?")))
             return UploadResult::Failed;
         ringsToProcess = 1;
+        break;
+    case RingSupport::Silent: {
+        // Loading ring 1 alone would leave rings 2 to 4 of an older project in the controller.
+        const QString text = QStringLiteral("ДК не ответил на \"get ver\": не известно, сколько "
+                                            "колец он хранит. Проект не загружен.");
+        m_feedback.AddStatusLine(text);
+        m_feedback.Notify(TransferNotice::Failure, QStringLiteral("Ошибка!"), text);
+        return UploadResult::Failed;
+    }
     }
     RecordEdit([this] { m_store->StoreCurrentRing(); });
     m_sent = ProjectBytesAsSaved(*m_store, true);
@@ -303,9 +326,13 @@ ProjectTransfer::UploadResult ProjectTransfer::RunUpload()
 
     const int ringCount = m_store->ringCount();
     const int ringsLoaded = std::min(ringCount, ringsToProcess);
-    m_progress.Reset(layout::flash::kRingPackets * ringCount
-                     + 2 * std::max(ringsToProcess - ringCount, 0)
-                     + (m_verifyLoad ? layout::flash::kRingPackets * ringsLoaded : 0));
+    const int ringsErased = std::max(ringsToProcess - ringCount, 0);
+    m_progress.Reset(
+        layout::flash::kRingPackets * ringCount + 2 * ringsErased
+        + (m_verifyLoad ? layout::flash::kRingPackets * ringsLoaded + ringsErased : 0));
+    if (!m_verifyLoad)
+        m_feedback.AddStatusLine(QStringLiteral("Внимание: загрузка не проверяется чтением из "
+                                                "ДК, ошибка связи может остаться незамеченной!"));
     int done = 0;
     for (int j = 0; j < ringsToProcess; ++j) {
         if (j < ringCount) {
@@ -328,7 +355,10 @@ ProjectTransfer::UploadResult ProjectTransfer::RunUpload()
         m_feedback.AddStatusLine(kRingsHyphens);
         ++done;
     }
-    if (done == ringsToProcess && (!m_verifyLoad || VerifyLoadedRings(ringsLoaded))) {
+    if (done == ringsToProcess
+        && (!m_verifyLoad
+            || (VerifyLoadedRings(ringsLoaded)
+                && VerifyErasedRings(ringsLoaded, ringsToProcess)))) {
         m_feedback.AddStatusLine(QStringLiteral("Всё загружено!"));
         m_feedback.SetProgress(100);
         m_feedback.Notify(TransferNotice::Done, QStringLiteral("Готово!"),
@@ -343,6 +373,7 @@ ProjectTransfer::UploadResult ProjectTransfer::RunUpload()
 
 bool ProjectTransfer::VerifyLoadedRings(int rings)
 {
+    m_feedback.SetStatusText(QStringLiteral("Проверка чтением из ДК..."));
     for (int j = 0; j < rings; ++j) {
         m_feedback.AddStatusLine(Numbered("Проверяем кольцо: ", j + 1));
         ReadRing(j);
@@ -360,6 +391,53 @@ bool ProjectTransfer::VerifyLoadedRings(int rings)
         m_feedback.AddStatusLine(QStringLiteral("Кольцо %1 в ДК совпадает с проектом.").arg(j + 1));
     }
     return true;
+}
+
+bool ProjectTransfer::ErasedInController(int ring)
+{
+    const auto packet = transfer::PacketAt(Block::Project, 0);
+    std::vector<std::uint8_t> bytes(packet.count);
+    // What EraseRing writes there: any other byte would be a ring a read-back could still take.
+    return ReadPacket(Block::Project, ring, packet, bytes)
+           && std::ranges::all_of(bytes, [](std::uint8_t byte) { return byte == 0; });
+}
+
+bool ProjectTransfer::VerifyErasedRings(int from, int to)
+{
+    for (int j = from; j < to; ++j) {
+        const bool erased = ErasedInController(j);
+        ProgressSteps(1);
+        if (!erased) {
+            m_feedback.AddStatusLine(QStringLiteral("Кольцо %1 в ДК не стёрто!").arg(j + 1));
+            return false;
+        }
+        m_feedback.AddStatusLine(QStringLiteral("Кольцо %1 в ДК стёрто.").arg(j + 1));
+    }
+    return true;
+}
+
+ProjectTransfer::RingSupport ProjectTransfer::AskRingSupport()
+{
+    // A slow or lossy link must not pass for old firmware: the command gets the probe's attempts,
+    // and only an answer refusing it says that the controller keeps one ring.
+    for (int attempt = 0; attempt < transfer::kProbeAttempts && TransferRunning(); ++attempt) {
+        if (Send(transfer::kGetVersion))
+            return RingSupport::Rings;
+        if (!m_link.answerText().isEmpty())
+            return RingSupport::NoRings;
+    }
+    return RingSupport::Silent;
+}
+
+void ProjectTransfer::ReportChecksumFailure(const QString& mismatch, int ring)
+{
+    // A ring a load erased, or a chip never written, carries no length a load stamps.
+    if (layout::ReadU16(m_received->project, layout::project::kBlockLength)
+        != layout::project::kBlockLengthValue)
+        m_feedback.AddStatusLine(
+            QStringLiteral("Кольцо %1 в ДК не содержит проекта.").arg(ring + 1));
+    else
+        m_feedback.AddStatusLine(mismatch);
 }
 
 std::optional<int> ProjectTransfer::DownloadProject()
@@ -386,15 +464,18 @@ int ProjectTransfer::RunDownload()
     m_feedback.StopMonitor();
     if (!m_link.OpenLink())
         return 0;
-    const int ringsToRead = Send(transfer::kGetVersion) ? layout::kMaxRings : 1;
-    m_protocol = DetectFlashProtocol();
+    const RingSupport support = AskRingSupport();
+    const int ringsToRead = support == RingSupport::Rings ? layout::kMaxRings : 1;
+    m_protocol = support == RingSupport::Silent ? FlashProtocol::Unknown : DetectFlashProtocol();
     if (m_protocol == FlashProtocol::Unknown) {
         m_feedback.AddStatusLine(QStringLiteral("ДК не отвечает!"));
         return 0;
     }
     m_feedback.SetStatusText(QStringLiteral("Выгрузка..."));
     m_progress.Reset(layout::flash::kRingPackets * ringsToRead);
-    int ringsRead = 0;
+    // The store takes the rings only once the read-back stands: one that fails leaves the
+    // project as it was.
+    std::vector<RingImage> rings;
     for (int j = 0; j < ringsToRead; ++j) {
         m_feedback.AddStatusLine(Numbered("Выгружаем конфигурацию: ", j + 1)
                                  + QStringLiteral(" кольцо."));
@@ -402,28 +483,44 @@ int ProjectTransfer::RunDownload()
         if (m_projectPart && m_programsPart) {
             // An erased ring fails here too, which is how the number of rings is found.
             if (!ProjectCrcMatches(m_received->project)) {
-                m_feedback.AddStatusLine(
-                    QStringLiteral("Контрольная сумма в проекте не совпадает!"));
+                ReportChecksumFailure(QStringLiteral("Контрольная сумма в проекте не совпадает!"),
+                                      j);
                 break;
             }
             if (!ProgramsCrcMatches(m_received->programs)) {
-                m_feedback.AddStatusLine(
-                    QStringLiteral("Контрольная сумма в программах не совпадает!"));
+                ReportChecksumFailure(
+                    QStringLiteral("Контрольная сумма в программах не совпадает!"), j);
                 break;
             }
             m_feedback.AddStatusLine(QStringLiteral("Кольцо выгружено!!"));
-            m_store->slot(ringsRead) = *m_received;
-            ++ringsRead;
+            rings.push_back(*m_received);
         }
         m_feedback.AddStatusLine(kReadHyphens);
     }
+    const int ringsRead = static_cast<int>(rings.size());
     if (ringsRead == 0) {
         m_feedback.Notify(TransferNotice::Failure, QStringLiteral("Нет данных!"),
                           QStringLiteral("Проект не выгружен"));
         return 0;
     }
+    // Ring 1 names how many rings its project has; a ring-aware controller that gave fewer was
+    // not read whole, and a part of a project must not pass for the project. A cancel keeps what
+    // was read, as asked.
+    const int announced = rings.front().project[layout::project::kRingCount];
+    if (m_downloadRunning && ringsToRead == layout::kMaxRings && ringsRead < announced
+        && announced <= layout::kMaxRings) {
+        const QString text = QStringLiteral("Прочитано колец: %1 из %2, указанных в проекте ДК. "
+                                            "Проект не выгружен")
+                                 .arg(ringsRead)
+                                 .arg(announced);
+        m_feedback.AddStatusLine(text);
+        m_feedback.Notify(TransferNotice::Failure, QStringLiteral("Ошибка!"), text);
+        return 0;
+    }
     m_feedback.AddStatusLine(kReadHyphens);
     m_feedback.AddStatusLine(Numbered("Итого - выгружено ", ringsRead));
+    for (int r = 0; r < ringsRead; ++r)
+        m_store->slot(r) = rings[static_cast<std::size_t>(r)];
     m_store->setRingCount(ringsRead);
     m_feedback.SetProgress(100);
     m_feedback.Notify(TransferNotice::Done, QStringLiteral("Готово!"),
@@ -477,12 +574,13 @@ ProjectTransfer::Seals ProjectTransfer::RunSealRead(int mostRings)
             m_feedback.AddStatusLine(QStringLiteral("ДК не отвечает!"));
             return seals;
         }
-        // A lost answer here would hide every ring after the first, so it gets the probe's
-        // attempts (asked after the probe, so that a dead controller costs no more than the
-        // probe); a controller below 1.1.0 refuses each at once.
-        seals.ringsHeld = m_link.SendCommandRetry(transfer::kGetVersion, transfer::kProbeAttempts)
-                              ? layout::kMaxRings
-                              : 1;
+        // Asked after the probe, so that a dead controller costs no more than the probe.
+        const RingSupport support = AskRingSupport();
+        if (support == RingSupport::Silent) {
+            m_feedback.AddStatusLine(QStringLiteral("ДК не отвечает!"));
+            return seals;
+        }
+        seals.ringsHeld = support == RingSupport::Rings ? layout::kMaxRings : 1;
     }
     seals.answered = true;
     const int rings = std::min(mostRings, seals.ringsHeld);

@@ -6,6 +6,7 @@
 #include "model/Structures.h"
 
 // Qt
+#include <QByteArray>
 #include <QString>
 
 // Std
@@ -172,11 +173,15 @@ private:
     // Writes or reads one block packet by packet; false when a packet failed or a cancel came.
     bool WriteBlock(transfer::Block block, int ring, layout::ConstBytes bytes);
     bool ReadBlock(transfer::Block block, int ring, layout::Bytes destination);
-    // Reads one packet into bytes (packet.count of them), within its block's attempts.
-    bool ReadPacket(transfer::Block block, int ring, const transfer::Packet& packet,
-                    layout::Bytes bytes);
+    // Reads one packet into bytes (packet.count of them), within its block's attempts: the
+    // attempt (from 0) that read it, or nothing.
+    std::optional<int> ReadPacket(transfer::Block block, int ring, const transfer::Packet& packet,
+                                  layout::Bytes bytes);
     bool WriteZeroPacket(transfer::Block block, int ring, int attempts);
-    void LogAccepted();
+    // Reads the first packet of the project block of ring `ring`: whether it is erased.
+    bool ErasedInController(int ring);
+    // The packet log's line for a packet accepted at attempt `attempt` (from 0).
+    void LogAccepted(int attempt);
     void RecordEdit(const std::function<void()>& edit);
     // Ring `ring` of the bytes this load sends.
     [[nodiscard]] layout::ConstBytes SentRing(int ring) const;
@@ -186,6 +191,19 @@ private:
     bool SafetyVerified();
     // Reads the first `rings` rings back; false at the first that differs from what was sent.
     bool VerifyLoadedRings(int rings);
+    // Reads back the start of the project block of rings `from` up to `to` (exclusive): false at
+    // the first that is not erased as a load erases it.
+    bool VerifyErasedRings(int from, int to);
+    // What "get ver" tells of the controller's rings.
+    enum class RingSupport {
+        Rings, // it answered: four rings
+        NoRings, // it refused the command: below 1.1.0, one ring
+        Silent, // no answer at all after every attempt: nothing is known
+    };
+    RingSupport AskRingSupport();
+    // The status line of a ring whose read-back failed its checksum: an erased ring holds no
+    // project, which is no damage.
+    void ReportChecksumFailure(const QString& mismatch, int ring);
     int RunDownload();
     // Ring 1's first seal read, which probes the command set, and "get ver" sent together, as a
     // quick compare of many controllers starts: true when the controller answered both as a
@@ -208,6 +226,8 @@ private:
     bool m_projectPart = false;
     bool m_programsPart = false;
     std::unique_ptr<RingImage> m_received;
+    // The answer of the last packet read, to know a copy of it from the next packet's.
+    QByteArray m_lastReadAnswer;
     // The project as saved when the load began, ring after ring in the controller's frame: what
     // is written and what the loaded rings are checked against.
     std::vector<std::uint8_t> m_sent;

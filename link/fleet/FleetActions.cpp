@@ -17,6 +17,7 @@
 // Qt
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 
 // Std
 #include <map>
@@ -72,6 +73,18 @@ QString FilePath(const QString& folder, const FleetController& controller, const
 {
     return QDir(folder).filePath(QString::fromStdString(controller.entry.name)
                                  + QLatin1String(extension));
+}
+
+// Why nothing may be written at path: anything but a regular file already there (a folder, a
+// FIFO, a device) is the row's failure. Writing into a FIFO would wait for a reader for ever and
+// hold the whole table back.
+QString NotAFileProblem(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || info.isFile())
+        return {};
+    return QStringLiteral("%1: not a regular file (a folder, FIFO or device); nothing written")
+        .arg(path);
 }
 
 QString AnswerShown(const QByteArray& answer)
@@ -214,6 +227,8 @@ FleetOutcome Download(FleetController& controller, const QString& folder)
     if (rings == 0)
         return Outcome(FleetStatus::Failed, feedback.lastMessage());
     const QString path = FilePath(folder, controller, ".virm");
+    if (const QString problem = NotAFileProblem(path); !problem.isEmpty())
+        return Outcome(FleetStatus::Failed, problem);
     store->StoreCurrentRing();
     QString error;
     if (!SaveProjectFile(*store, path, &error))
@@ -270,11 +285,13 @@ FleetOutcome Journal(FleetController& controller, const QString& folder)
     if (!read && records.empty())
         return Outcome(FleetStatus::Failed, frame.status());
     const QString path = FilePath(folder, controller, ".txt");
+    if (const QString problem = NotAFileProblem(path); !problem.isEmpty())
+        return Outcome(FleetStatus::Failed, problem);
     QString error;
     if (!WriteJournalFile(path, records, &error))
         return Outcome(FleetStatus::Failed, QStringLiteral("%1: %2").arg(path, error));
     const QString written = QStringLiteral("%1 record(s) in %2").arg(records.size()).arg(path);
-    const int maybeMissing = reader.recordsMaybeMissing();
+    const int maybeMissing = reader.recordsMaybeMissing() + reader.recordsMaybeDoubled();
     Json data{
         {"file", path.toStdString()}, {"records", records.size()}, {"maybeMissing", maybeMissing}};
     if (!read)
@@ -284,8 +301,8 @@ FleetOutcome Journal(FleetController& controller, const QString& folder)
     if (maybeMissing > 0)
         return Outcome(FleetStatus::Failed,
                        written
-                           + QStringLiteral("; %1 record(s) may be missing: an answer was lost "
-                                            "after the controller had moved on")
+                           + QStringLiteral("; %1 record(s) may be missing: an answer was lost, "
+                                            "or came twice, after the controller had moved on")
                                  .arg(maybeMissing),
                        std::move(data));
     return Outcome(FleetStatus::Ok, written, std::move(data));

@@ -20,7 +20,7 @@
 [[nodiscard]] FleetRunner::Action CompareAction(bool full);
 // "Загрузить проект в ДК" with the project of record; yes answers its questions (ring 1 alone
 // into a controller without rings, a project with safety warnings). A load over UDP, or any load
-// with verify, reads the rings back and compares them before it counts.
+// with verify (the commands' default), reads the rings back and compares them before it counts.
 [[nodiscard]] FleetRunner::Action UploadAction(bool yes, bool verify);
 // "Выгрузить проект из ДК" into folder/NAME.virm.
 [[nodiscard]] FleetRunner::Action DownloadAction(const QString& folder);

@@ -2,10 +2,12 @@
 
 // lib
 #include "controller/PinnedPortLink.h"
+#include "controller/SerialDevice.h"
 
 // Qt
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QThreadPool>
 
 // Std
@@ -21,6 +23,18 @@ QString AddressText(const fleet::ControllerLink& link)
         .arg(link.address[1])
         .arg(link.address[2])
         .arg(link.address[3]);
+}
+
+// The controller a link reaches, whatever the row's spelling: "127.000.000.001" is 127.0.0.1,
+// and a device is the file it names at the end of its links.
+QString ControllerOf(const fleet::ControllerLink& link)
+{
+    if (link.udp)
+        return QStringLiteral("udp:%1:%2").arg(AddressText(link)).arg(link.port);
+    const QFileInfo device(SerialDevice(QString::fromStdString(link.device)));
+    const QString canonical = device.canonicalFilePath();
+    return QStringLiteral("serial:")
+           + (canonical.isEmpty() ? QDir::cleanPath(device.absoluteFilePath()) : canonical);
 }
 
 // What the transport told the user, kept for the row's detail.
@@ -74,10 +88,10 @@ FleetRunner::Lanes(const std::vector<fleet::InventoryEntry>& entries) const
     std::map<QString, std::size_t> laneOfResource;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const auto& link = entries[i].link;
-        // One fixed local port receives for one controller at a time.
-        const QString resource = link.udp && m_options.localPort != 0
-                                     ? QStringLiteral("udp")
-                                     : QString::fromStdString(link.text);
+        // One fixed local port receives for one controller at a time; rows that name one
+        // controller twice would otherwise mix two loads in it, or split its journal.
+        const QString resource =
+            link.udp && m_options.localPort != 0 ? QStringLiteral("udp") : ControllerOf(link);
         const auto [at, added] = laneOfResource.emplace(resource, lanes.size());
         if (added)
             lanes.emplace_back();

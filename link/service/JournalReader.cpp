@@ -89,6 +89,7 @@ void JournalReader::ReadJournal()
     m_frame.SetStatusLine({});
     m_recordsRead = 0;
     m_recordsMaybeMissing = 0;
+    m_recordsMaybeDoubled = 0;
     m_grid.ClearRows();
 
     if (!SendOrSay("event init", kInitAttempts))
@@ -152,6 +153,11 @@ void JournalReader::ReadingTick()
             m_outcome = Outcome::EndMarker;
             return FinishReading();
         }
+        // A copy of the answer before, made on the way and come after this request went out,
+        // passes for this record: then this one comes as the next, and the last is never read.
+        if (m_recordsRead > 0 && record == m_lastRecord)
+            ++m_recordsMaybeDoubled;
+        m_lastRecord = record;
         if (!inGrid)
             m_grid.SetRows(m_recordsRead + 9);
         m_grid.SetNumber(row, m_recordsRead + 1);
@@ -210,10 +216,15 @@ void JournalReader::FinishReading()
 
 QString JournalReader::MaybeMissingText() const
 {
-    if (m_recordsMaybeMissing == 0)
-        return {};
-    return QStringLiteral(". Возможно, пропущено записей: %1 (ответы ДК терялись)")
-        .arg(m_recordsMaybeMissing);
+    QString text;
+    if (m_recordsMaybeMissing > 0)
+        text += QStringLiteral(". Возможно, пропущено записей: %1 (ответы ДК терялись)")
+                    .arg(m_recordsMaybeMissing);
+    if (m_recordsMaybeDoubled > 0)
+        text += QStringLiteral(". Записей, повторивших предыдущую: %1 (ответ ДК мог прийти "
+                               "дважды, тогда за ним пропущена запись)")
+                    .arg(m_recordsMaybeDoubled);
+    return text;
 }
 
 QString JournalReader::StoppedAtText(const QString& what, qint64 where) const

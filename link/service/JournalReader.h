@@ -59,6 +59,10 @@ public:
     // answer that a later attempt made up for (the controller may have sent the record, lost on
     // the way, and moved on). The status line names them; zero on a sound line.
     [[nodiscard]] int recordsMaybeMissing() const { return m_recordsMaybeMissing; }
+    // Records of the last reading equal to the record before them: each may be a copy of that
+    // answer made on the way, taken for the next record, which then pushed every later record
+    // one request on (the last is not read). The status line names them; zero on a sound line.
+    [[nodiscard]] int recordsMaybeDoubled() const { return m_recordsMaybeDoubled; }
     [[nodiscard]] Outcome outcome() const { return m_outcome; }
     // A reading or a dump is on its way; starting another one is ignored until it ends.
     [[nodiscard]] bool busy() const { return m_busy; }
@@ -113,6 +117,8 @@ private:
     bool m_stop = false;
     int m_recordsRead = 0;
     int m_recordsMaybeMissing = 0;
+    int m_recordsMaybeDoubled = 0;
+    QByteArray m_lastRecord;
     qint64 m_total = 0; // records used + 1 for a reading, positions for a dump
     int m_firstPosition = 0;
     QString m_failure; // why the last failed request failed

@@ -17,6 +17,7 @@
 // Std
 #include <map>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -250,7 +251,8 @@ TEST_F(FleetCliTest, UploadLoadsEveryProjectOfRecordByteForByteAndRefusesARefuse
         EXPECT_EQ(
             ReadFileBytes(Path(QStringLiteral("back/%1.virm").arg(QString::fromStdString(name)))),
             LoadedBytes(Path(project)))
-            << name;
+            << name << '\n'
+            << back.out.toStdString();
     EXPECT_FALSE(QFile::exists(Path(QStringLiteral("back/dead.virm"))));
 }
 
@@ -270,6 +272,30 @@ TEST_F(FleetCliTest, DownloadWritesOneFilePerController)
     EXPECT_EQ(ReadFileBytes(folder + QStringLiteral("/other.virm")),
               LoadedBytes(Path(QStringLiteral("other.virm"))));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 3);
+}
+
+// A FIFO or a folder where a controller's file belongs fails that row alone, at once.
+TEST_F(FleetCliTest, AnOutputThatIsNoFileFailsItsRowOnly)
+{
+    const QString folder = QDir(Path(QStringLiteral("out"))).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/south.virm")));
+    for (const char* fifo : {"/north.virm", "/north.txt"})
+        ASSERT_EQ(::mkfifo(QFile::encodeName(folder + QLatin1String(fifo)).constData(), 0600), 0);
+    const QString notAFile = QStringLiteral("not a regular file");
+    const auto download =
+        Fleet({QStringLiteral("download"), QStringLiteral("--only"),
+               QStringLiteral("corridor,other"), QStringLiteral("--out"), folder});
+    EXPECT_EQ(download.exitCode, 6) << download.err.toStdString();
+    ExpectTable(download,
+                {{"north", {"failed", notAFile}},
+                 {"south", {"failed", notAFile}},
+                 {"other", {"ok", QStringLiteral("1 ring(s) in %1/other.virm").arg(folder)}}});
+
+    const auto journal = Fleet({QStringLiteral("journal"), QStringLiteral("--only"),
+                                QStringLiteral("corridor"), QStringLiteral("--out"), folder});
+    EXPECT_EQ(journal.exitCode, 6) << journal.err.toStdString();
+    ExpectTable(journal, {{"north", {"failed", notAFile}},
+                          {"south", {"ok", QStringLiteral("record(s) in")}}});
 }
 
 TEST_F(FleetCliTest, ClockIsReadAndSetOnEveryController)

@@ -57,6 +57,16 @@ TEST_F(FleetCommandTest, UnreadableInventoriesExitOne)
         EXPECT_TRUE(result.err.startsWith(QStringLiteral("configvirm-cli: ") + inventory))
             << result.err.toStdString();
     }
+    // A fleet of no controller is no fleet that is all well, with or without a BOM and CRLF.
+    for (const QString& header : {QStringLiteral("name,link,project,tags\n"),
+                                  QStringLiteral("\uFEFFname,link,project,tags\r\n")}) {
+        const QString inventory = Inventory(header);
+        const auto result = RunCli({QStringLiteral("fleet"), inventory, QStringLiteral("ping")});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err.trimmed(),
+                  QStringLiteral("configvirm-cli: %1: в описи нет ни одного ДК").arg(inventory));
+        EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
+    }
 }
 
 TEST_F(FleetCommandTest, UsageErrorsExitTwo)
@@ -76,6 +86,13 @@ TEST_F(FleetCommandTest, UsageErrorsExitTwo)
          QStringLiteral("a,nrth")},
         {QStringLiteral("fleet"), inventory, QStringLiteral("clock"), QStringLiteral("--set"),
          QStringLiteral("31.02.2024-10:00:00")},
+        // A selection that names nothing is no selection of the whole fleet.
+        {QStringLiteral("fleet"), inventory, QStringLiteral("ping"), QStringLiteral("--only"),
+         QString()},
+        {QStringLiteral("fleet"), inventory, QStringLiteral("ping"), QStringLiteral("--only"),
+         QStringLiteral(",")},
+        {QStringLiteral("fleet"), inventory, QStringLiteral("ping"), QStringLiteral("--only"),
+         QStringLiteral("a"), QStringLiteral("--only"), QStringLiteral(" , ")},
     };
     for (const auto& args : lines) {
         const auto result = RunCli(args);

@@ -4,6 +4,7 @@
 #include "support/EmulatorProcess.h"
 
 // Qt
+#include <QDir>
 #include <QUdpSocket>
 
 // Std
@@ -74,6 +75,17 @@ TEST(FleetRunnerTest, ADeadControllerHoldsUpNoOther)
     EXPECT_EQ(oneByOne[1].outcome.status, FleetStatus::Ok);
 }
 
+// The controller a link reaches, as "udp:A.B.C.D:PORT" or "serial:PATH" in their plainest
+// spelling.
+std::string ControllerReached(const fleet::ControllerLink& link)
+{
+    if (!link.udp)
+        return "serial:" + QDir::cleanPath(QString::fromStdString(link.device)).toStdString();
+    return "udp:" + std::to_string(link.address[0]) + '.' + std::to_string(link.address[1]) + '.'
+           + std::to_string(link.address[2]) + '.' + std::to_string(link.address[3]) + ':'
+           + std::to_string(link.port);
+}
+
 // Counts the actions running on each resource and lets those that should overlap wait for each
 // other (a run one after the other would never meet).
 class Meeting {
@@ -86,7 +98,7 @@ public:
     FleetOutcome Attend(const FleetController& controller)
     {
         std::unique_lock lock(m_mutex);
-        const std::string link = controller.entry.link.text;
+        const std::string link = ControllerReached(controller.entry.link);
         m_maxOnLink[link] = std::max(m_maxOnLink[link], ++m_onLink[link]);
         ++m_arrived;
         m_changed.notify_all();
@@ -110,11 +122,15 @@ private:
 TEST(FleetRunnerTest, RowsOnOneDeviceOrOneControllerRunOneAfterTheOther)
 {
     // Three lanes meet: the device /dev/a, the device /dev/b and the controller at port 2000;
-    // the second row of each lane waits for its first.
+    // the later rows of each lane wait for the one before, however the row spells the link.
     const std::vector<fleet::InventoryEntry> entries{
-        Entry("a1", QStringLiteral("serial:/dev/a")), Entry("b", QStringLiteral("serial:/dev/b")),
-        Entry("a2", QStringLiteral("serial:/dev/a")), Entry("u1", UdpLink(2000)),
-        Entry("u2", UdpLink(2000))};
+        Entry("a1", QStringLiteral("serial:/dev/a")),
+        Entry("b", QStringLiteral("serial:/dev/b")),
+        Entry("a2", QStringLiteral("serial:/dev/a")),
+        Entry("a3", QStringLiteral("serial:/dev//./a")),
+        Entry("u1", UdpLink(2000)),
+        Entry("u2", UdpLink(2000)),
+        Entry("u3", QStringLiteral("udp:127.000.000.001:2000"))};
     Meeting meeting(3);
     const auto results = Runner(8).Run(
         entries, [&](FleetController& controller) { return meeting.Attend(controller); });

@@ -393,7 +393,8 @@ TEST_F(ControllerWindowTest, AfterTheControllerFallsSilentTheStateIsGreyedUntilI
 }
 
 // The read-back of a load is forced over UDP, so the box shows it ticked and cannot be cleared;
-// over the serial port it is the user's choice and keeps it when the link comes back to serial.
+// over the serial port it is ticked until the user clears it, and keeps the user's choice when
+// the link comes back to serial.
 TEST_F(ControllerWindowTest, TheReadBackBoxFollowsTheLink)
 {
     find<QTabWidget>(form(), "PageControl1")->setCurrentIndex(1);
@@ -409,16 +410,16 @@ TEST_F(ControllerWindowTest, TheReadBackBoxFollowsTheLink)
 
     reopenWith(false);
     EXPECT_TRUE(box->isEnabled());
-    EXPECT_FALSE(box->isChecked());
+    EXPECT_TRUE(box->isChecked()) << "a serial load is read back unless the user says otherwise";
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
-    EXPECT_TRUE(box->isChecked());
+    EXPECT_FALSE(box->isChecked());
 
     reopenWith(true);
     EXPECT_TRUE(box->isChecked());
     reopenWith(false);
-    EXPECT_TRUE(box->isChecked());
+    EXPECT_FALSE(box->isChecked());
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2));
     reopenWith(true);
     reopenWith(false);
-    EXPECT_FALSE(box->isChecked());
+    EXPECT_TRUE(box->isChecked());
 }

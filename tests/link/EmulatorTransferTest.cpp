@@ -8,6 +8,7 @@
 #include "controller/StateMonitor.h"
 #include "frontends/PtyFrontEnd.h"
 #include "frontends/UdpFrontEnd.h"
+#include "link/FakePeers.h"
 #include "link/RecordingFeedback.h"
 #include "machine/ControllerModel.h"
 #include "machine/FaultInjector.h"
@@ -106,6 +107,50 @@ protected:
 const QByteArray kZeroHex(1024, '0');
 
 } // namespace
+
+// Every answer comes twice, the copy only after the next command went out, just before that
+// command's own answer: each copy is known as such, and the load, its read-back and the
+// download give the project's bytes.
+TEST_F(EmulatorTransferTest, ALateCopyOfAnAnswerIsNotTakenForTheNextCommand)
+{
+    ControllerModel controller({});
+    FakeUdpController peer;
+    QByteArray previous;
+    peer.answer = [&](const QByteArray& command) {
+        if (!previous.isEmpty())
+            peer.sendTo(transport->receivePort(), previous);
+        previous = controller.Execute(command);
+        return previous;
+    };
+    transport->setActiveLinkUdp(true);
+    ASSERT_TRUE(transport->SetUdpDestination(QStringLiteral("127.000.000.001"), peer.port()));
+    MakeRings(*store, 1, 2);
+    const auto expected = StampedSlots(1);
+    engine->setVerifyLoad(true);
+    ASSERT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Loaded);
+    store->NewProject();
+    ASSERT_EQ(engine->DownloadProject(), 1);
+    EXPECT_TRUE(store->slot(0) == expected[0]);
+}
+
+// On a slow link "get ver" is answered later than one wait: the controller still has four rings,
+// so the unused ones are erased, without the question meant for older firmware.
+TEST_F(EmulatorTransferTest, ALateAnswerToGetVerIsNoOlderFirmware)
+{
+    ControllerModel controller({});
+    FakeUdpController peer;
+    peer.answer = [&controller](const QByteArray& command) { return controller.Execute(command); };
+    peer.delayOf = [](const QByteArray& command) { return command == "get ver" ? 300 : 0; };
+    transport->setActiveLinkUdp(true);
+    ASSERT_TRUE(transport->SetUdpDestination(QStringLiteral("127.000.000.001"), peer.port()));
+    MakeRings(*store, 1, 2);
+    engine->setVerifyLoad(true);
+    ASSERT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Loaded);
+    EXPECT_TRUE(feedback.questions.empty())
+        << feedback.questions.join(QLatin1Char('\n')).toStdString();
+    for (const char* line : {"Стираем кольцо: 2", "Стираем кольцо: 4", "Кольцо 4 в ДК стёрто."})
+        EXPECT_TRUE(feedback.statusLog.contains(QString::fromUtf8(line))) << line;
+}
 
 TEST_F(EmulatorTransferTest, TwoRingUploadWritesTwoRingsAndErasesTheOthers)
 {
@@ -263,8 +308,7 @@ TEST_F(EmulatorTransferTest, ReadBackOfThreeRingsMakesRingOneCurrent)
     EXPECT_EQ(store->currentRing(), 0);
     EXPECT_TRUE(store->current() == expected[0]);
     EXPECT_TRUE(store->slot(2) == expected[2]);
-    EXPECT_TRUE(
-        feedback.statusLog.contains(QStringLiteral("Контрольная сумма в проекте не совпадает!")));
+    EXPECT_TRUE(feedback.statusLog.contains(QStringLiteral("Кольцо 4 в ДК не содержит проекта.")));
 }
 
 TEST_F(EmulatorTransferTest, ACancelWhileRingThreeIsReadKeepsTwoRings)

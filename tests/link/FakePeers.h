@@ -40,10 +40,11 @@ public:
                     continue;
                 const auto to = datagram.senderAddress();
                 const auto port = static_cast<quint16>(datagram.senderPort());
-                if (answerDelayMs == 0)
+                const int delayMs = delayOf ? delayOf(datagram.data()) : answerDelayMs;
+                if (delayMs == 0)
                     m_socket.writeDatagram(reply, to, port);
                 else
-                    QTimer::singleShot(answerDelayMs, this, [this, reply, to, port] {
+                    QTimer::singleShot(delayMs, this, [this, reply, to, port] {
                         m_socket.writeDatagram(reply, to, port);
                     });
             }
@@ -58,6 +59,8 @@ public:
 
     std::function<QByteArray(const QByteArray&)> answer;
     int answerDelayMs = 0;
+    // The delay of the answer to one command, in place of answerDelayMs.
+    std::function<int(const QByteArray& command)> delayOf;
     std::vector<QByteArray> received;
 
 private:

@@ -173,7 +173,7 @@ TEST_F(TransferTest, OlderControllerAnswerNoLoadsNothing)
     EXPECT_FALSE(engine->uploadRunning());
 }
 
-TEST_F(TransferTest, APacketAcceptedAtItsThirdAttemptIsLoggedAsAttemptOne)
+TEST_F(TransferTest, ThePacketLogNamesTheAttemptThatGotThrough)
 {
     int attempts = 0;
     controller.drop = [&](const std::string& command) {
@@ -181,11 +181,88 @@ TEST_F(TransferTest, APacketAcceptedAtItsThirdAttemptIsLoggedAsAttemptOne)
     };
     EXPECT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Loaded);
     EXPECT_EQ(attempts, 3);
-    ASSERT_GE(feedback.packetLog.size(), 2);
-    EXPECT_EQ(feedback.packetLog.mid(0, 2),
-              (QStringList{QStringLiteral("Пакет №=1"), QStringLiteral("Попытка № 1 - OK")}));
-    EXPECT_FALSE(
-        feedback.packetLog.join(QLatin1Char('\n')).contains(QStringLiteral("Попытка № 3")));
+    ASSERT_GE(feedback.packetLog.size(), 4);
+    EXPECT_EQ(feedback.packetLog.mid(0, 4),
+              (QStringList{QStringLiteral("Пакет №=1"), QStringLiteral("Попытка № 3 - OK"),
+                           QStringLiteral("Пакет №=2"), QStringLiteral("Попытка № 1 - OK")}));
+}
+
+// A lost or late answer to "get ver" is no controller below 1.1.0: the command gets the probe's
+// attempts, so rings 3 and 4 of the controller's older project are erased and read back as
+// erased, and the read-back takes every ring.
+TEST_F(TransferTest, ALostAnswerToGetVerIsAskedAgain)
+{
+    RingImage older[3];
+    PutDistinctRingsIntoController(older);
+    MakeRings(*store, 2, 2);
+    const std::vector<RingImage> loaded{ExpectedInController(0), ExpectedInController(1)};
+    int lost = 0;
+    controller.drop = [&](const std::string& command) {
+        return command == transfer::kGetVersion && ++lost <= 3;
+    };
+    engine->setVerifyLoad(true);
+    ASSERT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Loaded);
+    EXPECT_EQ(controller.count(transfer::kGetVersion), 4);
+    EXPECT_TRUE(feedback.questions.empty());
+    for (const char* line : {"Стираем кольцо: 3", "Кольцо 3 в ДК стёрто.", "Стираем кольцо: 4",
+                             "Кольцо 4 в ДК стёрто."})
+        EXPECT_TRUE(feedback.statusLog.contains(QString::fromUtf8(line))) << line;
+    EXPECT_EQ(controller.ring(2).project[0], 0) << "the older ring 3 is gone";
+
+    lost = 0;
+    store->NewProject();
+    ASSERT_EQ(engine->DownloadProject(), 2);
+    EXPECT_TRUE(store->slot(0) == loaded[0]);
+    EXPECT_TRUE(store->slot(1) == loaded[1]);
+}
+
+// Silence after every attempt says nothing of the rings: nothing is loaded and nothing is asked.
+TEST_F(TransferTest, AControllerThatNeverAnswersGetVerIsNotLoaded)
+{
+    MakeRings(*store, 2, 2);
+    controller.drop = [](const std::string& command) { return command == transfer::kGetVersion; };
+    EXPECT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Failed);
+    EXPECT_EQ(controller.count(transfer::kGetVersion), transfer::kProbeAttempts);
+    EXPECT_TRUE(feedback.questions.empty());
+    EXPECT_TRUE(controller.sentStartingWith("proj_flashwr").empty());
+    ASSERT_EQ(feedback.notices.size(), 1u);
+    EXPECT_TRUE(feedback.notices[0].text.contains(QStringLiteral("\"get ver\"")))
+        << feedback.notices[0].text.toStdString();
+
+    EXPECT_EQ(engine->DownloadProject(), 0);
+    EXPECT_EQ(feedback.statusLog.back(), QStringLiteral("ДК не отвечает!"));
+    EXPECT_TRUE(controller.sentStartingWith("proj_flashrd 0000").empty());
+}
+
+// The controller acknowledges the erase of ring 3 without carrying it out: the read-back finds
+// the older ring still there, and the load does not count.
+TEST_F(TransferTest, ALoadWhoseEraseDidNotHappenFails)
+{
+    RingImage older[3];
+    PutDistinctRingsIntoController(older);
+    MakeRings(*store, 2, 2);
+    controller.instead = [](const std::string& command) -> std::optional<QByteArray> {
+        if (command.rfind("proj_flashwr 5500 512 ", 0) == 0)
+            return QByteArrayLiteral("SUCCESS:");
+        return std::nullopt;
+    };
+    engine->setVerifyLoad(true);
+    EXPECT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Failed);
+    EXPECT_TRUE(feedback.statusLog.contains(QStringLiteral("Кольцо 3 в ДК не стёрто!")));
+    EXPECT_EQ(feedback.lastNotice(), QStringLiteral("Сбой загрузки проекта!"));
+}
+
+// A load that is not read back says so before it starts.
+TEST_F(TransferTest, ALoadWithoutTheReadBackWarns)
+{
+    for (const bool verify : {false, true}) {
+        feedback.statusLog.clear();
+        engine->setVerifyLoad(verify);
+        ASSERT_EQ(engine->UploadProject(), ProjectTransfer::UploadResult::Loaded);
+        EXPECT_EQ(feedback.statusLog.join(QLatin1Char('\n'))
+                      .contains(QStringLiteral("загрузка не проверяется чтением из ДК")),
+                  !verify);
+    }
 }
 
 TEST_F(TransferTest, APacketThatFailsEveryAttemptFailsItsRingAndTheLoad)
@@ -462,7 +539,9 @@ TEST_F(TransferTest, AReadAnswerMayCarryOneExtraCharacterOnly)
         engine->DownloadProject();
         const auto reads = controller.sentStartingWith("proj_flashrd 0000 512");
         EXPECT_EQ(reads.size(), c.accepted ? 1u : 7u) << "extra " << c.extra;
-        EXPECT_EQ(controller.sentStartingWith("proj_flashrd 0200 ").size(), c.accepted ? 1u : 0u)
+        // The next packet is read only after this one was accepted (an erased controller answers
+        // it with the same bytes, so it is asked twice).
+        EXPECT_EQ(controller.sentStartingWith("proj_flashrd 0200 ").empty(), !c.accepted)
             << c.extra;
     }
 }
@@ -540,9 +619,11 @@ TEST_F(TransferTest, ReadBackStoresRingsInOrderAndMakesRingOneCurrent)
     EXPECT_TRUE(store->slot(2) == rings[2]); // not a copy of ring 1
     EXPECT_EQ(store->ringCount(), 3);
     EXPECT_TRUE(store->modified()) << "the rings read are not saved anywhere yet";
-    // Ring 4 was never written: its checksum line ends the read-back.
-    EXPECT_TRUE(
-        feedback.statusLog.contains(QStringLiteral("Контрольная сумма в проекте не совпадает!")));
+    // Ring 4 was never written: it holds no project, which ends the read-back without the
+    // alarm of a checksum that does not match.
+    EXPECT_TRUE(feedback.statusLog.contains(QStringLiteral("Кольцо 4 в ДК не содержит проекта.")));
+    EXPECT_FALSE(
+        feedback.statusLog.join(QLatin1Char('\n')).contains(QStringLiteral("Контрольная сумма")));
     EXPECT_TRUE(feedback.statusLog.contains(QStringLiteral("Итого - выгружено 3")));
     EXPECT_EQ(feedback.lastNotice(), QStringLiteral("Выгружено колец: 3"));
 }
@@ -563,6 +644,35 @@ TEST_F(TransferTest, ARingThatFailsToReadIsSkippedAndTheNextTakesItsSlot)
     EXPECT_TRUE(store->slot(0) == rings[0]);
     EXPECT_TRUE(store->slot(1) == rings[2]);
     EXPECT_EQ(feedback.lastNotice(), QStringLiteral("Выгружено колец: 2"));
+}
+
+// Ring 1 says its project has three rings; ring 2 cannot be read. Two rings are no project of
+// three: nothing is stored.
+TEST_F(TransferTest, AReadBackOfFewerRingsThanRingOneNamesFails)
+{
+    store->current().project[project::kRingCount] = 3;
+    RingImage rings[3];
+    PutDistinctRingsIntoController(rings);
+    store->NewProject();
+    store->current().project[project::kDescription] = 'Z';
+    const RingImage before = store->current();
+    const RingImage secondBefore = store->slot(1);
+    controller.drop = [](const std::string& command) {
+        return command.rfind("proj_flashrd 2A80 ", 0) == 0;
+    };
+    EXPECT_EQ(engine->DownloadProject(), 0);
+    EXPECT_EQ(
+        feedback.lastNotice(),
+        QStringLiteral("Прочитано колец: 2 из 3, указанных в проекте ДК. Проект не выгружен"));
+    EXPECT_EQ(feedback.notices.back().kind, TransferNotice::Failure);
+    EXPECT_TRUE(store->current() == before);
+    EXPECT_TRUE(store->slot(1) == secondBefore) << "no ring read is stored";
+    EXPECT_EQ(store->ringCount(), 1);
+    EXPECT_FALSE(store->modified());
+
+    // Read whole, the three rings are the project.
+    controller.drop = {};
+    EXPECT_EQ(engine->DownloadProject(), 3);
 }
 
 TEST_F(TransferTest, ACancelWhileRingThreeIsReadKeepsTwoRings)

@@ -80,21 +80,26 @@ TEST_F(TransportTest, UdpAnswerTextRules)
 
 TEST_F(TransportTest, UdpDatagramsFromAnotherSenderAreDropped)
 {
-    FakeUdpController controller;
-    FakeUdpController stranger("127.0.0.2");
-    useUdp(controller.port());
-    QSignalSpy console(transport.get(), &CommandTransport::received);
-    // The stranger answers every command the controller receives, before the controller could.
-    controller.answer = [&](const QByteArray&) {
-        stranger.sendTo(transport->receivePort(), "SUCCESS:FORGED");
-        return QByteArray{};
-    };
-    EXPECT_FALSE(transport->SendCommand("get info"));
-    EXPECT_EQ(transport->answerText(), "");
-    EXPECT_EQ(console.size(), 0);
+    // Another host, and another controller behind the controller's own address on another port.
+    for (const char* strangerAddress : {"127.0.0.2", "127.0.0.1"}) {
+        SCOPED_TRACE(strangerAddress);
+        FakeUdpController controller;
+        FakeUdpController stranger(strangerAddress);
+        useUdp(controller.port());
+        QSignalSpy console(transport.get(), &CommandTransport::received);
+        // The stranger answers every command the controller receives, before the controller
+        // could.
+        controller.answer = [&](const QByteArray&) {
+            stranger.sendTo(transport->receivePort(), "SUCCESS:FORGED");
+            return QByteArray{};
+        };
+        EXPECT_FALSE(transport->SendCommand("get info"));
+        EXPECT_EQ(transport->answerText(), "");
+        EXPECT_EQ(console.size(), 0);
+    }
 
     // The link test's address is the controller in use while it runs.
-    controller.answer = {};
+    FakeUdpController stranger("127.0.0.2");
     transport->SetUdpDestination(QStringLiteral("127.000.000.002"), stranger.port());
     stranger.answer = [](const QByteArray&) { return QByteArrayLiteral("SUCCESS:"); };
     EXPECT_TRUE(transport->SendCommand("test 1"));

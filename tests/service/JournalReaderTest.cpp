@@ -216,6 +216,28 @@ TEST_F(JournalReaderTest, AnAttemptWithoutAnswerIsCountedAsARecordMaybeSkipped)
     EXPECT_EQ(frame.status(), u"Журнал прочитан! Всего записей прочитано: 10"_s);
 }
 
+// The answer to the third "event get" comes twice, and the copy is taken for the fourth: the
+// third record stands twice and the reading says that a record may be missing behind it.
+TEST_F(JournalReaderTest, ARecordEqualToTheOneBeforeIsNamedAsAPossibleCopy)
+{
+    MakeJournal(10);
+    int requests = 0;
+    link.tamper = [&](const std::string& command, QByteArray& answer) {
+        if (command == "event get" && ++requests == 4)
+            answer = journal[2];
+    };
+    ReadByTicks();
+    EXPECT_EQ(reader.outcome(), JournalReader::Outcome::EndMarker);
+    EXPECT_EQ(reader.recordsMaybeDoubled(), 1);
+    EXPECT_EQ(frame.status(),
+              u"Журнал прочитан! Всего записей прочитано: 10. Записей, повторивших предыдущую: 1 "
+              u"(ответ ДК мог прийти дважды, тогда за ним пропущена запись)"_s);
+
+    link.tamper = {};
+    ReadByTicks();
+    EXPECT_EQ(reader.recordsMaybeDoubled(), 0);
+}
+
 TEST_F(JournalReaderTest, RecordsBeyondTheCountGrowTheGrid)
 {
     MakeJournal(25);

@@ -272,7 +272,8 @@ QWidget* TForm10::BuildTransferTab()
     m_differences->setWindowFlag(Qt::Window);
 
     // Over UDP a load is always read back; over the serial link that doubles its time, so there
-    // it is the user's choice, kept while the window lives.
+    // the user may leave it out (ticked by default, since a late answer can otherwise pass a
+    // packet that was not written), a choice kept while the window lives.
     m_verifyBox =
         Named(new QCheckBox(QStringLiteral("Проверять загрузку чтением из ДК")), "CheckBoxVerify");
     connect(m_verifyBox, &QCheckBox::toggled, this, [this](bool checked) {
@@ -467,7 +468,8 @@ void TForm10::ShowVerifyChoice()
     m_verifyBox->setChecked(udp || m_verifyOverSerial);
     m_verifyBox->setToolTip(udp ? QStringLiteral("По UDP загрузка проверяется всегда")
                                 : QStringLiteral("По последовательному порту проверка удваивает "
-                                                 "время загрузки"));
+                                                 "время загрузки; без неё ошибка связи может "
+                                                 "остаться незамеченной"));
 }
 
 void TForm10::Button3Click()

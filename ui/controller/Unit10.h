@@ -127,7 +127,7 @@ private:
     QPushButton* m_downloadButton = nullptr;
     QPushButton* m_compareButton = nullptr;
     QCheckBox* m_verifyBox = nullptr;
-    bool m_verifyOverSerial = false;
+    bool m_verifyOverSerial = true;
     QLabel* m_transferStatus = nullptr;
     QProgressBar* m_progress = nullptr;
     QPlainTextEdit* m_statusLog = nullptr;

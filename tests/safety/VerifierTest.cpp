@@ -58,7 +58,8 @@ TEST(VerifierTest, ErrorsAreConflictsIntergreensAndSharedOutputs)
     }
 }
 
-// A fault in a program no day plan runs shows only on request; one in ring 2 not for ring 1.
+// A fault in a program no day plan runs shows in full only on request, and otherwise as one
+// warning that names the program; one in ring 2 not for ring 1.
 TEST(VerifierTest, ProgramsAndRingsOnRequest)
 {
     ProjectStore store;
@@ -66,7 +67,12 @@ TEST(VerifierTest, ProgramsAndRingsOnRequest)
     TemplateState(Block(store), 3, 0) = 1;
     TemplateState(Block(store), 3, 1) = 1;
     PhaseRecord(ProgramBytes(store.current().programs, 5), 0)[phase::kTemplate] = 3;
-    EXPECT_EQ(VerifyProject(store), std::vector<Finding>{});
+    const auto latent = VerifyProject(store);
+    ASSERT_EQ(latent.size(), 1U);
+    EXPECT_EQ(FindingText(latent[0]),
+              "Предупреждение: кольцо 1, программа 6: ошибки в программах, которые не "
+              "запускает ни один план: 6");
+    EXPECT_FALSE(HasErrors(latent));
     std::vector<FindingKind> sixth;
     for (const auto& f : VerifyProject(store, {.allPrograms = true}))
         if (f.program == 5)

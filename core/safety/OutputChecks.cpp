@@ -73,14 +73,29 @@ bool AnyLit(const std::vector<int>& outputs, const LitOutputs& lit)
     return false;
 }
 
+// The outputs each direction lights in each signal state, taken once for the program: a span
+// then only gathers them.
 class ProgramOutputs {
 public:
     ProgramOutputs(const ProjectBlock& block, const CycleStates& cycle)
         : m_block(block),
           m_cycle(cycle)
     {
-        for (int d = 0; d < cycle.directions(); ++d)
-            m_wiring.push_back(WiringOf(DirectionRecord(block, d)));
+        for (int d = 0; d < cycle.directions(); ++d) {
+            const auto record = DirectionRecord(block, d);
+            m_wiring.push_back(WiringOf(record));
+            auto& byState = m_litByState.emplace_back();
+            for (std::uint8_t state = 0; state < kStates; ++state)
+                ForEachLitOutput(record, LampsOfState(record[direction::kType], state),
+                                 [&](int group, int colour) {
+                                     if (const auto index = OutputIndex(group, colour))
+                                         byState[state].push_back(*index);
+                                 });
+            if (SlotsOfType(record[direction::kType]).lowerSignal)
+                m_tramSignal.push_back(TramSignalOf(block, d) - 1);
+            else
+                m_tramSignal.push_back(-1);
+        }
     }
 
     // The outputs the directions light in a span.
@@ -89,12 +104,11 @@ public:
         LitOutputs lit;
         std::array<bool, kMaxTramSignals> tramMayGo{};
         for (int d = 0; d < m_cycle.directions(); ++d) {
-            const auto record = DirectionRecord(m_block, d);
-            const std::uint8_t lamps = LampsOfState(record[direction::kType], span.states[d]);
-            ForEachLitOutput(record, lamps,
-                             [&lit](int group, int colour) { Light(group, colour, lit); });
-            if ((lamps & kMayGo) && SlotsOfType(record[direction::kType]).lowerSignal)
-                tramMayGo[static_cast<std::size_t>(TramSignalOf(m_block, d) - 1)] = true;
+            const std::uint8_t state = span.states[d] < kStates ? span.states[d] : std::uint8_t(kStateRed);
+            for (const int output : m_litByState[std::size_t(d)][state])
+                lit.set(static_cast<std::size_t>(output));
+            if (m_tramSignal[std::size_t(d)] >= 0 && IsGreenState(state))
+                tramMayGo[static_cast<std::size_t>(m_tramSignal[std::size_t(d)])] = true;
         }
         for (int k = 0; k < kMaxTramSignals; ++k) {
             if (!tramMayGo[static_cast<std::size_t>(k)])
@@ -111,9 +125,13 @@ public:
     [[nodiscard]] const Wiring& wiring(int d) const { return m_wiring[std::size_t(d)]; }
 
 private:
+    static constexpr std::uint8_t kStates = kStateYellow + 1;
+
     const ProjectBlock& m_block;
     const CycleStates& m_cycle;
     std::vector<Wiring> m_wiring;
+    std::vector<std::array<std::vector<int>, kStates>> m_litByState;
+    std::vector<int> m_tramSignal; // 0-based, -1 for a direction of no tram signal
 };
 
 Finding Stretch(FindingKind kind, const CycleStates& cycle, ProgramPlace place, StateRun run)

@@ -115,10 +115,10 @@ ControllerModel::ControllerModel(const Settings& settings)
 
 void ControllerModel::PowerOn()
 {
-    // What happened up to the power-on happened with the alarms of that run.
+    // What happened up to the power-on happened with the alarms of that run. A monitor's
+    // alarm is latched: it outlives the power cycle until a project is loaded.
     if (m_followed)
         FollowClock();
-    m_run->runner.ClearAlarms();
     AddToJournal(m_run->recorder.PowerOn(m_clock.LocalNow()));
     FollowClock();
 }

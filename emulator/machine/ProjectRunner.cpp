@@ -228,15 +228,6 @@ void ProjectRunner::SwitchToAlarmFlashing(int index, std::chrono::local_seconds 
     ++m_alarmChanges;
 }
 
-void ProjectRunner::ClearAlarms()
-{
-    for (Ring& ring : m_rings) {
-        ring.alarmSince.reset();
-        ring.activityAt.reset();
-    }
-    ++m_alarmChanges;
-}
-
 void ProjectRunner::ShowAlarms(std::chrono::local_seconds when, LampOutputs& outputs)
 {
     for (int index = 0; index < kMaxRings; ++index) {

@@ -8,6 +8,7 @@
 // Std
 #include <gtest/gtest.h>
 #include <ostream>
+#include <set>
 
 using namespace layout;
 using namespace safetyprojects;
@@ -42,15 +43,17 @@ TEST(VerifierTest, EachPlantedFaultGivesExactlyItsFindings)
     }
 }
 
-TEST(VerifierTest, ErrorsAreConflictsIntergreensAndSharedOutputs)
+TEST(VerifierTest, ErrorsAreConflictsIntergreensAndOutputFaults)
 {
+    using K = FindingKind;
+    const std::set<FindingKind> errors = {
+        K::ConflictingGreens,  K::ShortIntergreen, K::SharedOutput,        K::OutputTwice,
+        K::ConflictingOutputs, K::DualIndication,  K::GroupBeyondHardware, K::GreenDuringYellow};
     for (const auto& fault : PlantedFaults()) {
         SCOPED_TRACE(fault.name);
         bool error = false;
         for (const auto& f : fault.findings)
-            error = error || f.kind == FindingKind::ConflictingGreens
-                    || f.kind == FindingKind::ShortIntergreen
-                    || f.kind == FindingKind::SharedOutput;
+            error = error || errors.contains(f.kind);
         ProjectStore store;
         MakeSoundCrossing(store);
         fault.plant(store);

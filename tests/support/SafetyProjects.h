@@ -197,6 +197,32 @@ inline std::vector<PlantedFault> PlantedFaults()
            .firstDirection = 1,
            .secondDirection = 0,
            .actual = 3}}},
+        // A spare record of ring 2 keeps ring 1's green: adding a direction there brings it back.
+        {"output assigned twice in a spare record",
+         [](ProjectStore& s) {
+             auto record = DirectionRecord(s.slot(1).project, 5);
+             record[direction::kGreen1 + direction::kGroup] = 1;
+             record[direction::kGreen1 + direction::kColour] = kColourGreen;
+         },
+         {{.kind = K::OutputTwice,
+           .ring = 0,
+           .firstDirection = 0,
+           .secondDirection = 5,
+           .otherRing = 1,
+           .group = 1,
+           .colour = kColourGreen,
+           .owners = "кольцо 1, направление 1, зеленый; кольцо 2, направление 6, зеленый"}}},
+        {"group beyond the controller's blocks",
+         [](ProjectStore& s) {
+             DirectionRecord(Block(s), 2)[direction::kYellow1 + direction::kGroup] = 9;
+         },
+         {{.kind = K::GroupBeyondHardware,
+           .ring = 0,
+           .firstDirection = 2,
+           .required = 8,
+           .group = 9,
+           .colour = kColourYellow,
+           .owners = "направление 3, желтый"}}},
         {"time without its flag",
          [](ProjectStore& s) { ConflictTime(Block(s), 0, 2) = 4; },
          {{.kind = K::TimeWithoutFlag,

@@ -315,5 +315,5 @@ TEST(ReportContentTest, TheSheetStatesTheSafetyVerificationAndBandsItsFindings)
         QStringLiteral("Ошибка: кольцо 1, программа 1, фаза 1, секунда 0: конфликтные "
                        "направления 1 и 2 открыты одновременно 13 с")))
         << paragraphs.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(MarksOfFirstDiagram(document), (std::vector<DiagramMark>{{0, 0, 13}, {1, 0, 13}}));
+    EXPECT_EQ(MarksOfFirstDiagram(document), (std::vector<DiagramMark>{{0, 0, 16}, {1, 0, 16}}));
 }

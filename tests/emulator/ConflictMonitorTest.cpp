@@ -7,6 +7,9 @@
 #include "model/DirectionTypes.h"
 #include "tests/emulator/RunningController.h"
 
+// Qt
+#include <QTemporaryDir>
+
 // Std
 #include <functional>
 
@@ -203,6 +206,41 @@ TEST_F(ConflictMonitorTest, FlashesThroughAPowerCycleUntilALoad)
     EXPECT_EQ(State().value("LEVEL"), "PLAN") << "a load";
     SetClock(1, 30, 0);
     EXPECT_EQ(State().value("WORK"), "PROGRAM") << "the new project runs without conflicts";
+}
+
+// The latch lives beside the flash file: an emulator started again on the same flash flashes
+// the ring at once, until another project is loaded.
+TEST_F(ConflictMonitorTest, TheLatchOutlivesARestartOnTheSameFlashFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("flash.bin"));
+    QString error;
+    ASSERT_EQ(model.flash().Attach(path, &error), EmulatorFlash::AttachResult::Attached);
+    MakeTemplatesConflict(block());
+    Load(ring());
+    ASSERT_EQ(State().value("LEVEL"), "ALARM");
+    model.FollowClock();
+
+    // Restarted in phase 2, where only direction 2 goes: its plans alone would show no conflict.
+    const int cycle = CycleLength(block(), Program());
+    const QTime inPhase2 = QTime(0, 0).addSecs((5 * 3600 / cycle) * cycle + 20);
+    ControllerModel restarted(ControllerModel::Settings{});
+    restarted.clock().SetSpeed(0);
+    ASSERT_EQ(restarted.flash().Attach(path, &error), EmulatorFlash::AttachResult::Attached);
+    restarted.clock().Set(QDateTime(kDay, inPhase2));
+    restarted.PowerOn();
+    EXPECT_TRUE(restarted.Execute("get state 1").contains("LEVEL=ALARM"));
+
+    store->NewProject();
+    Load(ring()); // through the first model, into the same file
+    ControllerModel again(ControllerModel::Settings{});
+    again.clock().SetSpeed(0);
+    ASSERT_EQ(again.flash().Attach(path, &error), EmulatorFlash::AttachResult::Attached);
+    again.clock().Set(QDateTime(kDay, inPhase2));
+    again.PowerOn();
+    const QByteArray state = again.Execute("get state 1");
+
+    EXPECT_TRUE(state.contains("LEVEL=PLAN")) << "released by a load: " << state.toStdString();
 }
 
 // The monitor reads the outputs, not the directions' states: a wiring fault that lights another

@@ -57,6 +57,8 @@ struct Finding {
     // (-1 for a tram signal's lower signal) are those of the records that hold it.
     int otherRing = -1;
     int group = -1;
+    // Of an output; of a dual indication the lamp lit with the green; of minimum_off the
+    // setting (kColourGreen: the minimal green, kColourRed: the minimal red).
     int colour = -1;
     std::string owners = {};
 

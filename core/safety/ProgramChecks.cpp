@@ -171,27 +171,25 @@ private:
     // Conflicting directions never have right of way in the same second.
     void CheckGreensApart()
     {
-        Stretches both(m_cycle.cycle());
-        ForEachMeeting(m_greenMasks, m_greenMasks, true,
-                       [&](int i, int j, const CycleSpan& span) { both.Add(PairKey(i, j), span); });
-        both.ForEach([&](int key, const StateRun& run) {
-            Finding f = At(FindingKind::ConflictingGreens, run.start, run.length());
-            f.firstDirection = key / kMaxDirections;
-            f.secondDirection = key % kMaxDirections;
-            f.actual = run.length();
-            m_findings.push_back(f);
-        });
+        AddMeetings(FindingKind::ConflictingGreens, m_greenMasks, m_greenMasks, true);
     }
 
     // A direction turns green only once every conflicting direction's yellow has ended.
     void CheckGreenDuringYellow()
     {
-        Stretches meets(m_cycle.cycle());
-        ForEachMeeting(
-            m_yellowMasks, m_greenMasks, false,
-            [&](int i, int j, const CycleSpan& span) { meets.Add(PairKey(i, j), span); });
-        meets.ForEach([&](int key, const StateRun& run) {
-            Finding f = At(FindingKind::GreenDuringYellow, run.start, run.length());
+        AddMeetings(FindingKind::GreenDuringYellow, m_yellowMasks, m_greenMasks, false);
+    }
+
+    // One finding for each run of seconds in which a pair of conflicting directions meets.
+    void AddMeetings(FindingKind kind, const std::vector<std::uint32_t>& from,
+                     const std::vector<std::uint32_t>& against, bool once)
+    {
+        Stretches meetings(m_cycle.cycle());
+        ForEachMeeting(from, against, once, [&](int i, int j, const CycleSpan& span) {
+            meetings.Add(PairKey(i, j), span);
+        });
+        meetings.ForEach([&](int key, const StateRun& run) {
+            Finding f = At(kind, run.start, run.length());
             f.firstDirection = key / kMaxDirections;
             f.secondDirection = key % kMaxDirections;
             f.actual = run.length();

@@ -104,7 +104,8 @@ public:
         LitOutputs lit;
         std::array<bool, kMaxTramSignals> tramMayGo{};
         for (int d = 0; d < m_cycle.directions(); ++d) {
-            const std::uint8_t state = span.states[d] < kStates ? span.states[d] : std::uint8_t(kStateRed);
+            const std::uint8_t state =
+                span.states[d] < kStates ? span.states[d] : std::uint8_t(kStateRed);
             for (const int output : m_litByState[std::size_t(d)][state])
                 lit.set(static_cast<std::size_t>(output));
             if (m_tramSignal[std::size_t(d)] >= 0 && IsGreenState(state))

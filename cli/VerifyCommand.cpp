@@ -21,7 +21,8 @@ const CliCommand kVerify{
                  .range = ValueRange{1, layout::kMaxRings}},
                 {.name = "programs",
                  .valueName = "used|all",
-                 .help = "the programs the day plans run (used, the default) or all 32"},
+                 .help = "the programs the day plans run (used, the default: the others only "
+                         "as one warning when they hold an error) or all 32"},
                 {.name = "json", .help = "print one JSON object per line instead of the text"}},
     .exitStatuses = {{kExitOk, "nothing found, or warnings only (printed)"},
                      {kExitFileError, "IN cannot be read or holds no complete ring image"},
@@ -58,6 +59,8 @@ Json FindingJson(const Finding& f)
             {"template", Place(f.templateIndex)},
             {"required", Seconds(f.required)},
             {"actual", Seconds(f.actual)},
+            {"group", f.group > 0 ? Json(f.group) : Json(nullptr)},
+            {"colour", f.group > 0 ? Json(f.colour) : Json(nullptr)},
             {"text", FindingText(f)}};
 }
 

@@ -20,36 +20,6 @@ auto OwnerRecord(Block& block, OutputOwner owner, bool lowerSignal)
                : DirectionRecord(block, std::clamp(owner.direction, 0, kMaxDirections - 1));
 }
 
-// Calls `visit` with the group byte of every output pair of a direction record that the output
-// conflict check compares.
-template <typename Visit>
-void ForEachComparedPair(ConstBytes record, Visit visit)
-{
-    for (const Output output : ComparedOutputs(SlotsOfType(record[direction::kType])))
-        visit(OutputBytesOf(output).group);
-}
-
-bool HoldsPair(ConstBytes record, std::size_t groupByte, std::uint8_t group, std::uint8_t colour)
-{
-    return record[groupByte] == group && record[groupByte + direction::kColour] == colour;
-}
-
-bool DirectionHoldsPair(ConstBytes record, std::uint8_t group, std::uint8_t colour)
-{
-    bool holds = false;
-    ForEachComparedPair(record, [&](std::size_t groupByte) {
-        holds = holds || HoldsPair(record, groupByte, group, colour);
-    });
-    return holds;
-}
-
-bool LowerSignalHoldsPair(ConstBytes record, std::uint8_t group, std::uint8_t colour)
-{
-    return std::any_of(
-        tramlow::kComparedGroups.begin(), tramlow::kComparedGroups.end(),
-        [&](std::size_t groupByte) { return HoldsPair(record, groupByte, group, colour); });
-}
-
 // The number of directions of `directionType` among the first `count` directions.
 int CountOfType(const ProjectBlock& block, std::uint8_t directionType, int count)
 {
@@ -149,14 +119,14 @@ OutputCheck CheckOutputConflict(const ProjectStore& store, const ProjectBlock& c
         const ProjectBlock& block =
             ring == store.currentRing() ? currentRing : store.slot(ring).project;
         const std::string ringText = "Конфликт выходов!!! Кольцо=" + std::to_string(ring + 1);
-        const int count = DirectionCount(block);
-        for (int d = 0; d < count; ++d)
-            if (DirectionHoldsPair(DirectionRecord(block, d), group, colour))
-                return {true, ringText + ". Направление=" + std::to_string(d + 1) + output};
-        const int signals = TramSignalCount(block);
-        for (int k = 0; k < signals; ++k)
-            if (LowerSignalHoldsPair(TramLowerSignalRecord(block, k), group, colour))
-                return {true, ringText + ". СТОП трамвайя №=" + std::to_string(k + 1) + output};
+        for (const DrivenOutput& held : AssignedOutputs(block)) {
+            if (held.group != group || held.colour != colour)
+                continue;
+            const std::string owner = held.tramSignal != 0
+                                          ? ". СТОП трамвайя №=" + std::to_string(held.tramSignal)
+                                          : ". Направление=" + std::to_string(held.direction + 1);
+            return {true, ringText + owner + output};
+        }
     }
     return {false, std::string()};
 }
@@ -201,20 +171,29 @@ bool TramDirectionsInvalid(const ProjectStore& store)
     return false;
 }
 
-std::vector<DrivenOutput> DrivenOutputs(const ProjectBlock& block)
+std::vector<DrivenOutput> AssignedOutputs(const ProjectBlock& block)
 {
-    std::vector<DrivenOutput> driven;
-    const auto add = [&driven](ConstBytes record, std::size_t groupByte, const std::string& owner,
-                               int direction) {
-        if (const auto group = record[groupByte]; group != 0)
-            driven.push_back({group, record[groupByte + direction::kColour], owner, direction});
+    static constexpr const char* kSlotNames[kLampSlots] = {"красный", "желтый", "зеленый"};
+    std::vector<DrivenOutput> assigned;
+    const auto add = [&assigned](ConstBytes record, std::size_t groupByte, DrivenOutput output) {
+        output.group = record[groupByte];
+        output.colour = record[groupByte + direction::kColour];
+        if (output.group != 0)
+            assigned.push_back(std::move(output));
     };
     const int count = DirectionCount(block);
-    for (int d = 0; d < count; ++d) {
+    for (int d = 0; d < kMaxDirections; ++d) {
         const auto record = DirectionRecord(block, d);
-        ForEachComparedPair(record, [&](std::size_t groupByte) {
-            add(record, groupByte, "направление " + std::to_string(d + 1), d);
-        });
+        if (record[direction::kType] >= type::kCount)
+            continue; // a type no table names lights nothing
+        const auto& typeSlots = SlotsOfType(record[direction::kType]);
+        for (int slot = 0; slot < kLampSlots; ++slot)
+            for (int n = 0; n < typeSlots.outputs[static_cast<std::size_t>(slot)]; ++n)
+                add(record, OutputBytesOf(SlotOutput(static_cast<LampSlot>(slot), n)).group,
+                    {.owner = "направление " + std::to_string(d + 1),
+                     .direction = d,
+                     .slot = std::string(kSlotNames[slot]) + (n > 0 ? " 2" : ""),
+                     .spare = d >= count});
     }
     const auto firstTramDirection = [&](int signal) {
         for (int d = 0; d < count; ++d)
@@ -224,9 +203,20 @@ std::vector<DrivenOutput> DrivenOutputs(const ProjectBlock& block)
         return -1;
     };
     const int signals = TramSignalCount(block);
-    for (int k = 0; k < signals; ++k)
+    for (int k = 0; k < kMaxTramSignals; ++k)
         for (const std::size_t groupByte : tramlow::kComparedGroups)
             add(TramLowerSignalRecord(block, k), groupByte,
-                "СТОП трамвая №" + std::to_string(k + 1), firstTramDirection(k + 1));
+                {.owner = "СТОП трамвая №" + std::to_string(k + 1),
+                 .direction = firstTramDirection(k + 1),
+                 .tramSignal = k + 1,
+                 .slot = "нижний сигнал",
+                 .spare = k >= signals});
+    return assigned;
+}
+
+std::vector<DrivenOutput> DrivenOutputs(const ProjectBlock& block)
+{
+    auto driven = AssignedOutputs(block);
+    std::erase_if(driven, [](const DrivenOutput& output) { return output.spare; });
     return driven;
 }

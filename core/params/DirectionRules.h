@@ -68,7 +68,8 @@ struct OutputCheck {
 [[nodiscard]] std::string OutputColourName(std::uint8_t colour);
 
 // Looks for the pair (group, colour) in every ring of the project, in ring order: the current
-// ring in `currentRing` (the working copy), the others in the store.
+// ring in `currentRing` (the working copy), the others in the store. Every slot of every record
+// counts, spare records too: a removed direction's outputs come back with the next one added.
 [[nodiscard]] OutputCheck CheckOutputConflict(const ProjectStore& store,
                                               const ProjectBlock& currentRing, std::uint8_t group,
                                               std::uint8_t colour);
@@ -89,7 +90,8 @@ void CopyDirectionRegion(const ProjectBlock& from, ProjectBlock& to);
 [[nodiscard]] bool TramDirectionsInvalid(const ProjectStore& store);
 
 // An output pair (group, colour) that a direction or a tram lower signal of a ring drives, with
-// the words that name its owner ("направление 2", "СТОП трамвая №1"). Group 0 is no output.
+// the words that name its owner ("направление 2", "СТОП трамвая №1") and its slot ("красный",
+// "зеленый 2", "нижний сигнал"). Group 0 is no output.
 struct DrivenOutput {
     std::uint8_t group = 0;
     std::uint8_t colour = 0;
@@ -97,7 +99,16 @@ struct DrivenOutput {
     // The direction with which the directions window shows the output: its own, or for a lower
     // signal the first tram direction of that signal; -1 when there is none.
     int direction = -1;
+    int tramSignal = 0; // 1..4 for a lower signal's output, else 0
+    std::string slot;
+    // A spare record: a direction at or beyond the count, a tram signal the ring does not have.
+    bool spare = false;
 };
 
-// The outputs the ring drives, as the output conflict check compares them, directions first.
+// Every output the records of a ring assign in the slots their types use: the spare records
+// too, since a later count brings their outputs back. Directions first, in record order, then
+// the lower signals of the four tram signals.
+[[nodiscard]] std::vector<DrivenOutput> AssignedOutputs(const ProjectBlock& block);
+
+// The outputs the ring drives: those assigned outside the spare records.
 [[nodiscard]] std::vector<DrivenOutput> DrivenOutputs(const ProjectBlock& block);

@@ -7,22 +7,18 @@ using namespace layout;
 
 namespace {
 
-// By type code. The yellow output of a pedestrian and the green output of a turn are compared
-// nowhere.
+// By type code.
 constexpr std::array<DirectionSlots, direction_type::kCount> kSlotsByType = {{
-    {.outputs = {1, 1, 1}, .compared = {1, 1, 1}}, // transport
-    {.outputs = {1, 1, 1}, .compared = {1, 0, 1}, .waitingIndicator = true}, // pedestrian
-    {.outputs = {0, 0, 1}, .compared = {0, 0, 0}, .arrow = true}, // turn
-    {.outputs = {1, 1, 1}, .compared = {1, 1, 1}}, // reverse
-    {.outputs = {2, 0, 0}, .compared = {2, 0, 0}, .arrow = true, .lowerSignal = true}, // tram left
-    {.outputs = {0, 0, 2}, .compared = {0, 0, 2}, .arrow = true, .lowerSignal = true}, // tram right
-    {.outputs = {0, 2, 0},
-     .compared = {0, 2, 0},
-     .arrow = true,
-     .lowerSignal = true}, // tram straight
+    {.outputs = {1, 1, 1}}, // transport
+    {.outputs = {1, 1, 1}, .waitingIndicator = true}, // pedestrian
+    {.outputs = {0, 0, 1}, .arrow = true}, // turn
+    {.outputs = {1, 1, 1}}, // reverse
+    {.outputs = {2, 0, 0}, .arrow = true, .lowerSignal = true}, // tram left
+    {.outputs = {0, 0, 2}, .arrow = true, .lowerSignal = true}, // tram right
+    {.outputs = {0, 2, 0}, .arrow = true, .lowerSignal = true}, // tram straight
 }};
 
-constexpr DirectionSlots kForeignSlots{.outputs = {1, 1, 1}, .compared = {0, 0, 0}};
+constexpr DirectionSlots kForeignSlots{.outputs = {1, 1, 1}};
 
 } // namespace
 
@@ -47,15 +43,6 @@ std::vector<Output> SlotOutputs(const DirectionSlots& typeSlots, LampSlot slot)
     for (int n = 0; n < typeSlots.outputs[static_cast<std::size_t>(slot)]; ++n)
         outputs.push_back(SlotOutput(slot, n));
     return outputs;
-}
-
-std::vector<Output> ComparedOutputs(const DirectionSlots& typeSlots)
-{
-    std::vector<Output> compared;
-    for (int slot = 0; slot < kLampSlots; ++slot)
-        for (int n = 0; n < typeSlots.compared[static_cast<std::size_t>(slot)]; ++n)
-            compared.push_back(SlotOutput(static_cast<LampSlot>(slot), n));
-    return compared;
 }
 
 OutputBytes OutputBytesOf(Output output)

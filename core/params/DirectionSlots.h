@@ -22,8 +22,6 @@ inline constexpr int kLampSlots = 3;
 struct DirectionSlots {
     // How many outputs of each slot (by LampSlot) the type uses: 0 (the slot is not there), 1 or 2.
     std::array<std::uint8_t, kLampSlots> outputs{};
-    // How many of them the output conflict check compares (the rest take part in none).
-    std::array<std::uint8_t, kLampSlots> compared{};
     // An arrow lights its slot's outputs while it may go and is dark otherwise; other types light
     // the slot of the lamp's colour.
     bool arrow = false;
@@ -34,7 +32,7 @@ struct DirectionSlots {
 };
 
 // The slots of a type. A code no table names (foreign data) shows the three first outputs, so
-// that their bytes can be seen, and is compared nowhere.
+// that their bytes can be seen, and lights none of them.
 [[nodiscard]] const DirectionSlots& SlotsOfType(std::uint8_t type);
 
 // The output `n` (0 or 1) of a slot.
@@ -42,9 +40,6 @@ struct DirectionSlots {
 
 // The outputs of a slot that the type uses, first output first.
 [[nodiscard]] std::vector<Output> SlotOutputs(const DirectionSlots& typeSlots, LampSlot slot);
-
-// The outputs of the type that the output conflict check compares, in record order.
-[[nodiscard]] std::vector<Output> ComparedOutputs(const DirectionSlots& typeSlots);
 
 // Where an output's bytes are: in the tram signal's lower-signal record or the direction record,
 // its group byte (the colour byte follows it) and its control-off flag.

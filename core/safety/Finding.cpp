@@ -34,6 +34,17 @@ std::string Pair(const Finding& f)
     return Number(f.firstDirection) + " и " + Number(f.secondDirection);
 }
 
+std::string OutputName(const Finding& f)
+{
+    return "выход группа " + std::to_string(f.group) + ", "
+           + OutputColourName(static_cast<std::uint8_t>(f.colour));
+}
+
+std::string SettingName(const Finding& f)
+{
+    return f.colour == layout::kColourGreen ? "зеленого" : "красного";
+}
+
 } // namespace
 
 std::string FindingDescription(const Finding& f)
@@ -49,6 +60,22 @@ std::string FindingDescription(const Finding& f)
         return "кольца " + Number(f.ring) + " и " + Number(f.otherRing)
                + " управляют одним выходом: группа " + std::to_string(f.group) + ", "
                + OutputColourName(static_cast<std::uint8_t>(f.colour)) + " (" + f.owners + ")";
+    case FindingKind::OutputTwice:
+        return OutputName(f) + " назначен дважды (" + f.owners + ")";
+    case FindingKind::ConflictingOutputs:
+        return "выходы показывают конфликтные направления " + Pair(f) + " открытыми одновременно "
+               + Seconds(f.actual);
+    case FindingKind::DualIndication:
+        return "у направления " + Number(f.firstDirection) + " горят зеленый и "
+               + OutputColourName(static_cast<std::uint8_t>(f.colour)) + " одновременно "
+               + Seconds(f.actual);
+    case FindingKind::GroupBeyondHardware:
+        return OutputName(f) + " (" + f.owners + ") за пределами " + std::to_string(f.required)
+               + " групп блоков ДК";
+    case FindingKind::GreenDuringYellow:
+        return "направление " + Number(f.secondDirection)
+               + " открывается, пока конфликтное направление " + Number(f.firstDirection)
+               + " горит желтым, " + Seconds(f.actual);
     case FindingKind::BasicUnderMinimum:
         return "основное время " + Seconds(f.actual) + " меньше минимального "
                + Seconds(f.required);
@@ -75,6 +102,18 @@ std::string FindingDescription(const Finding& f)
         return "направление " + Number(f.firstDirection) + " не открывается ни в одной фазе";
     case FindingKind::ProgramWithoutPhases:
         return "программа запускается суточным планом, но не содержит фаз";
+    case FindingKind::NoRedOutput:
+        return "направление " + Number(f.firstDirection)
+               + " не имеет выхода красного: отказ красного не будет виден";
+    case FindingKind::ShortYellow:
+        return "желтый направления " + Number(f.firstDirection) + " горит " + Seconds(f.actual)
+               + ", нужно не меньше " + Seconds(f.required);
+    case FindingKind::GreenWithoutYellow:
+        return "зеленый направления " + Number(f.firstDirection) + " сменяется без желтого";
+    case FindingKind::MinimumOff:
+        return "минимальная длительность " + SettingName(f) + " 0 с: ее проверка отключена";
+    case FindingKind::LatentError:
+        return "ошибки в программах, которые не запускает ни один план: " + f.owners;
     }
     return {};
 }
@@ -85,6 +124,11 @@ Severity SeverityOf(FindingKind kind)
     case FindingKind::ConflictingGreens:
     case FindingKind::ShortIntergreen:
     case FindingKind::SharedOutput:
+    case FindingKind::OutputTwice:
+    case FindingKind::ConflictingOutputs:
+    case FindingKind::DualIndication:
+    case FindingKind::GroupBeyondHardware:
+    case FindingKind::GreenDuringYellow:
         return Severity::Error;
     default:
         return Severity::Warning;
@@ -100,6 +144,16 @@ const char* FindingKindName(FindingKind kind)
         return "short_intergreen";
     case FindingKind::SharedOutput:
         return "shared_output";
+    case FindingKind::OutputTwice:
+        return "output_twice";
+    case FindingKind::ConflictingOutputs:
+        return "conflicting_outputs";
+    case FindingKind::DualIndication:
+        return "dual_indication";
+    case FindingKind::GroupBeyondHardware:
+        return "group_beyond_hardware";
+    case FindingKind::GreenDuringYellow:
+        return "green_during_yellow";
     case FindingKind::BasicUnderMinimum:
         return "basic_under_minimum";
     case FindingKind::ShortGreen:
@@ -118,6 +172,16 @@ const char* FindingKindName(FindingKind kind)
         return "direction_never_open";
     case FindingKind::ProgramWithoutPhases:
         return "program_without_phases";
+    case FindingKind::NoRedOutput:
+        return "no_red_output";
+    case FindingKind::ShortYellow:
+        return "short_yellow";
+    case FindingKind::GreenWithoutYellow:
+        return "green_without_yellow";
+    case FindingKind::MinimumOff:
+        return "minimum_off";
+    case FindingKind::LatentError:
+        return "latent_error";
     }
     return "";
 }

@@ -11,6 +11,11 @@ enum class FindingKind {
     ConflictingGreens, // two conflicting directions have right of way in the same second
     ShortIntergreen, // a direction turns green before the conflict time after another's green
     SharedOutput, // one lamp output driven by two rings
+    OutputTwice, // one lamp output assigned to two slots anywhere in the project
+    ConflictingOutputs, // lit outputs show two conflicting directions going at once
+    DualIndication, // a direction's red lit with its green, or its green with its yellow
+    GroupBeyondHardware, // an output group beyond those the extension blocks provide
+    GreenDuringYellow, // a direction turns green while a conflicting one still shows yellow
     BasicUnderMinimum, // a phase's basic time under its minimum time
     ShortGreen, // a green shorter than the ring's minimal green
     ShortRed, // a red shorter than the ring's minimal red
@@ -20,6 +25,11 @@ enum class FindingKind {
     TemplateByte, // a template state byte other than 0 and 1
     DirectionNeverOpen, // a direction that no phase of a running program opens
     ProgramWithoutPhases, // a program a day plan runs, stored with no phases
+    NoRedOutput, // a vehicle or pedestrian direction without a red output
+    ShortYellow, // a vehicle yellow under the 3 s that the road-signal standards require
+    GreenWithoutYellow, // a vehicle green that ends without a yellow
+    MinimumOff, // a minimal green or red of 0, which switches its check off
+    LatentError, // programs no plan runs that hold an error (listed in `owners`)
 };
 
 enum class Severity { Error, Warning };
@@ -42,9 +52,13 @@ struct Finding {
     int templateIndex = -1;
     int required = -1; // seconds, the limit the project states
     int actual = -1; // seconds, what the timeline gives
-    // Shared output: the other ring and the output, with the words that name both owners.
+    // Shared output, output assigned twice: the other ring and the output, with the words that
+    // name both owners. Of an output assigned twice or beyond the hardware, the directions
+    // (-1 for a tram signal's lower signal) are those of the records that hold it.
     int otherRing = -1;
     int group = -1;
+    // Of an output; of a dual indication the lamp lit with the green; of minimum_off the
+    // setting (kColourGreen: the minimal green, kColourRed: the minimal red).
     int colour = -1;
     std::string owners = {};
 

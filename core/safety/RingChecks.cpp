@@ -32,6 +32,15 @@ void CheckConflictMatrix(const ProjectBlock& block, int ring, std::vector<Findin
     }
 }
 
+void CheckMinimumSettings(const ProjectBlock& block, int ring, std::vector<Finding>& findings)
+{
+    for (const auto& [setting, colour] :
+         {std::pair{project::kMinGreen, kColourGreen}, std::pair{project::kMinRed, kColourRed}})
+        if (block[setting] == 0)
+            findings.push_back(
+                {.kind = FindingKind::MinimumOff, .ring = ring, .required = 0, .colour = colour});
+}
+
 void CheckTemplateBytes(const ProjectBlock& block, const std::set<int>& templates, int ring,
                         std::vector<Finding>& findings)
 {

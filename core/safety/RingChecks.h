@@ -12,6 +12,9 @@
 // The checks of a ring's conflict matrix: flags set in one order only, times without their flag.
 void CheckConflictMatrix(const ProjectBlock& block, int ring, std::vector<Finding>& findings);
 
+// A minimal green or red of 0: the ring's own setting then switches its check off.
+void CheckMinimumSettings(const ProjectBlock& block, int ring, std::vector<Finding>& findings);
+
 // State bytes other than 0 and 1 in the templates that running phases use: the takt computation
 // opens such a direction but gives it no conflict clearance.
 void CheckTemplateBytes(const ProjectBlock& block, const std::set<int>& templates, int ring,

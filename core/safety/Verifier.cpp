@@ -4,6 +4,7 @@
 #include "model/Programs.h"
 #include "model/ProjectStore.h"
 #include "plans/TimeSlots.h"
+#include "safety/OutputChecks.h"
 #include "safety/ProgramChecks.h"
 #include "safety/RingChecks.h"
 
@@ -24,7 +25,32 @@ std::set<int> ProgramsRunByDayPlans(const ProjectBlock& block)
 
 namespace {
 
-void VerifyRing(const RingToVerify& ring, bool allPrograms, std::vector<Finding>& findings)
+// Programs no plan runs are not checked in full, but an error in one is named: a later plan
+// or the controller's own choice could run it. One warning for the ring, since a fault of a
+// shared template is usually in many programs at once.
+void CheckLatentErrors(const RingToVerify& ring, const std::set<int>& run,
+                       std::vector<Finding>& findings)
+{
+    std::vector<int> holding;
+    for (int p = 0; p < kMaxPrograms; ++p) {
+        if (run.contains(p))
+            continue;
+        std::vector<Finding> latent;
+        CheckProgram(*ring.project, ProgramBytes(*ring.programs, p), ring.ring, p, latent);
+        if (HasErrors(latent))
+            holding.push_back(p);
+    }
+    if (holding.empty())
+        return;
+    Finding f{.kind = FindingKind::LatentError, .ring = ring.ring, .program = holding.front()};
+    f.actual = static_cast<int>(holding.size());
+    for (const int p : holding)
+        f.owners += (f.owners.empty() ? "" : ", ") + std::to_string(p + 1);
+    findings.push_back(f);
+}
+
+void VerifyRing(const RingToVerify& ring, bool allPrograms, int groups,
+                std::vector<Finding>& findings)
 {
     const ProjectBlock& block = *ring.project;
     const auto run = ProgramsRunByDayPlans(block);
@@ -41,7 +67,9 @@ void VerifyRing(const RingToVerify& ring, bool allPrograms, std::vector<Finding>
                 templates.insert(t);
     }
     CheckConflictMatrix(block, ring.ring, findings);
+    CheckMinimumSettings(block, ring.ring, findings);
     CheckTemplateBytes(block, templates, ring.ring, findings);
+    CheckRingOutputs(block, ring.ring, groups, findings);
     for (const int p : checked) {
         const auto program = ProgramBytes(*ring.programs, p);
         if (run.contains(p) && program[program::kPhaseCount] == 0)
@@ -49,6 +77,8 @@ void VerifyRing(const RingToVerify& ring, bool allPrograms, std::vector<Finding>
                 {.kind = FindingKind::ProgramWithoutPhases, .ring = ring.ring, .program = p});
         CheckProgram(block, program, ring.ring, p, findings);
     }
+    if (!allPrograms)
+        CheckLatentErrors(ring, run, findings);
 }
 
 } // namespace
@@ -59,15 +89,24 @@ std::vector<Finding> VerifyRings(const std::vector<RingToVerify>& rings,
     const auto chosen = [&](const RingToVerify& ring) {
         return !options.ring || *options.ring == ring.ring;
     };
-    std::vector<Finding> findings;
+    // The controller's output groups: the extension blocks as the rings state them, the
+    // largest count where they differ (only the current ring's byte is edited).
+    int groups = 0;
     for (const auto& ring : rings)
+        groups = std::max(groups, OutputGroupCount(*ring.project));
+    std::vector<Finding> findings;
+    std::vector<RingOutputs> outputs;
+    for (const auto& ring : rings) {
         if (chosen(ring))
-            VerifyRing(ring, options.allPrograms, findings);
+            VerifyRing(ring, options.allPrograms, groups, findings);
+        outputs.push_back({ring.ring, ring.project, chosen(ring)});
+    }
     for (std::size_t a = 0; a < rings.size(); ++a)
         for (std::size_t b = a + 1; b < rings.size(); ++b)
             if (chosen(rings[a]) || chosen(rings[b]))
                 CheckSharedOutputs(*rings[a].project, rings[a].ring, *rings[b].project,
                                    rings[b].ring, findings);
+    CheckOutputsAssignedTwice(outputs, findings);
     return findings;
 }
 

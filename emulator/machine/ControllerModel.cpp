@@ -2,6 +2,7 @@
 
 // lib
 #include "controller/AnswerText.h"
+#include "machine/AlarmLatch.h"
 #include "machine/ClockReplay.h"
 #include "qt/ByteView.h"
 #include "qt/ClockText.h"
@@ -115,10 +116,12 @@ ControllerModel::ControllerModel(const Settings& settings)
 
 void ControllerModel::PowerOn()
 {
-    // What happened up to the power-on happened with the alarms of that run.
+    // What happened up to the power-on happened with the alarms of that run. A monitor's
+    // alarm is latched: it outlives the power cycle until a project is loaded.
     if (m_followed)
         FollowClock();
-    m_run->runner.ClearAlarms();
+    AlarmLatch(flash().filePath()).Restore(m_run->runner, m_clock.LocalNow());
+    m_latchedAlarms = m_run->runner.alarmChanges();
     AddToJournal(m_run->recorder.PowerOn(m_clock.LocalNow()));
     FollowClock();
 }
@@ -134,6 +137,10 @@ void ControllerModel::FollowClock()
         if (m_watched != WatchedAt(when)) {
             AddToJournal(m_run->monitor.Check(when, Outputs(when), plansDrive));
             m_watched = WatchedAt(when);
+        }
+        if (m_latchedAlarms != m_run->runner.alarmChanges()) {
+            AlarmLatch(flash().filePath()).Save(m_run->runner);
+            m_latchedAlarms = m_run->runner.alarmChanges();
         }
         AddToJournal(m_run->recorder.Advance(when));
     }

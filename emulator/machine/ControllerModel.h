@@ -114,6 +114,7 @@ private:
     [[nodiscard]] Watched WatchedAt(std::chrono::local_seconds when) const;
     std::uint64_t m_serviceChanges = 0;
     std::optional<Watched> m_watched; // the last second the monitor checked
+    std::uint64_t m_latchedAlarms = 0; // the runner's alarm changes last written to the latch
     std::optional<std::pair<Watched, LampOutputs>> m_outputs; // the outputs last made
     // The flash and what runs from it refer to each other; kept on the heap together, so that
     // the model can be moved.

@@ -30,6 +30,8 @@ public:
     // exist is created with an erased flash. A file of another size is someone's data given here
     // by mistake: it is left alone (WrongSize). The reason is in error unless Attached.
     AttachResult Attach(const QString& path, QString* error);
+    // The attached file, or empty.
+    [[nodiscard]] QString filePath() const { return m_file ? m_file->fileName() : QString(); }
 
     // Reads or writes count bytes at offset of the region; nullopt/false when outside it.
     [[nodiscard]] std::optional<QByteArray> Read(Region region, qsizetype offset,

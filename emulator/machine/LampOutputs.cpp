@@ -9,30 +9,20 @@ using namespace direction_type;
 
 namespace {
 
-// The lamps of a signal head with red, yellow and green lamps, by signal state (red for a state
-// no table names).
-constexpr std::array<std::uint8_t, 6> kLampsOfState = {
-    kRedLamp, kGreenLamp, kGreenLamp, kRedLamp, kRedLamp | kYellowLamp, kYellowLamp};
-
-std::uint8_t SignalLamps(SignalMoment signal)
+// A flashing green is dark in every other second of its step; the direction may still go.
+std::uint8_t SignalLamps(std::uint8_t type, SignalMoment signal)
 {
-    const bool mayGo = signal.state == kStateGreen || signal.state == kStateFlashingGreen;
     if (signal.state == kStateFlashingGreen && signal.secondsInState % 2 != 0)
         return kMayGo;
-    const std::uint8_t lamps =
-        signal.state < kLampsOfState.size() ? kLampsOfState[signal.state] : std::uint8_t(kRedLamp);
-    return mayGo ? lamps | kMayGo : lamps;
+    return LampsOfState(type, signal.state);
 }
 
 void ProgramLamps(const ProjectBlock& block, const PhaseMoment& moment, RingLamps& lamps)
 {
     const int directions = DirectionCount(block);
-    for (int d = 0; d < directions; ++d) {
-        std::uint8_t bits = SignalLamps(moment.directions[d]);
-        if (DirectionRecord(block, d)[direction::kType] == kPedestrian && (bits & kYellowLamp))
-            bits = kRedLamp;
-        lamps.directions[d] = bits;
-    }
+    for (int d = 0; d < directions; ++d)
+        lamps.directions[d] =
+            SignalLamps(DirectionRecord(block, d)[direction::kType], moment.directions[d]);
 }
 
 void YellowFlashingLamps(const ProjectBlock& block, long long secondsInMode, RingLamps& lamps)
@@ -47,20 +37,19 @@ void YellowFlashingLamps(const ProjectBlock& block, long long secondsInMode, Rin
     }
 }
 
-// Switches on the output whose group and colour bytes start at `at` of a record.
-void SwitchOn(ConstBytes record, std::size_t at, LampOutputs& outputs)
+void SwitchOn(int group, int colour, LampOutputs& outputs)
 {
-    const int group = record[at + direction::kGroup];
-    const int colour = record[at + direction::kColour];
     if (group >= 1 && group <= kMaxOutputGroups && colour <= kColourGreen)
-        outputs[static_cast<std::size_t>(group - 1)][colour] = true;
+        outputs[static_cast<std::size_t>(group - 1)][static_cast<std::size_t>(colour)] = true;
 }
 
 // Switches on both outputs of a tram signal's lower signal.
 void LightLowerSignal(ConstBytes record, LampOutputs& outputs)
 {
-    for (const Output output : {Output::Lower1, Output::Lower2})
-        SwitchOn(record, OutputBytesOf(output).group, outputs);
+    for (const Output output : {Output::Lower1, Output::Lower2}) {
+        const std::size_t at = OutputBytesOf(output).group;
+        SwitchOn(record[at + direction::kGroup], record[at + direction::kColour], outputs);
+    }
 }
 
 } // namespace
@@ -87,20 +76,8 @@ RingLamps LampsOf(const ProjectBlock& block, const RingActivity& activity)
 
 void LightDirection(ConstBytes record, std::uint8_t lamps, LampOutputs& outputs)
 {
-    const auto type = record[direction::kType];
-    if (type >= kCount) // a type no table names (foreign data) drives nothing
-        return;
-    static constexpr std::array<LampBit, kLampSlots> kLampOfSlot = {kRedLamp, kYellowLamp,
-                                                                    kGreenLamp};
-    const auto& typeSlots = SlotsOfType(type);
-    for (int slot = 0; slot < kLampSlots; ++slot) {
-        const bool lit =
-            (lamps & (typeSlots.arrow ? kGreenLamp : kLampOfSlot[static_cast<std::size_t>(slot)]))
-            != 0;
-        if (lit)
-            for (const Output output : SlotOutputs(typeSlots, static_cast<LampSlot>(slot)))
-                SwitchOn(record, OutputBytesOf(output).group, outputs);
-    }
+    ForEachLitOutput(record, lamps,
+                     [&outputs](int group, int colour) { SwitchOn(group, colour, outputs); });
 }
 
 void LightRing(const ProjectBlock& block, const RingLamps& lamps, LampOutputs& outputs)

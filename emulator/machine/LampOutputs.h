@@ -3,6 +3,7 @@
 // lib
 #include "machine/RingActivity.h"
 #include "model/Structures.h"
+#include "safety/DirectionLamps.h"
 
 // Std
 #include <array>
@@ -14,12 +15,6 @@ using LampOutputs = std::array<std::array<bool, 3>, layout::kMaxOutputGroups>;
 // What the directions of one ring show at a moment, one set of lamp bits per direction
 // (LampBit): all that decides which outputs the ring switches on, so that equal lamps light
 // equal outputs.
-enum LampBit : std::uint8_t {
-    kRedLamp = 1,
-    kYellowLamp = 2,
-    kGreenLamp = 4,
-    kMayGo = 8, // the direction may go (green, lit or dark in its flashing)
-};
 struct RingLamps {
     std::array<std::uint8_t, layout::kMaxDirections> directions{};
     bool operator==(const RingLamps&) const = default;

@@ -1,6 +1,7 @@
 #include "machine/ProjectRunner.h"
 
 // lib
+#include "model/Crc32.h"
 #include "model/ProjectStore.h"
 
 using namespace layout;
@@ -228,13 +229,22 @@ void ProjectRunner::SwitchToAlarmFlashing(int index, std::chrono::local_seconds 
     ++m_alarmChanges;
 }
 
-void ProjectRunner::ClearAlarms()
+bool ProjectRunner::alarmed(int ring) const
 {
-    for (Ring& ring : m_rings) {
-        ring.alarmSince.reset();
-        ring.activityAt.reset();
-    }
-    ++m_alarmChanges;
+    return m_rings.at(static_cast<std::size_t>(ring)).alarmSince.has_value();
+}
+
+std::optional<std::uint64_t> ProjectRunner::ImageSeal(int index)
+{
+    const Ring& ring = Refreshed(index);
+    if (!ring.image)
+        return std::nullopt;
+    // Without the stored CRC-32 at each block's end: a block with its own CRC-32 appended
+    // gives the same value whatever it holds.
+    const auto crc = [](std::span<const std::uint8_t> block) -> std::uint64_t {
+        return Crc32(block.first(block.size() - sizeof(std::uint32_t)));
+    };
+    return crc(ring.image->project) << 32 | crc(ring.image->programs);
 }
 
 void ProjectRunner::ShowAlarms(std::chrono::local_seconds when, LampOutputs& outputs)

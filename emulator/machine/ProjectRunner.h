@@ -44,11 +44,15 @@ public:
     [[nodiscard]] std::uint64_t ringGeneration(int ring) const;
 
     // The conflict monitor switches a running ring to yellow flashing from `since`: whatever
-    // its plans say and whatever the clock does, until a write changes the ring's image (a load
-    // of another project, an erase) or the controller powers on (ClearAlarms).
+    // its plans say and whatever the clock does, through power cycles, until a write changes
+    // the ring's image (a load of another project, an erase). A field monitor latches so: the
+    // fault that tripped it is still there after a power cycle.
     void SwitchToAlarmFlashing(int ring, std::chrono::local_seconds since);
-    void ClearAlarms();
-    // Changes whenever a ring is switched to alarm flashing or the alarms are cleared.
+    // Whether the monitor holds a ring in alarm flashing.
+    [[nodiscard]] bool alarmed(int ring) const;
+    // A fingerprint of the running image of a ring (its project and programs), or none.
+    [[nodiscard]] std::optional<std::uint64_t> ImageSeal(int ring);
+    // Changes whenever a ring is switched to alarm flashing.
     [[nodiscard]] std::uint64_t alarmChanges() const { return m_alarmChanges; }
     // The rings switched to alarm flashing take back every output of their directions, whoever
     // lit it (another ring on a shared output, test mode, a service mode), and show their

@@ -13,6 +13,8 @@
 #include "plans/Schedule.h"
 #include "plans/TimeSlots.h"
 #include "qt/Cp1251.h"
+#include "safety/FindingMarks.h"
+#include "safety/Verifier.h"
 
 // Qt
 #include <QDir>
@@ -96,6 +98,27 @@ QString JournalSourcesText(const ProjectBlock& block)
     return on.isEmpty() ? QStringLiteral("нет") : on.join(QStringLiteral(", "));
 }
 
+// What the safety verification says of the project as it would be loaded: a sheet signed off
+// for the street states that it was checked, and what was found.
+void AddSafetyStatement(ReportDocument& document, const ProjectStore& store)
+{
+    const auto findings = VerifyProject(store);
+    if (findings.empty()) {
+        document.blocks.push_back(
+            ReportParagraph{QStringLiteral("Проверка безопасности: замечаний нет")});
+        return;
+    }
+    const auto errors = std::count_if(findings.begin(), findings.end(), [](const Finding& f) {
+        return f.severity() == Severity::Error;
+    });
+    document.blocks.push_back(
+        ReportParagraph{QStringLiteral("Проверка безопасности: ошибок %1, предупреждений %2")
+                            .arg(errors)
+                            .arg(static_cast<qsizetype>(findings.size()) - errors)});
+    for (const Finding& finding : findings)
+        document.blocks.push_back(ReportParagraph{QString::fromStdString(FindingText(finding))});
+}
+
 void AddTitlePage(ReportDocument& document, const ProjectStore& store, const ReportOptions& options)
 {
     const ProjectBlock& first = RingOf(store, 0).project;
@@ -138,6 +161,7 @@ void AddTitlePage(ReportDocument& document, const ProjectStore& store, const Rep
     }
     document.blocks.push_back(ReportHeading{QStringLiteral("Кольца"), 2});
     document.blocks.push_back(rings);
+    AddSafetyStatement(document, store);
 }
 
 // --- Intersection parameters -------------------------------------------------------------------
@@ -312,8 +336,10 @@ void AddPrograms(ReportDocument& document, const RingImage& ring, const ReportOp
                     .arg(PhaseCount(program))});
         document.blocks.push_back(ReportParagraph{
             QStringLiteral("Длительность цикла: %1 с").arg(CycleLength(ring.project, program))});
+        ProgramMarks marks;
         document.blocks.push_back(
-            ReportDiagram{ring.project, std::vector<std::uint8_t>(program.begin(), program.end())});
+            ReportDiagram{ring.project, std::vector<std::uint8_t>(program.begin(), program.end()),
+                          marks.Of(ring.project, program)});
         document.blocks.push_back(PhasesTable(ring.project, program));
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 // lib
+#include "editor/DiagramLayout.h"
 #include "model/Structures.h"
 
 // Qt
@@ -36,10 +37,12 @@ struct ReportTable {
     bool compact = false; // the small font of the wide grids (templates, conflict matrix)
 };
 
-// A phase program drawn as the main window draws it.
+// A phase program drawn as the main window draws it, with the red bands of the safety
+// verification's findings.
 struct ReportDiagram {
     ProjectBlock block{};
     std::vector<std::uint8_t> program; // 3329 bytes
+    std::vector<DiagramMark> marks = {};
 };
 
 // One page of a year: every day coloured by the week plan that runs it.

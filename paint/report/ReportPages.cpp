@@ -157,6 +157,7 @@ public:
         DiagramLayout layout = DiagramLayout::Build(diagram.block, diagram.program, state);
         // The editor's current phase means nothing on paper.
         layout.MarkCurrentPhase(-1);
+        layout.SetMarks(diagram.marks);
         constexpr int labelWidth = diagram::kCornerLeft + diagram::kLabelWidth;
         const double pixel = std::clamp(m_width / layout.width(), mm(kSmallestDiagramPixelMm),
                                         mm(kLargestDiagramPixelMm));

@@ -65,6 +65,8 @@ TEST(VerifyCli, EachPlantedFaultPrintsItsFindingsAndExitsThreeOnAnError)
                       finding.severity() == Severity::Error ? QStringLiteral("error")
                                                             : QStringLiteral("warning"));
             EXPECT_EQ(object[QStringLiteral("ring")].toInt(), finding.ring + 1);
+            EXPECT_EQ(object[QStringLiteral("group")].toInt(-1),
+                      finding.group > 0 ? finding.group : -1);
             EXPECT_EQ(object[QStringLiteral("text")].toString(), expected[k]);
         }
     }
@@ -98,7 +100,10 @@ TEST(VerifyCli, RingAndProgramsChooseWhatIsChecked)
         TemplateState(Block(s), 3, 1) = 1;
         PhaseRecord(ProgramBytes(s.current().programs, 5), 0)[phase::kTemplate] = 3;
     });
-    EXPECT_EQ(Verify({file}).exitCode, 0);
+    const auto used = Verify({file});
+    EXPECT_EQ(used.exitCode, 0);
+    EXPECT_EQ(used.out, QStringLiteral("Предупреждение: кольцо 1, программа 6: ошибки в "
+                                       "программах, которые не запускает ни один план: 6\n"));
     const auto all = Verify({file, QStringLiteral("--programs"), QStringLiteral("all")});
     EXPECT_EQ(all.exitCode, 3);
     EXPECT_TRUE(all.out.contains(QStringLiteral("Ошибка: кольцо 1, программа 6, фаза 1")))

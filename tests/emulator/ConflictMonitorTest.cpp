@@ -7,6 +7,9 @@
 #include "model/DirectionTypes.h"
 #include "tests/emulator/RunningController.h"
 
+// Qt
+#include <QTemporaryDir>
+
 // Std
 #include <functional>
 
@@ -15,7 +18,7 @@ using namespace layout;
 namespace {
 
 const std::string kTrip12 =
-    "01.03.2024 00:00:12 Авария: конфликт зеленых, кольцо 1, направления 1 и 2";
+    "01.03.2024 00:00:12 Авария: конфликт зеленых, кольцо 1, направления 1 и 2, выходы: 1З, 2З";
 
 class ConflictMonitorTest : public RunningController {
 protected:
@@ -100,13 +103,16 @@ TEST_F(ConflictMonitorTest, TripsAtTheSecondTheTaktsShowTheConflictingGreens)
          {kStateFlashingGreen, 3},
          {kStateGreen, 5},
          11,
-         {"01.03.2024 00:00:11 Авария: конфликт зеленых, кольцо 1, направления 1 и 2"}},
+         // Direction 1 is in a dark second of its flashing green.
+         {"01.03.2024 00:00:11 Авария: конфликт зеленых, кольцо 1, направления 1 и 2, выходы: "
+          "2З"}},
         {"both directions green in one template",
          [this] { MakeTemplatesConflict(block()); },
          {kStateFlashingGreen, 3},
          {kStateGreen, 6},
          0,
-         {"01.03.2024 00:00:00 Авария: конфликт зеленых, кольцо 1, направления 1 и 2"}},
+         {"01.03.2024 00:00:00 Авария: конфликт зеленых, кольцо 1, направления 1 и 2, выходы: "
+          "1З, 2З"}},
         {"the same, with the journal's source of accidents off",
          [this] {
              MakeTemplatesConflict(block());
@@ -152,9 +158,9 @@ TEST_F(ConflictMonitorTest, TripsAtTheSecondTheTaktsShowTheConflictingGreens)
     }
 }
 
-// The trip of the first case above holds through the clock, test mode and the service modes,
-// until the controller powers on or another project is loaded.
-TEST_F(ConflictMonitorTest, FlashesUntilTheNextPowerOnOrLoad)
+// The trip of the first case above holds through the clock, test mode, the service modes and
+// a power cycle, until another project is loaded: the monitor latches.
+TEST_F(ConflictMonitorTest, FlashesThroughAPowerCycleUntilALoad)
 {
     ConflictFlag(block(), 1, 0) = 1;
     Extras(1, 1)[phase::kGreenExtra1] = 5;
@@ -184,20 +190,118 @@ TEST_F(ConflictMonitorTest, FlashesUntilTheNextPowerOnOrLoad)
     SetClock(0, 0, 17);
     EXPECT_EQ(Channel("YEL_CHANNEL"), "00000000") << "and dark in the next";
 
-    SetClock(1, 0, 0); // 3600 s: second 3 of the cycle
+    SetClock(1, 0, 0); // 3600 s: second 3 of the cycle, where the plans show no conflict
     model.PowerOn();
-    EXPECT_EQ(State().value("WORK"), "PROGRAM");
-    EXPECT_EQ(State().value("LEVEL"), "PLAN");
-    SetClock(1, 0, 8);
-    EXPECT_EQ(State().value("LEVEL"), "PLAN");
-    SetClock(1, 0, 9); // second 12 of the cycle again
-    flashing("the same fault after the power on");
+    flashing("after the power on");
+    const auto journal = Journal();
+    EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
+                            [](const std::string& record) {
+                                return record.find("Авария") != std::string::npos;
+                            }),
+              1)
+        << "no second trip";
 
     ConflictFlag(block(), 1, 0) = 0;
     Load(ring());
     EXPECT_EQ(State().value("LEVEL"), "PLAN") << "a load";
     SetClock(1, 30, 0);
     EXPECT_EQ(State().value("WORK"), "PROGRAM") << "the new project runs without conflicts";
+}
+
+// The latch lives beside the flash file: an emulator started again on the same flash flashes
+// the ring at once, until another project is loaded.
+TEST_F(ConflictMonitorTest, TheLatchOutlivesARestartOnTheSameFlashFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("flash.bin"));
+    QString error;
+    ASSERT_EQ(model.flash().Attach(path, &error), EmulatorFlash::AttachResult::Attached);
+    MakeTemplatesConflict(block());
+    Load(ring());
+    ASSERT_EQ(State().value("LEVEL"), "ALARM");
+    model.FollowClock();
+
+    // Restarted in phase 2, where only direction 2 goes: its plans alone would show no conflict.
+    const int cycle = CycleLength(block(), Program());
+    const QTime inPhase2 = QTime(0, 0).addSecs((5 * 3600 / cycle) * cycle + 20);
+    ControllerModel restarted(ControllerModel::Settings{});
+    restarted.clock().SetSpeed(0);
+    ASSERT_EQ(restarted.flash().Attach(path, &error), EmulatorFlash::AttachResult::Attached);
+    restarted.clock().Set(QDateTime(kDay, inPhase2));
+    restarted.PowerOn();
+    EXPECT_TRUE(restarted.Execute("get state 1").contains("LEVEL=ALARM"));
+
+    store->NewProject();
+    Load(ring()); // through the first model, into the same file
+    ControllerModel again(ControllerModel::Settings{});
+    again.clock().SetSpeed(0);
+    ASSERT_EQ(again.flash().Attach(path, &error), EmulatorFlash::AttachResult::Attached);
+    again.clock().Set(QDateTime(kDay, inPhase2));
+    again.PowerOn();
+    const QByteArray state = again.Execute("get state 1");
+
+    EXPECT_TRUE(state.contains("LEVEL=PLAN")) << "released by a load: " << state.toStdString();
+}
+
+// The monitor reads the outputs, not the directions' states: a wiring fault that lights another
+// direction's green trips it although the takts are sound, and so does a green that starts
+// while a conflicting yellow is still lit. Directions 1 and 2 of the new project conflict
+// both ways with 2 s; direction 3 (groups 3 and 4) goes with direction 1.
+TEST_F(ConflictMonitorTest, WatchesWhatTheOutputsShow)
+{
+    const auto addDirection3 = [this](std::uint8_t type, std::size_t slot, int group,
+                                      std::uint8_t colour) {
+        block()[project::kDirectionCount] = 3;
+        auto record = DirectionRecord(block(), 2);
+        record[direction::kType] = type;
+        record[direction::kRed1 + direction::kGroup] = type == direction_type::kTurn ? 0 : 3;
+        record[direction::kGreen1 + direction::kGroup] = 4;
+        record[slot + direction::kGroup] = std::uint8_t(group);
+        record[slot + direction::kColour] = colour;
+        TemplateState(block(), 0, 2) = 1;
+    };
+    struct Case {
+        const char* fault;
+        std::function<void()> plant;
+        int trip;
+        std::string record;
+    };
+    const Case cases[] = {
+        {"a crossing's red on direction 2's green, the crossing kept red",
+         [&] {
+             addDirection3(direction_type::kPedestrian, direction::kRed1, 2, kColourGreen);
+             TemplateState(block(), 0, 2) = 0;
+         },
+         0, "конфликт зеленых, кольцо 1, направления 1 и 2, выходы: 1З, 2З"},
+        {"a turn arrow on direction 2's green",
+         [&] { addDirection3(direction_type::kTurn, direction::kGreen1, 2, kColourGreen); }, 0,
+         "конфликт зеленых, кольцо 1, направления 1 и 2, выходы: 1З, 2З"},
+        {"direction 2's green on direction 1's",
+         [this] { DirectionRecord(block(), 1)[direction::kGreen1 + direction::kGroup] = 1; }, 0,
+         "конфликт зеленых, кольцо 1, направления 1 и 2, выходы: 1З, 1З"},
+        // H = 6: direction 2's green extra of 1 s opens it at 15, in direction 1's yellow
+        // (13..15) that its 2 s of conflict time do not cover.
+        {"a green in a conflicting yellow", [this] { Extras(1, 1)[phase::kGreenExtra1] = 1; }, 15,
+         "зеленый при конфликтном желтом, кольцо 1, направления 2 и 1, выходы: 2З, 1Ж"},
+        {"none: the sound project", [] {}, -1, ""},
+    };
+    for (const Case& c : cases) {
+        store->NewProject();
+        FlagBothOrders(0, 1, 2);
+        c.plant();
+        SetClock(0, 0, 0);
+        ASSERT_EQ(model.Execute("flash_reset 255"), "SUCCESS:");
+        ASSERT_EQ(model.Execute("event erase"), "SUCCESS:");
+        Load(ring());
+        EXPECT_EQ(TripSecond(2 * CycleLength(block(), Program())), c.trip) << c.fault;
+        const auto journal = Journal();
+        if (c.trip < 0) {
+            EXPECT_TRUE(journal.empty()) << c.fault;
+            continue;
+        }
+        ASSERT_EQ(journal.size(), 1U) << c.fault;
+        EXPECT_TRUE(journal[0].ends_with("Авария: " + c.record)) << journal[0];
+    }
 }
 
 // Test mode lights single outputs; the monitor watches them as it watches the plans.
@@ -211,7 +315,9 @@ TEST_F(ConflictMonitorTest, WatchesTheOutputsOfTestMode)
     const Case cases[] = {
         {true, {"set test on", "channel 1 g on", "channel 2 g on"}, true},
         {true, {"set test on", "channel 1 g on", "channel 3 g on"}, false}, // group 3 unused
-        {true, {"set test on", "channel 1 g on", "channel 2 y on", "channel 2 r on"}, false},
+        // Red with yellow announces a green; a yellow alone is a clearance a green may not cut.
+        {true, {"set test on", "channel 1 g on", "channel 2 r on", "channel 2 y on"}, false},
+        {true, {"set test on", "channel 1 g on", "channel 2 y on"}, true},
         {false, {"set test on", "channel 1 g on", "channel 2 g on"}, false},
         {true, {"light YF"}, false},
     };
@@ -255,7 +361,8 @@ TEST_F(ConflictMonitorTest, AnOutputSharedWithAnotherRingCounts)
     EXPECT_EQ(State(1).value("LEVEL"), "PLAN");
     EXPECT_EQ(State(2).value("LEVEL"), "ALARM");
     EXPECT_EQ(Journal(), std::vector<std::string>{"01.03.2024 00:00:00 Авария: конфликт "
-                                                  "зеленых, кольцо 2, направления 1 и 2"});
+                                                  "зеленых, кольцо 2, направления 1 и 2, "
+                                                  "выходы: 1З, 4З"});
     // Ring 2 takes back the shared green and flashes its yellow on groups 3 and 4.
     EXPECT_EQ(Channel("GREEN_CHANNEL"), "00000000");
     EXPECT_EQ(Channel("YEL_CHANNEL"), "00110000");

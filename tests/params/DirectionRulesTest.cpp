@@ -54,9 +54,9 @@ TEST_F(DirectionRulesTest, ConflictCheckSearchesEveryRingAndNamesTheFirstHolder)
     // Ring 1 (stored) has the new project's outputs on groups 1 and 2.
     SetTypes(*copy, {type::kPedestrian, type::kTurn, type::kTramLeft, type::kTramStraight,
                      type::kTransport});
-    SetOutput(*copy, 0, direction::kYellow1, 9, 1); // the ТВП indicator is never compared
+    SetOutput(*copy, 0, direction::kYellow1, 9, 1); // the ТВП indicator lights its output too
     SetOutput(*copy, 0, direction::kGreen1, 3, 2);
-    SetOutput(*copy, 1, direction::kGreen1, 10, 2); // nor is the green arrow of a turn
+    SetOutput(*copy, 1, direction::kGreen1, 10, 2); // so does the green arrow of a turn
     SetOutput(*copy, 2, direction::kRed2, 4, 2);
     SetOutput(*copy, 2, direction::kGreen1, 11, 2); // not a slot of "трам-лево"
     SetOutput(*copy, 3, direction::kYellow2, 5, 2);
@@ -88,11 +88,14 @@ TEST_F(DirectionRulesTest, ConflictCheckSearchesEveryRingAndNamesTheFirstHolder)
          "Конфликт выходов!!! Кольцо=2. СТОП трамвайя №=1: занимает выход группа 7, цвет желтый"},
         {13, 0,
          "Конфликт выходов!!! Кольцо=3. Направление=2: занимает выход группа 13, цвет красный"},
-        {9, 1, ""},
-        {10, 2, ""},
+        {9, 1, "Конфликт выходов!!! Кольцо=2. Направление=1: занимает выход группа 9, цвет желтый"},
+        {10, 2,
+         "Конфликт выходов!!! Кольцо=2. Направление=2: занимает выход группа 10, цвет зеленый"},
+        {12, 0,
+         "Конфликт выходов!!! Кольцо=2. Направление=6: занимает выход группа 12, цвет красный"},
+        {8, 0,
+         "Конфликт выходов!!! Кольцо=2. СТОП трамвайя №=2: занимает выход группа 8, цвет красный"},
         {11, 2, ""},
-        {12, 0, ""},
-        {8, 0, ""},
         {14, 0, ""},
         {15, 0, ""},
         {0, 0, std::nullopt},

@@ -26,30 +26,26 @@ TEST(DirectionSlots, EachTypeUsesTheOutputsOfItsSignal)
     struct Case {
         std::uint8_t type;
         std::vector<Output> used;
-        std::vector<Output> compared;
         bool arrow;
         bool lowerSignal;
         bool waitingIndicator;
     };
     const Case cases[] = {
-        {type::kTransport, {Red1, Yellow1, Green1}, {Red1, Yellow1, Green1}, false, false, false},
-        // The pedestrian's yellow output is the waiting indicator, compared nowhere.
-        {type::kPedestrian, {Red1, Yellow1, Green1}, {Red1, Green1}, false, false, true},
-        // The turn's green arrow is compared nowhere either.
-        {type::kTurn, {Green1}, {}, true, false, false},
-        {type::kReverse, {Red1, Yellow1, Green1}, {Red1, Yellow1, Green1}, false, false, false},
-        {type::kTramLeft, {Red1, Red2}, {Red1, Red2}, true, true, false},
-        {type::kTramRight, {Green1, Green2}, {Green1, Green2}, true, true, false},
-        {type::kTramStraight, {Yellow1, Yellow2}, {Yellow1, Yellow2}, true, true, false},
-        // A code no table names shows its first outputs so they can be seen, and is not compared.
-        {type::kCount, {Red1, Yellow1, Green1}, {}, false, false, false},
-        {255, {Red1, Yellow1, Green1}, {}, false, false, false},
+        {type::kTransport, {Red1, Yellow1, Green1}, false, false, false},
+        {type::kPedestrian, {Red1, Yellow1, Green1}, false, false, true},
+        {type::kTurn, {Green1}, true, false, false},
+        {type::kReverse, {Red1, Yellow1, Green1}, false, false, false},
+        {type::kTramLeft, {Red1, Red2}, true, true, false},
+        {type::kTramRight, {Green1, Green2}, true, true, false},
+        {type::kTramStraight, {Yellow1, Yellow2}, true, true, false},
+        // A code no table names shows its first outputs so they can be seen.
+        {type::kCount, {Red1, Yellow1, Green1}, false, false, false},
+        {255, {Red1, Yellow1, Green1}, false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.type));
         const auto& typeSlots = SlotsOfType(c.type);
         EXPECT_EQ(UsedOutputs(typeSlots), c.used);
-        EXPECT_EQ(ComparedOutputs(typeSlots), c.compared);
         EXPECT_EQ(typeSlots.arrow, c.arrow);
         EXPECT_EQ(typeSlots.lowerSignal, c.lowerSignal);
         EXPECT_EQ(typeSlots.lowerSignal, IsTramType(c.type));

@@ -266,3 +266,54 @@ TEST(ReportContentTest, DirectionsTableNamesThePedestrianWaitingIndicator)
     EXPECT_TRUE(directions->rows[1][3].startsWith(QStringLiteral("ТВП - ЖДИТЕ: ")))
         << directions->rows[1][3].toStdString();
 }
+
+namespace {
+
+QStringList ParagraphsOf(const ReportDocument& document)
+{
+    QStringList texts;
+    for (const auto& block : document.blocks)
+        if (const auto* paragraph = std::get_if<ReportParagraph>(&block))
+            texts << paragraph->text;
+    return texts;
+}
+
+std::vector<DiagramMark> MarksOfFirstDiagram(const ReportDocument& document)
+{
+    for (const auto& block : document.blocks)
+        if (const auto* diagram = std::get_if<ReportDiagram>(&block))
+            return diagram->marks;
+    ADD_FAILURE() << "no diagram";
+    return {};
+}
+
+} // namespace
+
+// A sheet signed off for the street says whether the project passed the safety verification,
+// and its diagrams carry the red bands of the findings as the main window's do.
+TEST(ReportContentTest, TheSheetStatesTheSafetyVerificationAndBandsItsFindings)
+{
+    ProjectStore store;
+    store.NewProject();
+    auto document = BuildReport(store, ReportOptions{});
+    EXPECT_TRUE(
+        ParagraphsOf(document).contains(QStringLiteral("Проверка безопасности: замечаний нет")));
+    EXPECT_EQ(MarksOfFirstDiagram(document), std::vector<DiagramMark>{});
+
+    // Directions 1 and 2 conflict, and template 1 opens both: 10 s of both greens and 3 s of
+    // flashing green, then direction 2 still green while direction 1 shows its 3 s of yellow.
+    auto& block = store.current().project;
+    ConflictFlag(block, 0, 1) = ConflictFlag(block, 1, 0) = 1;
+    TemplateState(block, 0, 1) = 1;
+    document = BuildReport(store, ReportOptions{});
+    const QStringList paragraphs = ParagraphsOf(document);
+    EXPECT_FALSE(paragraphs.contains(QStringLiteral("Проверка безопасности: замечаний нет")));
+    EXPECT_TRUE(
+        paragraphs.contains(QStringLiteral("Проверка безопасности: ошибок 2, предупреждений 1")))
+        << paragraphs.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(paragraphs.contains(
+        QStringLiteral("Ошибка: кольцо 1, программа 1, фаза 1, секунда 0: конфликтные "
+                       "направления 1 и 2 открыты одновременно 13 с")))
+        << paragraphs.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(MarksOfFirstDiagram(document), (std::vector<DiagramMark>{{0, 0, 16}, {1, 0, 16}}));
+}

@@ -81,7 +81,10 @@ TEST_F(DiagramMarksTest, MarksExactlyTheSecondsAndDirectionsOfEachPlantedFault)
         {"template byte 2 hiding a conflict", {{0, 56, 3}, {1, 56, 3}}},
         {"basic time under its minimum", {}},
         {"shared output", {}},
-        {"transition over 255 s", {{0, 60, 246}, {1, 60, 246}}},
+        // Both greens, then approach 1's green against approach 2's yellow.
+        {"transition over 255 s", {{0, 60, 249}, {1, 60, 249}}},
+        {"output assigned twice in a spare record", {}},
+        {"group beyond the controller's blocks", {}},
         {"time without its flag", {}},
         {"direction open in no phase", {}},
         {"green under the minimal green", {{2, 26, 7}}},

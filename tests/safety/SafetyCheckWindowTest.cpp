@@ -127,8 +127,10 @@ TEST_F(SafetyCheckWindowTest, FollowsTheEditsWhileShown)
 
     document->RecordEdit(QStringLiteral("Правка"),
                          [this] { TemplateState(Block(*store), 0, 1) = 1; });
-    ASSERT_EQ(table()->rowCount(), 1);
+    // Template 1 is in every program: those no plan runs hold the conflict too.
+    ASSERT_EQ(table()->rowCount(), 2);
     EXPECT_EQ(form()->findings()[0].kind, FindingKind::ConflictingGreens);
+    EXPECT_EQ(form()->findings()[1].kind, FindingKind::LatentError);
 
     find<QAction>(windows->main(), "ActionUndo")->trigger();
     EXPECT_EQ(table()->rowCount(), 0);
@@ -199,6 +201,47 @@ TEST_F(SafetyCheckWindowTest, DoubleClickOnAFindingWithoutProgramOpensTheWindowT
          nullptr,
          {},
          1},
+        // The findings of the outputs open the directions window on the direction wired wrong,
+        // a program's as well.
+        {"output twice: approach 2's green, also the crossing's waiting indicator",
+         [](ProjectStore& s) {
+             auto record = DirectionRecord(Block(s), 2);
+             record[direction::kYellow1 + direction::kGroup] = 2;
+             record[direction::kYellow1 + direction::kColour] = kColourGreen;
+         },
+         "Form13",
+         -1,
+         nullptr,
+         {},
+         1},
+        {"group beyond the blocks: the crossing",
+         [](ProjectStore& s) {
+             DirectionRecord(Block(s), 2)[direction::kYellow1 + direction::kGroup] = 9;
+         },
+         "Form13",
+         -1,
+         nullptr,
+         {},
+         2},
+        {"no red output: the crossing",
+         [](ProjectStore& s) {
+             DirectionRecord(Block(s), 2)[direction::kRed1 + direction::kGroup] = 0;
+         },
+         "Form13",
+         -1,
+         nullptr,
+         {},
+         2},
+        {"dual indication in program 1: approach 1's yellow on its own green",
+         [](ProjectStore& s) {
+             auto record = DirectionRecord(Block(s), 0);
+             record[direction::kYellow1 + direction::kColour] = kColourGreen;
+         },
+         "Form13",
+         -1,
+         nullptr,
+         {},
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

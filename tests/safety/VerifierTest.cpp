@@ -8,6 +8,7 @@
 // Std
 #include <gtest/gtest.h>
 #include <ostream>
+#include <set>
 
 using namespace layout;
 using namespace safetyprojects;
@@ -42,15 +43,17 @@ TEST(VerifierTest, EachPlantedFaultGivesExactlyItsFindings)
     }
 }
 
-TEST(VerifierTest, ErrorsAreConflictsIntergreensAndSharedOutputs)
+TEST(VerifierTest, ErrorsAreConflictsIntergreensAndOutputFaults)
 {
+    using K = FindingKind;
+    const std::set<FindingKind> errors = {
+        K::ConflictingGreens,  K::ShortIntergreen, K::SharedOutput,        K::OutputTwice,
+        K::ConflictingOutputs, K::DualIndication,  K::GroupBeyondHardware, K::GreenDuringYellow};
     for (const auto& fault : PlantedFaults()) {
         SCOPED_TRACE(fault.name);
         bool error = false;
         for (const auto& f : fault.findings)
-            error = error || f.kind == FindingKind::ConflictingGreens
-                    || f.kind == FindingKind::ShortIntergreen
-                    || f.kind == FindingKind::SharedOutput;
+            error = error || errors.contains(f.kind);
         ProjectStore store;
         MakeSoundCrossing(store);
         fault.plant(store);
@@ -58,7 +61,8 @@ TEST(VerifierTest, ErrorsAreConflictsIntergreensAndSharedOutputs)
     }
 }
 
-// A fault in a program no day plan runs shows only on request; one in ring 2 not for ring 1.
+// A fault in a program no day plan runs shows in full only on request, and otherwise as one
+// warning that names the program; one in ring 2 not for ring 1.
 TEST(VerifierTest, ProgramsAndRingsOnRequest)
 {
     ProjectStore store;
@@ -66,7 +70,12 @@ TEST(VerifierTest, ProgramsAndRingsOnRequest)
     TemplateState(Block(store), 3, 0) = 1;
     TemplateState(Block(store), 3, 1) = 1;
     PhaseRecord(ProgramBytes(store.current().programs, 5), 0)[phase::kTemplate] = 3;
-    EXPECT_EQ(VerifyProject(store), std::vector<Finding>{});
+    const auto latent = VerifyProject(store);
+    ASSERT_EQ(latent.size(), 1U);
+    EXPECT_EQ(FindingText(latent[0]),
+              "Предупреждение: кольцо 1, программа 6: ошибки в программах, которые не "
+              "запускает ни один план: 6");
+    EXPECT_FALSE(HasErrors(latent));
     std::vector<FindingKind> sixth;
     for (const auto& f : VerifyProject(store, {.allPrograms = true}))
         if (f.program == 5)

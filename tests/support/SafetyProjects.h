@@ -80,6 +80,8 @@ inline std::vector<PlantedFault> PlantedFaults()
 {
     using K = FindingKind;
     return {
+        // Every program of a new project starts with template 1, so the conflict is latent in
+        // the 31 programs no plan runs too.
         {"pair open together",
          [](ProjectStore& s) { TemplateState(Block(s), 0, 1) = 1; },
          {{.kind = K::ConflictingGreens,
@@ -90,7 +92,18 @@ inline std::vector<PlantedFault> PlantedFaults()
            .seconds = 23,
            .firstDirection = 0,
            .secondDirection = 1,
-           .actual = 23}}},
+           .actual = 23},
+          {.kind = K::LatentError,
+           .ring = 0,
+           .program = 1,
+           .actual = 31,
+           .owners =
+               [] {
+                   std::string list = "2";
+                   for (int p = 3; p <= kMaxPrograms; ++p)
+                       list += ", " + std::to_string(p);
+                   return list;
+               }()}}},
         {"short intergreen through an extra time",
          [](ProjectStore& s) { SetExtra(s, 2, 1, phase::kGreenExtra1, 1); },
          {{.kind = K::ShortIntergreen,
@@ -149,9 +162,18 @@ inline std::vector<PlantedFault> PlantedFaults()
            .otherRing = 1,
            .group = 1,
            .colour = 0,
-           .owners = "кольцо 1, направление 1; кольцо 2, направление 1"}}},
+           .owners = "кольцо 1, направление 1; кольцо 2, направление 1"},
+          {.kind = K::OutputTwice,
+           .ring = 0,
+           .firstDirection = 0,
+           .secondDirection = 0,
+           .otherRing = 1,
+           .group = 1,
+           .colour = 0,
+           .owners = "кольцо 1, направление 1, красный; кольцо 2, направление 1, красный"}}},
         // The opening's red of 261 s keeps only its low 8 bits: approach 1 turns green 7 s
-        // into the transition while approach 2 still has its 250 s green extra.
+        // into the transition while approach 2 still has its 250 s green extra, and is still
+        // green when approach 2's yellow follows.
         {"transition over 255 s",
          [](ProjectStore& s) {
              SetExtra(s, 2, 1, phase::kGreenExtra2, 250);
@@ -165,7 +187,42 @@ inline std::vector<PlantedFault> PlantedFaults()
            .seconds = 246,
            .firstDirection = 0,
            .secondDirection = 1,
-           .actual = 246}}},
+           .actual = 246},
+          {.kind = K::GreenDuringYellow,
+           .ring = 0,
+           .program = 0,
+           .phase = 2,
+           .second = 306,
+           .seconds = 3,
+           .firstDirection = 1,
+           .secondDirection = 0,
+           .actual = 3}}},
+        // A spare record of ring 2 keeps ring 1's green: adding a direction there brings it back.
+        {"output assigned twice in a spare record",
+         [](ProjectStore& s) {
+             auto record = DirectionRecord(s.slot(1).project, 5);
+             record[direction::kGreen1 + direction::kGroup] = 1;
+             record[direction::kGreen1 + direction::kColour] = kColourGreen;
+         },
+         {{.kind = K::OutputTwice,
+           .ring = 0,
+           .firstDirection = 0,
+           .secondDirection = 5,
+           .otherRing = 1,
+           .group = 1,
+           .colour = kColourGreen,
+           .owners = "кольцо 1, направление 1, зеленый; кольцо 2, направление 6, зеленый"}}},
+        {"group beyond the controller's blocks",
+         [](ProjectStore& s) {
+             DirectionRecord(Block(s), 2)[direction::kYellow1 + direction::kGroup] = 9;
+         },
+         {{.kind = K::GroupBeyondHardware,
+           .ring = 0,
+           .firstDirection = 2,
+           .required = 8,
+           .group = 9,
+           .colour = kColourYellow,
+           .owners = "направление 3, желтый"}}},
         {"time without its flag",
          [](ProjectStore& s) { ConflictTime(Block(s), 0, 2) = 4; },
          {{.kind = K::TimeWithoutFlag,

@@ -142,6 +142,24 @@ void SafetyCheckWindow::StringGridFindingsDblClick(int row)
     if (row < 0 || row >= static_cast<int>(m_findings.size()))
         return;
     const auto& finding = m_findings[static_cast<std::size_t>(row)];
+    // The outputs are wired in the directions window, even where a program shows the fault.
+    switch (finding.kind) {
+    case FindingKind::OutputTwice:
+        if (finding.firstDirection >= 0)
+            emit directionRequested(finding.ring, finding.firstDirection);
+        else if (finding.secondDirection >= 0)
+            emit directionRequested(finding.otherRing, finding.secondDirection);
+        return;
+    case FindingKind::ConflictingOutputs:
+    case FindingKind::DualIndication:
+    case FindingKind::GroupBeyondHardware:
+    case FindingKind::NoRedOutput:
+        if (finding.firstDirection >= 0)
+            emit directionRequested(finding.ring, finding.firstDirection);
+        return;
+    default:
+        break;
+    }
     if (finding.program >= 0) {
         emit placeRequested(finding.ring, finding.program, finding.phase);
         return;

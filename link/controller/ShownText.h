@@ -20,3 +20,12 @@
     }
     return shown;
 }
+
+// An answer quoted in a message: escaped, and cut after some characters so that a long one does
+// not flood the line.
+[[nodiscard]] inline QString ShownAnswer(QStringView text)
+{
+    constexpr qsizetype kShownLength = 80;
+    const QString shown = EscapedText(text);
+    return shown.size() <= kShownLength ? shown : shown.left(kShownLength) + QStringLiteral("…");
+}

@@ -26,14 +26,18 @@ bool StateMonitor::Start()
     // A poll that runs now starts the timer when it ends.
     if (!m_inPoll)
         m_timer.start();
+    emit runningChanged(true);
     return true;
 }
 
 void StateMonitor::Stop()
 {
+    const bool wasRunning = m_running;
     m_running = false;
     ++m_epoch;
     m_timer.stop();
+    if (wasRunning)
+        emit runningChanged(false);
 }
 
 bool StateMonitor::SendInto(const QByteArray& command)

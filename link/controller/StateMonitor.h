@@ -43,6 +43,8 @@ public:
     static constexpr const char* kClockCommand = "get ds1390_time";
 
 signals:
+    // Polling started (true) or stopped (false), whoever started or stopped it.
+    void runningChanged(bool running);
     // The controller's clock as read at the start of a poll.
     void clockRead(const QDateTime& controllerTime);
     // Both answers of a poll arrived; the answer map holds them.

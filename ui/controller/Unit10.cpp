@@ -136,6 +136,16 @@ void TForm10::setCommandLink(CommandLink& link)
             &SignalWatchPanel::ShowUnanswered);
     connect(m_monitor.get(), &StateMonitor::clockRead, m_signalWatch,
             &SignalWatchPanel::ShowControllerClock);
+    connect(m_monitor.get(), &StateMonitor::runningChanged, this, [this](bool running) {
+        if (running) {
+            m_signalWatch->ShowWatchStarted();
+            return;
+        }
+        // Whatever stopped it (the button, a service action, hiding the window), what is shown
+        // is the last state seen, not the controller's now.
+        m_signalWatch->ShowWatchStopped();
+        ShowStateStale(true);
+    });
     connect(m_monitor.get(), &StateMonitor::controllerSilent, this, [this] {
         SetStatusLine(kNoAnswerText);
         ShowStateStale(true);

@@ -80,7 +80,6 @@ public:
             m_err << text << Qt::endl;
     }
     bool Confirm(const QString&, const QString&) override { return m_answerYes; }
-    void AddConsoleLine(const QString&) override {}
 
 private:
     QTextStream& m_err;

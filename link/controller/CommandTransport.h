@@ -124,6 +124,8 @@ public:
 signals:
     // Every piece of text received from the controller, answer or not (the console listens).
     void received(const QByteArray& piece);
+    // Every attempt of a command that waits for its answer, as it goes out (the console shows it).
+    void sent(const QByteArray& command);
     // A failure the user must see: the serial port cannot be opened, a command went to a closed
     // port or could not be written, or the controller's address is not valid. The windows show it
     // as a message box; the command-line tool prints it.

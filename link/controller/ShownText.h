@@ -21,11 +21,11 @@
     return shown;
 }
 
-// An answer quoted in a message: escaped, and cut after some characters so that a long one does
-// not flood the line.
+// An answer quoted in a message: cut after some characters, so that a controller that sends a
+// whole screen does not flood the line, and escaped.
 [[nodiscard]] inline QString ShownAnswer(QStringView text)
 {
     constexpr qsizetype kShownLength = 80;
-    const QString shown = EscapedText(text);
-    return shown.size() <= kShownLength ? shown : shown.left(kShownLength) + QStringLiteral("…");
+    const QString shown = EscapedText(text.left(kShownLength));
+    return text.size() <= kShownLength ? shown : shown + QStringLiteral("…");
 }

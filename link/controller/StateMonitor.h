@@ -41,6 +41,11 @@ public:
     void PollState();
 
     static constexpr const char* kClockCommand = "get ds1390_time";
+    // "get state RING" and "get lines": the commands every poll sends.
+    [[nodiscard]] static bool IsPollCommand(QByteArrayView command)
+    {
+        return command.startsWith("get state ") || command == "get lines";
+    }
 
 signals:
     // Polling started (true) or stopped (false), whoever started or stopped it.

@@ -38,8 +38,8 @@ CommandOutcome ServiceCommands::SetClock(const QDateTime& time)
     m_frame.StopMonitor();
     if (!m_link->OpenLink())
         return CommandOutcome::LinkFailed;
+    // The console shows it as the transport sends it, as every command.
     const QByteArray command = ClockCommand(time);
-    m_frame.AddConsoleLine(QString::fromLatin1(command));
     const bool set = m_link->SendCommandRetry(command, kClockAttempts);
     m_frame.SetStatusLine(set ? QStringLiteral("Время установлено!!!")
                               : QStringLiteral("Ошибка!!!!. Время НЕ установлено!!!!1"));

@@ -74,9 +74,12 @@ SignalWatchPanel::SignalWatchPanel(const ProjectStore& store, Dialogs& dialogs, 
     m_steadyClock = [steady] { return steady->elapsed(); };
 
     m_recordView = Named(new SignalRecordView(m_recorder), "SignalRecord");
+    // The strip takes the panel's whole width; many directions scroll it up and down.
     auto* recordScroll = new QScrollArea;
     recordScroll->setWidget(m_recordView);
-    recordScroll->setFixedHeight(6 * SignalRecordView::kRowPitch + 22);
+    recordScroll->setWidgetResizable(true);
+    recordScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    recordScroll->setFixedHeight(6 * SignalRecordView::kRowPitch + 8);
     auto* save = Named(new QPushButton(QStringLiteral("Сохранить запись…")), "ButtonSaveRecord");
     connect(save, &QPushButton::clicked, this, [this] { SaveRecord(); });
 

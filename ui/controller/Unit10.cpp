@@ -480,8 +480,21 @@ void TForm10::ShowVerifyChoice()
                                                  "время загрузки"));
 }
 
+void TForm10::StartFreshRun()
+{
+    // What an earlier run or service action left must not pass for this run's result.
+    m_statusLog->clear();
+    m_packetLog->clear();
+    m_transferStatus->clear();
+    m_progress->setValue(0);
+    SetStatusLine({});
+}
+
 void TForm10::Button3Click()
 {
+    // A press while the load runs cancels it: its log stays.
+    if (!m_transfer->uploadRunning())
+        StartFreshRun();
     ShowVerifyChoice();
     m_transfer->setVerifyLoad(m_context.transport.activeLinkIsUdp() || m_verifyBox->isChecked());
     m_transfer->UploadProject();
@@ -492,6 +505,8 @@ void TForm10::Button2Click()
     // A press while the read-back runs cancels it; only a new read-back replaces the project.
     if (!m_transfer->downloadRunning() && !m_context.document.MayReplaceProject())
         return;
+    if (!m_transfer->downloadRunning())
+        StartFreshRun();
     std::optional<int> ringsRead;
     m_context.document.RecordEdit(QStringLiteral("Выгрузка из ДК"),
                                   [&] { ringsRead = m_transfer->DownloadProject(); });
@@ -567,8 +582,11 @@ void TForm10::Notify(TransferNotice notice, const QString& caption, const QStrin
         m_context.dialogs.message(this, QMessageBox::Critical, caption, text, QMessageBox::Ok);
         break;
     case TransferNotice::Refused:
-        m_context.dialogs.message(this, QMessageBox::Warning, caption, text,
-                                  QMessageBox::Yes | QMessageBox::No);
+        // The window tells the refusal too, so that it does not look like an earlier success.
+        AddStatusLine(caption + QLatin1Char(' ') + text);
+        SetStatusLine(caption + QLatin1Char(' ') + text.section(QLatin1Char('\n'), 0, 0));
+        // Nothing was sent whatever the answer: one button, so that no answer seems to choose.
+        m_context.dialogs.message(this, QMessageBox::Warning, caption, text, QMessageBox::Ok);
         break;
     }
 }
@@ -578,11 +596,6 @@ bool TForm10::Confirm(const QString& caption, const QString& text)
     return m_context.dialogs.message(this, QMessageBox::Question, caption, text,
                                      QMessageBox::Yes | QMessageBox::No)
            == QMessageBox::Yes;
-}
-
-void TForm10::AddConsoleLine(const QString& line)
-{
-    emit consoleLineAdded(line);
 }
 
 bool TForm10::AskLoadOneRing(const QString& caption, const QString& text)

@@ -101,8 +101,8 @@ std::vector<StateRun> SignalRecorder::Runs(int ring) const
         if (open[d])
             runs[*open[d]].endMs = poll.ms;
         open[d] = runs.size();
-        runs.push_back({static_cast<int>(d), state, poll.ms, poll.ms, poll.pcMs, poll.program,
-                        poll.phase});
+        runs.push_back(
+            {static_cast<int>(d), state, poll.ms, poll.ms, poll.pcMs, poll.program, poll.phase});
     };
     for (const RecordedPoll& poll : m_polls) {
         if (poll.answered() && poll.ring != ring)
@@ -116,9 +116,8 @@ std::vector<StateRun> SignalRecorder::Runs(int ring) const
     for (const auto& index : open)
         if (index)
             runs[*index].endMs = m_polls.back().ms;
-    std::stable_sort(runs.begin(), runs.end(), [](const StateRun& a, const StateRun& b) {
-        return a.startMs < b.startMs;
-    });
+    std::stable_sort(runs.begin(), runs.end(),
+                     [](const StateRun& a, const StateRun& b) { return a.startMs < b.startMs; });
     return runs;
 }
 
@@ -187,9 +186,9 @@ std::string StateName(std::uint8_t state)
         return "нет данных";
     if (state & kSeenLamps) {
         std::string name;
-        for (const auto& [lamp, lampName] : {std::pair{kRedLit, "красный"},
-                                             std::pair{kYellowLit, "жёлтый"},
-                                             std::pair{kGreenLit, "зелёный"}})
+        for (const auto& [lamp, lampName] :
+             {std::pair{kRedLit, "красный"}, std::pair{kYellowLit, "жёлтый"},
+              std::pair{kGreenLit, "зелёный"}})
             if (state & lamp)
                 name += (name.empty() ? "" : "+") + std::string(lampName);
         return name;

@@ -209,7 +209,7 @@ CommandTransport::SendTogether(const std::vector<QByteArray>& commands)
         }
         exchange.sent = true;
         exchange.sentAt.start();
-        emit sent(exchange.command);
+        emit commandSent(exchange.command);
     }
     m_current = nullptr;
     if (sent == 0)
@@ -266,7 +266,7 @@ void CommandTransport::SendSerialCommand(Exchange& exchange)
         exchange.answer.clear();
         return;
     }
-    emit sent(exchange.command);
+    emit commandSent(exchange.command);
     WaitForAnswer(exchange);
 }
 
@@ -280,7 +280,7 @@ void CommandTransport::SendUdpCommand(Exchange& exchange)
     }
     exchange.sent = true;
     exchange.sentAt.start();
-    emit sent(exchange.command);
+    emit commandSent(exchange.command);
     WaitForAnswer(exchange);
 }
 

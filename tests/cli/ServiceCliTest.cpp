@@ -163,13 +163,11 @@ TEST_F(ServiceCliTest, MalformedTimesAndASilentClock)
                          {"01.01.2100-00:00:00", "2000..2099"}}) {
         SCOPED_TRACE(c.time);
         for (const QString& command : {u"clock"_s, u"fleet"_s}) {
-            const QStringList args =
-                command == u"clock"_s
-                    ? Run(u"clock"_s, emulator)
-                    : QStringList{u"fleet"_s, Path("none.csv"), u"clock"_s, u"--local-port"_s,
-                                  u"0"_s};
-            const auto result =
-                RunCli(args + QStringList{u"--set"_s, QString::fromLatin1(c.time)});
+            const QStringList args = command == u"clock"_s
+                                         ? Run(u"clock"_s, emulator)
+                                         : QStringList{u"fleet"_s, Path("none.csv"), u"clock"_s,
+                                                       u"--local-port"_s, u"0"_s};
+            const auto result = RunCli(args + QStringList{u"--set"_s, QString::fromLatin1(c.time)});
             EXPECT_EQ(result.exitCode, 2) << command.toStdString();
             EXPECT_TRUE(result.err.contains(QString::fromLatin1(c.reason)))
                 << result.err.toStdString();
@@ -203,7 +201,9 @@ TEST_F(ServiceCliTest, AClockAnswerThatIsNoTimeIsQuoted)
         EXPECT_TRUE(result.err.contains(c.shown)) << result.err.toStdString();
     }
     FakeUdpController controller;
-    controller.answer = [](const QByteArray&) { return QByteArray("SUCCESS: 01.03.2024-09:05:03\r\n"); };
+    controller.answer = [](const QByteArray&) {
+        return QByteArray("SUCCESS: 01.03.2024-09:05:03\r\n");
+    };
     const auto result = RunServed({u"clock"_s}, controller);
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_EQ(result.out, u"01.03.2024-09:05:03\n"_s);

@@ -1,4 +1,6 @@
 // lib
+#include "controller/SignalHeadsView.h"
+#include "controller/SignalWatchPanel.h"
 #include "controller/StateMonitor.h"
 #include "controller/Unit10.h"
 #include "link/FakeController.h"
@@ -20,6 +22,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
+#include <QThread>
 #include <QToolButton>
 
 using namespace layout;
@@ -418,6 +421,29 @@ TEST_F(ControllerWindowTest, AfterTheControllerFallsSilentTheStateIsGreyedUntilI
 
 // The read-back of a load is forced over UDP, so the box shows it ticked and cannot be cleared;
 // over the serial port it is the user's choice and keeps it when the link comes back to serial.
+// Answers that come after an attempt's wait keep the view live: the status line says the link
+// is slow, not that the controller does not answer, and clears when answers come in time.
+TEST_F(ControllerWindowTest, LateAnswersSaySlowLinkNotSilence)
+{
+    controller.attemptWait = 5;
+    bool late = true;
+    controller.onSend = [&](const std::string&) {
+        if (late)
+            QThread::msleep(10);
+    };
+    watch()->click();
+    for (int poll = 0; poll < StateMonitor::kSilentPolls + 1; ++poll)
+        form()->monitor()->PollState();
+    const auto* status = find<QLineEdit>(form(), "EditStatus");
+    EXPECT_EQ(status->text(), QStringLiteral("медленная связь: ДК отвечает с опозданием"));
+    EXPECT_TRUE(find<QLabel>(form(), "PanelState")->isEnabled());
+    EXPECT_FALSE(form()->signalWatch()->headsView()->stale());
+
+    late = false;
+    form()->monitor()->PollState();
+    EXPECT_EQ(status->text(), QString());
+}
+
 TEST_F(ControllerWindowTest, TheReadBackBoxFollowsTheLink)
 {
     find<QTabWidget>(form(), "PageControl1")->setCurrentIndex(1);

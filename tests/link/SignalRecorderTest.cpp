@@ -1,8 +1,8 @@
 // The signal recorder keeps ten minutes of polls and how long each direction and phase has run.
 
 // lib
-#include "controller/SignalHeads.h"
 #include "controller/SignalRecorder.h"
+#include "controller/SignalHeads.h"
 #include "editor/Takts.h"
 
 // Std
@@ -134,8 +134,7 @@ TEST(SignalRecorderTest, RunsGoOnAcrossOtherRingsAndEndAtAGap)
     recorder.Add({2000, 1, 1, 1, {kStateGreen}});
     recorder.AddGap(3000);
     recorder.Add({4000, 2, 1, 1, {kStateRed, kStateRed}});
-    EXPECT_EQ(recorder.Runs(1),
-              (std::vector<StateRun>{{0, kStateGreen, 1000, 3000, 0, 1, 1},
-                                     {0, kNoData, 3000, 4000, 0, 0, 0}}));
+    EXPECT_EQ(recorder.Runs(1), (std::vector<StateRun>{{0, kStateGreen, 1000, 3000, 0, 1, 1},
+                                                       {0, kNoData, 3000, 4000, 0, 0, 0}}));
     EXPECT_EQ(recorder.Rings(), (std::vector<int>{1, 2}));
 }

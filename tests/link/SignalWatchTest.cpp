@@ -11,6 +11,7 @@
 #include "link/FakeController.h"
 #include "machine/LampOutputs.h"
 #include "machine/ProjectRunner.h"
+#include "model/DirectionTypes.h"
 #include "model/Programs.h"
 #include "support/AppFixture.h"
 
@@ -213,23 +214,25 @@ TEST_F(SignalWatchTest, TheSavedRecordTellsEachStretchAsSeenByTheControllersCloc
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(csv.readAll()).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_FALSE(lines.isEmpty());
-    EXPECT_EQ(lines[0], QStringLiteral(
-                            "ring,direction,state,start,seconds,planned_seconds,dangerous,pc_start"));
-    for (const QString& expected : {
-             // Direction 2 turns green as phase 2 begins, planned for 10 s.
-             QStringLiteral("1,2,зелёный,2024-03-01 00:00:16.000,4.0,10,,2026-12-15 12:00:16.000"),
-             QStringLiteral(
-                 "1,1,красный+зелёный,2024-03-01 00:00:20.000,3.0,,да,2026-12-15 12:00:20.000"),
-             QStringLiteral(
-                 "1,2,красный+зелёный,2024-03-01 00:00:20.000,3.0,,да,2026-12-15 12:00:20.000"),
-             QStringLiteral("1,1,нет данных,2024-03-01 00:00:25.000,6.0,,,"),
-             QStringLiteral("1,2,нет данных,2024-03-01 00:00:25.000,6.0,,,")})
+    EXPECT_EQ(
+        lines[0],
+        QStringLiteral("ring,direction,state,start,seconds,planned_seconds,dangerous,pc_start"));
+    for (const QString& expected :
+         {// Direction 2 turns green as phase 2 begins, planned for 10 s.
+          QStringLiteral("1,2,зелёный,2024-03-01 00:00:16.000,4.0,10,,2026-12-15 12:00:16.000"),
+          QStringLiteral(
+              "1,1,красный+зелёный,2024-03-01 00:00:20.000,3.0,,да,2026-12-15 12:00:20.000"),
+          QStringLiteral(
+              "1,2,красный+зелёный,2024-03-01 00:00:20.000,3.0,,да,2026-12-15 12:00:20.000"),
+          QStringLiteral("1,1,нет данных,2024-03-01 00:00:25.000,6.0,,,"),
+          QStringLiteral("1,2,нет данных,2024-03-01 00:00:25.000,6.0,,,")})
         EXPECT_TRUE(lines.contains(expected)) << expected.toStdString() << '\n'
                                               << lines.join(u'\n').toStdString();
     // One line per change, not one per direction of every poll.
     EXPECT_LT(lines.size(), 30);
     for (const QString& line : lines.mid(1))
-        EXPECT_EQ(line.section(u',', 3, 3).left(10), QStringLiteral("2024-03-01")) << line.toStdString();
+        EXPECT_EQ(line.section(u',', 3, 3).left(10), QStringLiteral("2024-03-01"))
+            << line.toStdString();
 
     // The strip: stripes of red and green where both were lit, grey hatching where nothing was
     // known, never the colour seen before.
@@ -261,7 +264,8 @@ TEST_F(SignalWatchTest, TheSavedRecordTellsEachStretchAsSeenByTheControllersCloc
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
             pictureColours.insert(picture.pixel(x, y));
-    for (const QRgb colour : {qRgb(200, 200, 200), qRgb(255, 0, 0), qRgb(0, 128, 0), qRgb(255, 255, 0)})
+    for (const QRgb colour :
+         {qRgb(200, 200, 200), qRgb(255, 0, 0), qRgb(0, 128, 0), qRgb(255, 255, 0)})
         EXPECT_TRUE(pictureColours.count(colour)) << std::hex << colour;
     EXPECT_EQ(RecordPictureTitle(form()->signalWatch()->recorder(),
                                  {QStringLiteral("Ленина-Мира"), 1, {}, {}}),
@@ -427,4 +431,24 @@ TEST(SignalRecordViewTest, ABarRunsOnAcrossThePollsOfOtherRingsAndEndsAtAGap)
     for (const std::int64_t ms : {3'500, 10'500, 18'500})
         EXPECT_EQ(strip.pixelColor(view.XOf(ms), y), QColor(0, 128, 0)) << ms;
     EXPECT_NE(strip.pixelColor(view.XOf(25'000), y), QColor(0, 128, 0)) << "the gap";
+}
+
+// Each head is captioned with its number and its type's whole name, and is wide enough for it.
+TEST(SignalHeadsViewTest, EveryTypeIsNamedInFullUnderItsHead)
+{
+    SignalHeadsView view;
+    std::vector<SignalHeadsView::Head> shown;
+    for (int type = 0; type < direction_type::kCount; ++type)
+        shown.push_back({{.type = static_cast<std::uint8_t>(type)}, std::nullopt});
+    view.ShowHeads(shown);
+    QFont captionFont = view.font();
+    captionFont.setPixelSize(11);
+    const QFontMetrics metrics(captionFont);
+    for (int type = 0; type < direction_type::kCount; ++type) {
+        const QString name = QString::fromStdString(DirectionTypeText(std::uint8_t(type)));
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(view.Caption(type), QString::number(type + 1) + u'\n' + name);
+        EXPECT_GT(view.headWidth(), metrics.horizontalAdvance(name));
+    }
+    EXPECT_EQ(view.sizeHint().width(), direction_type::kCount * view.headWidth() + 2);
 }

@@ -2,9 +2,9 @@
 // loopback UDP or a pseudo-terminal.
 
 // lib
-#include "link/FakePeers.h"
 #include "controller/StateMonitor.h"
 #include "controller/Unit10.h"
+#include "link/FakePeers.h"
 #include "service/Unit12.h"
 #include "support/AppFixture.h"
 

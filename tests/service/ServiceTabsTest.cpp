@@ -243,6 +243,26 @@ TEST_F(ServiceTabsTest, NoToEitherEraseQuestionSendsNothing)
     EXPECT_EQ(dialogs.shown[1].buttons, QMessageBox::Yes | QMessageBox::No);
 }
 
+// Years the clock chip does not keep cannot be typed into the picker, so none is sent.
+TEST_F(ServiceTabsTest, ThePickerKeepsToTheYearsOfTheClockChip)
+{
+    find<QTabWidget>(form(), "PageControl1")->setCurrentIndex(4);
+    auto* picker = control<QDateTimeEdit>("DateTimePicker1");
+    QTest::mouseClick(control("ButtonTimeDate"), Qt::LeftButton);
+    for (const QString& typed : {u"31129999235959"_s, u"01011999000000"_s}) {
+        SCOPED_TRACE(typed.toStdString());
+        link.sent.clear();
+        QTest::mouseClick(control("ButtonTimeDate"), Qt::LeftButton);
+        QTest::mouseClick(control("ButtonTimeDate"), Qt::LeftButton);
+        QTest::keyClicks(picker, typed);
+        QTest::mouseClick(control("ButtonSetPicked"), Qt::LeftButton);
+        ASSERT_EQ(link.sent.size(), 1u);
+        const int year = QString::fromStdString(link.sent[0]).mid(22, 4).toInt();
+        EXPECT_GE(year, 2000) << link.sent[0];
+        EXPECT_LE(year, 2099) << link.sent[0];
+    }
+}
+
 TEST_F(ServiceTabsTest, ThePickerReachesAnyDateAndThePickedValueIsSent)
 {
     find<QTabWidget>(form(), "PageControl1")->setCurrentIndex(4);

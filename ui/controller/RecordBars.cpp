@@ -13,8 +13,9 @@ namespace {
 
 void PaintLampStripes(QPainter& painter, std::uint8_t seen, const QRect& rect)
 {
-    static const std::pair<HeadLamp, QColor> kLampColours[] = {
-        {kRedLit, QColor(255, 0, 0)}, {kYellowLit, QColor(255, 255, 0)}, {kGreenLit, QColor(0, 128, 0)}};
+    static const std::pair<HeadLamp, QColor> kLampColours[] = {{kRedLit, QColor(255, 0, 0)},
+                                                               {kYellowLit, QColor(255, 255, 0)},
+                                                               {kGreenLit, QColor(0, 128, 0)}};
     std::vector<QColor> lit;
     for (const auto& [lamp, colour] : kLampColours)
         if (seen & lamp)
@@ -25,7 +26,8 @@ void PaintLampStripes(QPainter& painter, std::uint8_t seen, const QRect& rect)
     for (int i = 0; i < count; ++i) {
         const int top = inner.top() + inner.height() * i / count;
         const int bottom = inner.top() + inner.height() * (i + 1) / count;
-        painter.fillRect(QRect(inner.left(), top, inner.width(), bottom - top), lit[static_cast<std::size_t>(i)]);
+        painter.fillRect(QRect(inner.left(), top, inner.width(), bottom - top),
+                         lit[static_cast<std::size_t>(i)]);
     }
     if (IsDangerous(seen))
         painter.fillRect(inner, QBrush(Qt::black, Qt::DiagCrossPattern));

@@ -98,8 +98,8 @@ void SignalHeadsView::ShowHeads(std::vector<Head> heads)
     const QFontMetrics metrics(CaptionFont());
     int headWidth = kNarrowestHead;
     for (int d = 0; d < static_cast<int>(m_heads.size()); ++d)
-        headWidth = std::max(headWidth,
-                             metrics.boundingRect(QRect(), Qt::AlignCenter, Caption(d)).width() + 6);
+        headWidth = std::max(
+            headWidth, metrics.boundingRect(QRect(), Qt::AlignCenter, Caption(d)).width() + 6);
     if (headWidth != m_headWidth || counted) {
         m_headWidth = headWidth;
         updateGeometry();

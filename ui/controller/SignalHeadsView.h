@@ -12,9 +12,9 @@
 
 // The ring's directions drawn as the signal heads a person at the crossing sees: a vehicle head
 // with red, yellow and green lamps, a pedestrian head with red and green, an arrow with its one
-// lamp; each labelled with its number and full type name and the seconds since its lamps last changed.
-// A head whose outputs contradict each other is framed in red with "!". Stale heads are grey and
-// dark: what they last showed may no longer be so.
+// lamp; each labelled with its number and full type name and the seconds since its lamps last
+// changed. A head whose outputs contradict each other is framed in red with "!". Stale heads are
+// grey and dark: what they last showed may no longer be so.
 class SignalHeadsView : public QWidget {
     Q_OBJECT
 public:

@@ -73,8 +73,8 @@ std::int64_t SignalRecordView::MsAt(int x) const
 {
     const auto& polls = m_recorder.polls();
     const std::int64_t newest = polls.empty() ? 0 : polls.back().ms;
-    return newest - std::int64_t(m_labelWidth + StripWidth() - x) * SignalRecorder::kSpanMs
-                        / StripWidth();
+    return newest
+           - std::int64_t(m_labelWidth + StripWidth() - x) * SignalRecorder::kSpanMs / StripWidth();
 }
 
 void SignalRecordView::paintEvent(QPaintEvent*)

@@ -7,8 +7,8 @@
 #include "controller/SignalHeadsView.h"
 #include "controller/SignalRecordPicture.h"
 #include "controller/SignalRecordView.h"
-#include "model/ProjectStore.h"
 #include "model/Programs.h"
+#include "model/ProjectStore.h"
 #include "model/SafeFileWriter.h"
 #include "params/DirectionLabel.h"
 
@@ -137,6 +137,10 @@ void SignalWatchPanel::ShowPoll(int ring, const AnswerMap& answer)
         poll.program = WholeValue(answer, "PROGRAM");
         poll.phase = WholeValue(answer, "PROG_FAZA");
     }
+    if (m_watchStartPending) {
+        m_watchStartPending = false;
+        m_watchStartMs = now;
+    }
     poll.states.reserve(readings.size());
     // As seen: lamps that no signal state has are kept as they were lit.
     for (const auto& reading : readings)
@@ -189,8 +193,8 @@ void SignalWatchPanel::CompareWithProgram(int ring, std::int64_t now)
         return;
     m_checkedRing = ring;
     const RingImage& image = m_store.imageOfRing(ring - 1);
-    m_timingCheck = heads::CheckTiming(m_recorder.polls(), ring, image.project, image.programs,
-                                       m_watchStartMs);
+    m_timingCheck =
+        heads::CheckTiming(m_recorder.polls(), ring, image.project, image.programs, m_watchStartMs);
     std::vector<std::int64_t> marks;
     for (const auto& deviation : m_timingCheck.deviations)
         marks.push_back(deviation.ms);
@@ -208,7 +212,8 @@ void SignalWatchPanel::ShowUnanswered()
 
 void SignalWatchPanel::ShowWatchStarted()
 {
-    m_watchStartMs = ControllerMs();
+    // The watch begins with its first poll, stamped by the clock the watch reads.
+    m_watchStartPending = true;
     m_checkedRing = 0;
     m_timingCheck = {};
     m_recordView->setMarks({});
@@ -238,11 +243,11 @@ heads::PlannedSeconds SignalWatchPanel::PlannedOfProject() const
         const RingImage& image = m_store.imageOfRing(ring - 1);
         auto found = cycles->find({ring, program});
         if (found == cycles->end())
-            found = cycles
-                        ->emplace(std::pair{ring, program},
-                                  CycleStates(image.project,
-                                              ProgramBytes(image.programs, program - 1)))
-                        .first;
+            found =
+                cycles
+                    ->emplace(std::pair{ring, program},
+                              CycleStates(image.project, ProgramBytes(image.programs, program - 1)))
+                    .first;
         return heads::PlannedStretch(found->second, phase, direction, state);
     };
 }
@@ -259,7 +264,8 @@ void SignalWatchPanel::SaveRecord()
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    const QString project = QFileInfo(QString::fromStdString(m_store.fileName())).completeBaseName();
+    const QString project =
+        QFileInfo(QString::fromStdString(m_store.fileName())).completeBaseName();
     RenderRecordPicture(m_recorder,
                         {project.isEmpty() ? QStringLiteral("Проект без имени") : project,
                          m_recordView->ring(), m_recordView->labels(), m_recordView->marks()})

@@ -83,6 +83,7 @@ private:
     int m_checkedRing = 0; // the ring m_timingCheck is of
     // When the present watch began: the program is compared with what it saw only.
     std::int64_t m_watchStartMs = std::numeric_limits<std::int64_t>::min();
+    bool m_watchStartPending = false;
     SignalHeadsView* m_heads = nullptr;
     QLabel* m_phaseTime = nullptr;
     QLabel* m_controllerClockText = nullptr;

@@ -48,6 +48,7 @@ const QString kDownloadCaption = QStringLiteral("Выгрузить проект
 const QString kCompareCaption = QStringLiteral("Сравнить с ДК");
 const QString kCancelCaption = QStringLiteral("ОТМЕНА!!!");
 const QString kNoAnswerText = QStringLiteral("ДК не отвечает");
+const QString kSlowLinkText = QStringLiteral("медленная связь: ДК отвечает с опозданием");
 
 QLabel* Panel(const char* name)
 {
@@ -152,6 +153,13 @@ void TForm10::setCommandLink(CommandLink& link)
     });
     connect(m_monitor.get(), &StateMonitor::controllerAnswered, this, [this] {
         if (m_statusLine->text() == kNoAnswerText)
+            SetStatusLine({});
+    });
+    // Late answers are still answers: the view stays live and says why it updates slowly.
+    connect(m_monitor.get(), &StateMonitor::linkSlowChanged, this, [this](bool slow) {
+        if (slow)
+            SetStatusLine(kSlowLinkText);
+        else if (m_statusLine->text() == kSlowLinkText)
             SetStatusLine({});
     });
     m_service->setLink(link);

@@ -73,11 +73,12 @@ TForm12::TForm12(AppContext& context, QWidget* parent)
     layout->addWidget(m_received, 1);
     setFixedSize(640, 480);
 
-    connect(&m_context.transport, &CommandTransport::received, this, [this](const QByteArray& piece) {
-        if (!m_hidingPollAnswer)
-            AddLine(FromCp1251(piece));
-    });
-    connect(&m_context.transport, &CommandTransport::sent, this, &TForm12::AddSentLine);
+    connect(&m_context.transport, &CommandTransport::received, this,
+            [this](const QByteArray& piece) {
+                if (!m_hidingPollAnswer)
+                    AddLine(FromCp1251(piece));
+            });
+    connect(&m_context.transport, &CommandTransport::commandSent, this, &TForm12::AddSentLine);
 }
 
 void TForm12::AddSentLine(const QByteArray& command)

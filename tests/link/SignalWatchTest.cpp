@@ -236,21 +236,25 @@ TEST_F(SignalWatchTest, TheSavedRecordTellsEachStretchAsSeenByTheControllersCloc
 
     // The strip: stripes of red and green where both were lit, grey hatching where nothing was
     // known, never the colour seen before.
-    const auto* view = form()->signalWatch()->recordView();
+    auto* pages = find<QTabWidget>(form(), "PageControl1");
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(0).center());
+    auto* view = form()->signalWatch()->recordView();
+    ASSERT_TRUE(view->isVisible());
     const QImage strip = view->grab().toImage();
-    const auto coloursAt = [](const QImage& image, int x, int top, int height) {
+    // The colours of a direction's row from one moment to another.
+    const std::int64_t midnight = 1'709'251'200'000LL;
+    const auto coloursAt = [&](int direction, std::int64_t fromMs, std::int64_t toMs) {
         std::set<QRgb> colours;
-        for (int y = top; y < top + height; ++y)
-            colours.insert(image.pixel(x, y));
+        for (int x = view->XOf(midnight + fromMs); x < view->XOf(midnight + toMs); ++x)
+            for (int y = view->RowTop(direction);
+                 y < view->RowTop(direction) + SignalRecordView::kBarHeight; ++y)
+                colours.insert(strip.pixel(x, y));
         return colours;
     };
-    const std::int64_t midnight = 1'709'251'200'000LL;
     for (int d = 0; d < 2; ++d) {
-        const auto both = coloursAt(strip, view->XOf(midnight + 21'500), view->RowTop(d),
-                                    SignalRecordView::kBarHeight);
+        const auto both = coloursAt(d, 20'000, 23'000);
         EXPECT_TRUE(both.count(qRgb(255, 0, 0)) && both.count(qRgb(0, 128, 0))) << d;
-        const auto none = coloursAt(strip, view->XOf(midnight + 28'000), view->RowTop(d),
-                                    SignalRecordView::kBarHeight);
+        const auto none = coloursAt(d, 26'000, 30'000);
         EXPECT_TRUE(none.count(qRgb(200, 200, 200))) << d;
         for (const QRgb seen : {qRgb(255, 255, 0), qRgb(0, 128, 0), qRgb(255, 0, 0)})
             EXPECT_FALSE(none.count(seen)) << d;
@@ -426,6 +430,9 @@ TEST(SignalRecordViewTest, ABarRunsOnAcrossThePollsOfOtherRingsAndEndsAtAGap)
     recorder.Add({30'000, 1, 1, 1, {kStateGreen}});
     SignalRecordView view(recorder);
     view.ShowRing(1, {QStringLiteral("1 транспорт")});
+    // Two pixels a second: the strip takes whatever width it is given.
+    view.resize(view.labelWidth() + 2 + int(2 * heads::SignalRecorder::kSpanMs / 1000),
+                view.height());
     const QImage strip = view.grab().toImage();
     const int y = view.RowTop(0) + 5;
     for (const std::int64_t ms : {3'500, 10'500, 18'500})

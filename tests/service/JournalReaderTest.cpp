@@ -11,7 +11,6 @@
 // Qt
 #include <QDir>
 #include <QFile>
-#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -416,15 +415,14 @@ TEST_F(JournalReaderTest, EraseAsksThenErasesAndReadsAgain)
     refused.clear();
     frame.answers = {true};
     frame.statusLines.clear();
-    QSignalSpy progress(&reader, &JournalReader::progressChanged);
     reader.EraseJournal();
     EXPECT_EQ(frame.statusLines.mid(0, 2), (QStringList{u"Очистка - ОК!"_s, QString()}));
     EXPECT_EQ(link.count("event init"), 1);
     EXPECT_EQ(reader.outcome(), JournalReader::Outcome::Empty);
     // The reading after it finds nothing: the line says what was erased, the bar is full.
     EXPECT_EQ(frame.status(), u"Очистка - ОК! Журнал событий ДК стёрт весь, записей в нём: 0"_s);
-    ASSERT_FALSE(progress.isEmpty());
-    EXPECT_EQ(progress.back().at(0).toInt(), 100);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), 100);
 }
 
 TEST_F(JournalReaderTest, AStartDuringARunIsIgnored)

@@ -4,6 +4,7 @@
 #include "controller/SignalRecorder.h"
 
 // Qt
+#include <QColor>
 #include <QRect>
 #include <QString>
 

@@ -33,9 +33,6 @@ AppWindows::AppWindows(AppContext& context)
       m_controller(std::make_unique<TForm10>(context)),
       m_directions(std::make_unique<TForm13>(context))
 {
-    // The clock commands are echoed to the console before they are sent.
-    QObject::connect(m_controller.get(), &TForm10::consoleLineAdded, m_console.get(),
-                     &TForm12::AddLine);
     ConnectFindingPlaces();
 }
 

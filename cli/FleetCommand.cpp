@@ -1,6 +1,7 @@
 // Many controllers at once: the commands of the fleet named by an inventory file.
 
 // lib
+#include "cli/ClockOption.h"
 #include "cli/CommandHelp.h"
 #include "cli/CommandLine.h"
 #include "cli/FleetSummary.h"
@@ -8,7 +9,6 @@
 #include "fleet/FleetActions.h"
 #include "fleet/Inventory.h"
 #include "model/ProjectFile.h"
-#include "qt/ClockText.h"
 
 // Qt
 #include <QDir>
@@ -103,14 +103,9 @@ std::optional<FleetRunner::Action> ClockActionOf(const CommandLine& line, QTextS
     const QString set = line.optionText("set");
     if (set == QLatin1String("now"))
         return SetClockAction([] { return QDateTime::currentDateTime(); });
-    const auto time = ParseClockText(set);
-    if (!time) {
-        line.usageError(QStringLiteral("--set %1: expected now or DD.MM.YYYY-HH:MM:SS, a date and "
-                                       "time that exist")
-                            .arg(set),
-                        err);
+    const auto time = ClockOptionTime(line, err);
+    if (!time)
         return std::nullopt;
-    }
     return SetClockAction([time = *time] { return time; });
 }
 

@@ -1,9 +1,11 @@
 // The controller's journal and clock, with the engines of the controller window's service tabs.
 
 // lib
+#include "cli/ClockOption.h"
 #include "cli/CommandLine.h"
 #include "cli/LinkOptions.h"
 #include "controller/PinnedPortLink.h"
+#include "controller/ShownText.h"
 #include "qt/ClockText.h"
 #include "qt/Cp1251.h"
 #include "service/JournalFile.h"
@@ -52,8 +54,12 @@ const CliCommand kClock{
                                  .help = "set the clock: now is the PC's local time"}}),
     .exitStatuses = {{kExitOk, "the answer carried \"SUCCESS:\""},
                      {kExitFileError, "the link cannot be opened or port P is taken"},
-                     {kExitUsage, "usage error, or a time malformed or one that does not exist"},
-                     {kExitNoSuccess, "no answer carried \"SUCCESS:\""}},
+                     {kExitUsage,
+                      "usage error, or a time malformed, one that does not exist or one outside "
+                      "the years 2000..2099 that the controller's clock keeps"},
+                     {kExitNoSuccess,
+                      "no answer carried \"SUCCESS:\", or the clock read answered something else "
+                      "than a date and time (quoted on stderr)"}},
     .run = &RunClock};
 const CommandRegistration kRegisterJournal(kJournal);
 const CommandRegistration kRegisterClock(kClock);
@@ -74,7 +80,6 @@ public:
             m_err << text << Qt::endl;
     }
     bool Confirm(const QString&, const QString&) override { return m_answerYes; }
-    void AddConsoleLine(const QString&) override {}
 
 private:
     QTextStream& m_err;
@@ -168,12 +173,8 @@ int RunClock(const CommandLine& line, QTextStream& out, QTextStream& err)
     const QString set = line.optionText("set");
     if (set == QLatin1String("now"))
         time = QDateTime::currentDateTime();
-    else if (line.optionSet("set") && !(time = ParseClockText(set)))
-        return line.usageError(
-            QStringLiteral("--set %1: expected now or DD.MM.YYYY-HH:MM:SS, a date and time that "
-                           "exist")
-                .arg(set),
-            err);
+    else if (line.optionSet("set") && !(time = ClockOptionTime(line, err)))
+        return kExitUsage;
     CommandTransport transport(options->localPort);
     PinnedPortLink link(transport, options->serial);
     if (const int status = OpenCliLink(transport, link, *options, err); status != kExitOk)
@@ -189,7 +190,14 @@ int RunClock(const CommandLine& line, QTextStream& out, QTextStream& err)
         err << "configvirm-cli: no answer with \"SUCCESS:\"" << Qt::endl;
         return kExitNoSuccess;
     }
-    out << FromCp1251(result.answer).trimmed() << Qt::endl;
+    // Only a date and time is the controller's time: anything else is told as the answer it is.
+    const QString answer = FromCp1251(result.answer).trimmed();
+    if (!ParseClockText(answer)) {
+        err << "configvirm-cli: the answer is no date and time DD.MM.YYYY-HH:MM:SS: \""
+            << ShownAnswer(answer) << '"' << Qt::endl;
+        return kExitNoSuccess;
+    }
+    out << answer << Qt::endl;
     return kExitOk;
 }
 

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 
 // Std
+#include <csignal>
 #include <memory>
 
 namespace {
@@ -61,6 +62,11 @@ int Run(QStringList args, QTextStream& out, QTextStream& err)
 
 int main(int argc, char** argv)
 {
+#ifdef SIGPIPE
+    // A reader that goes away (| head) must not kill the tool silently: the write then fails with
+    // EPIPE, and the checked output reports it like any other failed write.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     std::unique_ptr<QCoreApplication> app;
     if (CommandPaints(argc, argv)) {
         // Text needs the fonts of a GUI application; a tool never opens a window.

@@ -19,6 +19,18 @@ inline const QString kClockTextFormat = QStringLiteral("dd.MM.yyyy-HH:mm:ss");
     return time.toString(kClockTextFormat).toLatin1();
 }
 
+// The clock chip counts the years 2000..2099: a time outside them cannot be set.
+inline constexpr int kClockFirstYear = 2000;
+inline constexpr int kClockLastYear = 2099;
+inline const QDateTime kClockEarliest(QDate(kClockFirstYear, 1, 1), QTime(0, 0));
+inline const QDateTime kClockLatest(QDate(kClockLastYear, 12, 31), QTime(23, 59, 59));
+
+[[nodiscard]] inline bool InClockYears(const QDateTime& time)
+{
+    const int year = time.date().year();
+    return year >= kClockFirstYear && year <= kClockLastYear;
+}
+
 // Only text in exactly that form, naming a date and time that exist in local time.
 [[nodiscard]] inline std::optional<QDateTime> ParseClockText(const QString& text)
 {

@@ -1,9 +1,11 @@
 #include "controller/SignalRecorder.h"
 
 // lib
+#include "controller/SignalHeads.h"
 #include "editor/Takts.h"
 
 // Std
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -89,20 +91,108 @@ std::size_t SignalRecorder::memoryBytes() const
     return bytes;
 }
 
-std::string SignalRecorder::Csv() const
+std::vector<StateRun> SignalRecorder::Runs(int ring) const
 {
-    std::string csv = "time,ring,direction,state\n";
+    std::vector<StateRun> runs;
+    std::vector<std::optional<std::size_t>> open; // by direction, its stretch in `runs`
+    const auto change = [&](std::size_t d, std::uint8_t state, const RecordedPoll& poll) {
+        if (open[d] && runs[*open[d]].state == state)
+            return;
+        if (open[d])
+            runs[*open[d]].endMs = poll.ms;
+        open[d] = runs.size();
+        runs.push_back(
+            {static_cast<int>(d), state, poll.ms, poll.ms, poll.pcMs, poll.program, poll.phase});
+    };
     for (const RecordedPoll& poll : m_polls) {
-        const std::string time = RecordTime(poll.ms);
-        for (std::size_t d = 0; d < poll.states.size(); ++d)
-            csv += time + ',' + std::to_string(poll.ring) + ',' + std::to_string(d + 1) + ','
-                   + StateName(poll.states[d]) + '\n';
+        if (poll.answered() && poll.ring != ring)
+            continue;
+        if (open.size() < poll.states.size())
+            open.resize(poll.states.size());
+        // A direction the answer no longer has (another project) is not known either.
+        for (std::size_t d = 0; d < open.size(); ++d)
+            change(d, d < poll.states.size() ? poll.states[d] : kNoData, poll);
+    }
+    for (const auto& index : open)
+        if (index)
+            runs[*index].endMs = m_polls.back().ms;
+    std::stable_sort(runs.begin(), runs.end(),
+                     [](const StateRun& a, const StateRun& b) { return a.startMs < b.startMs; });
+    return runs;
+}
+
+std::vector<int> SignalRecorder::Rings() const
+{
+    std::vector<int> rings;
+    for (const RecordedPoll& poll : m_polls)
+        if (poll.answered() && std::find(rings.begin(), rings.end(), poll.ring) == rings.end())
+            rings.push_back(poll.ring);
+    std::sort(rings.begin(), rings.end());
+    return rings;
+}
+
+namespace {
+
+std::string Seconds(std::int64_t ms)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(ms) / 1000.0);
+    return text;
+}
+
+bool IsSignalState(std::uint8_t seen)
+{
+    return seen != kNoData && (seen & kSeenLamps) == 0;
+}
+
+} // namespace
+
+std::string SignalRecorder::Csv(const PlannedSeconds& planned) const
+{
+    std::string csv = "ring,direction,state,start,seconds,planned_seconds,dangerous,pc_start\n";
+    for (const int ring : Rings()) {
+        for (const StateRun& run : Runs(ring)) {
+            std::optional<int> plannedSeconds;
+            if (planned && run.program > 0 && run.phase > 0 && IsSignalState(run.state))
+                plannedSeconds = planned(ring, run.program, run.phase, run.direction, run.state);
+            csv += std::to_string(ring) + ',' + std::to_string(run.direction + 1) + ','
+                   + StateName(run.state) + ',' + RecordTime(run.startMs) + ','
+                   + Seconds(run.endMs - run.startMs) + ','
+                   + (plannedSeconds ? std::to_string(*plannedSeconds) : std::string()) + ','
+                   + (IsDangerous(run.state) ? "да" : "") + ','
+                   + (run.pcStartMs != 0 ? RecordTime(run.pcStartMs) : std::string()) + '\n';
+        }
     }
     return csv;
 }
 
-const char* StateName(std::uint8_t state)
+std::uint8_t SeenState(std::uint8_t lamps)
 {
+    const std::uint8_t state = ShownState(lamps);
+    return state != kStateNone || lamps == 0 ? state
+                                             : static_cast<std::uint8_t>(kSeenLamps | lamps);
+}
+
+bool IsDangerous(std::uint8_t seen)
+{
+    if (seen == kNoData || (seen & kSeenLamps) == 0)
+        return false;
+    return (seen & kGreenLit) && (seen & (kRedLit | kYellowLit));
+}
+
+std::string StateName(std::uint8_t state)
+{
+    if (state == kNoData)
+        return "нет данных";
+    if (state & kSeenLamps) {
+        std::string name;
+        for (const auto& [lamp, lampName] :
+             {std::pair{kRedLit, "красный"}, std::pair{kYellowLit, "жёлтый"},
+              std::pair{kGreenLit, "зелёный"}})
+            if (state & lamp)
+                name += (name.empty() ? "" : "+") + std::string(lampName);
+        return name;
+    }
     switch (state) {
     case kStateRed:
         return "красный";

@@ -184,7 +184,7 @@ int SecondsOff(const Deviation& deviation)
 } // namespace
 
 TimingCheck CheckTiming(const std::deque<RecordedPoll>& polls, int ring, const ProjectBlock& block,
-                        const ProgramsBlock& programs)
+                        const ProgramsBlock& programs, std::int64_t fromMs)
 {
     TimingCheck check;
     PlannedPrograms planned(block, programs);
@@ -195,7 +195,7 @@ TimingCheck CheckTiming(const std::deque<RecordedPoll>& polls, int ring, const P
     std::size_t phaseFirstPoll = 0;
     for (std::size_t index = 0; index < polls.size(); ++index) {
         const RecordedPoll& poll = polls[index];
-        if (!poll.answered() || poll.ring != ring || poll.phase == 0) {
+        if (poll.ms < fromMs || !poll.answered() || poll.ring != ring || poll.phase == 0) {
             // A gap, another ring or no program: the run of observations starts over.
             previous = nullptr;
             phaseStartSeen = false;
@@ -233,6 +233,26 @@ TimingCheck CheckTiming(const std::deque<RecordedPoll>& polls, int ring, const P
         previous = &poll;
     }
     return check;
+}
+
+std::optional<int> PlannedStretch(const CycleStates& cycle, int phase, int direction,
+                                  std::uint8_t state)
+{
+    const auto& spans = cycle.spans();
+    const std::size_t count = spans.size();
+    if (direction < 0 || direction >= cycle.directions())
+        return std::nullopt;
+    const auto d = static_cast<std::size_t>(direction);
+    const auto shows = [&](std::size_t i) { return spans[i % count].states[d] == state; };
+    for (std::size_t i = 0; i < count; ++i) {
+        if (spans[i].phase != phase - 1 || !shows(i) || shows(i + count - 1))
+            continue;
+        int seconds = 0;
+        for (std::size_t k = i; k < i + count && shows(k); ++k)
+            seconds += spans[k % count].length;
+        return seconds;
+    }
+    return std::nullopt;
 }
 
 std::string TimingSummary(const TimingCheck& check)

@@ -3,9 +3,12 @@
 // lib
 #include "controller/SignalRecorder.h"
 #include "model/Structures.h"
+#include "safety/CycleStates.h"
 
 // Std
 #include <deque>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,10 +47,18 @@ struct TimingCheck {
     std::vector<Deviation> deviations;
 };
 
-// Compares the polls of `ring` with the programs of the ring's image (`programs`, the programs
-// block, with the project block `block`).
-[[nodiscard]] TimingCheck CheckTiming(const std::deque<RecordedPoll>& polls, int ring,
-                                      const ProjectBlock& block, const ProgramsBlock& programs);
+// Compares the polls of `ring` from `fromMs` on with the programs of the ring's image
+// (`programs`, the programs block, with the project block `block`).
+[[nodiscard]] TimingCheck
+CheckTiming(const std::deque<RecordedPoll>& polls, int ring, const ProjectBlock& block,
+            const ProgramsBlock& programs,
+            std::int64_t fromMs = std::numeric_limits<std::int64_t>::min());
+
+// The seconds a program's cycle keeps a direction (0-based) in `state` (SignalState) from where it
+// turns to it in phase `phase` (1-based), on over the phases after it; nothing where the program
+// does not turn it to that state in that phase.
+[[nodiscard]] std::optional<int> PlannedStretch(const CycleStates& cycle, int phase, int direction,
+                                                std::uint8_t state);
 
 // "соответствует проекту", or the number of deviations and the worst: a phase order the program
 // lacks before any timing, else the step furthest off. Empty while nothing was compared.

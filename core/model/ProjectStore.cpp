@@ -84,9 +84,14 @@ ProjectStore::ProjectStore()
 {
 }
 
+const RingImage& ProjectStore::imageOfRing(int ring) const
+{
+    return ring == m_currentRing ? m_current : slot(ring);
+}
+
 const ProjectBlock& ProjectStore::projectBlockOfRing(int ring) const
 {
-    return ring == m_currentRing ? m_current.project : slot(ring).project;
+    return imageOfRing(ring).project;
 }
 
 void ProjectStore::setRingCount(int count)

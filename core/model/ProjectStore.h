@@ -30,8 +30,10 @@ public: // data access
     [[nodiscard]] const RingImage& current() const { return m_current; }
     [[nodiscard]] RingImage& slot(int ring) { return m_slots.at(ring); }
     [[nodiscard]] const RingImage& slot(int ring) const { return m_slots.at(ring); }
-    // The project block of a ring as the editors see it: the current image for the current
-    // ring, the stored slot for the others.
+    // The image of a ring as the editors see it: the current image for the current ring, the
+    // stored slot for the others.
+    [[nodiscard]] const RingImage& imageOfRing(int ring) const;
+    // The project block of that image.
     [[nodiscard]] const ProjectBlock& projectBlockOfRing(int ring) const;
 
     [[nodiscard]] int ringCount() const { return m_ringCount; }

@@ -39,4 +39,7 @@ public:
     [[nodiscard]] virtual QByteArray answerText() const = 0;
     // A command is waiting for its answer (a periodic poll then waits its turn).
     [[nodiscard]] virtual bool commandWaiting() const { return false; }
+    // How long one attempt waits for its answer; an answer that takes longer came late. 0 when
+    // not known.
+    [[nodiscard]] virtual int attemptWaitMs() const { return 0; }
 };

@@ -209,6 +209,7 @@ CommandTransport::SendTogether(const std::vector<QByteArray>& commands)
         }
         exchange.sent = true;
         exchange.sentAt.start();
+        emit commandSent(exchange.command);
     }
     m_current = nullptr;
     if (sent == 0)
@@ -265,6 +266,7 @@ void CommandTransport::SendSerialCommand(Exchange& exchange)
         exchange.answer.clear();
         return;
     }
+    emit commandSent(exchange.command);
     WaitForAnswer(exchange);
 }
 
@@ -278,6 +280,7 @@ void CommandTransport::SendUdpCommand(Exchange& exchange)
     }
     exchange.sent = true;
     exchange.sentAt.start();
+    emit commandSent(exchange.command);
     WaitForAnswer(exchange);
 }
 

@@ -108,6 +108,7 @@ public:
     [[nodiscard]] QString sendError() const { return m_sendError; }
     [[nodiscard]] bool answerComplete() const { return m_answerComplete; }
     [[nodiscard]] int waitOverride() const { return m_waitOverride; }
+    [[nodiscard]] int attemptWaitMs() const override { return AttemptWaitMs(); }
     // A command is on its way: waiting for earlier answers or for its own.
     [[nodiscard]] bool commandWaiting() const override { return m_current != nullptr; }
 
@@ -126,6 +127,8 @@ public:
 signals:
     // Every piece of text received from the controller, answer or not (the console listens).
     void received(const QByteArray& piece);
+    // Every attempt of a command that waits for its answer, as it goes out (the console shows it).
+    void commandSent(const QByteArray& command);
     // A failure the user must see: the serial port cannot be opened, a command went to a closed
     // port or could not be written, or the controller's address is not valid. The windows show it
     // as a message box; the command-line tool prints it.

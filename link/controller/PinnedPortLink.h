@@ -30,6 +30,7 @@ public:
     }
     [[nodiscard]] QByteArray answerText() const override { return m_transport.answerText(); }
     [[nodiscard]] bool commandWaiting() const override { return m_transport.commandWaiting(); }
+    [[nodiscard]] int attemptWaitMs() const override { return m_transport.attemptWaitMs(); }
 
 private:
     CommandTransport& m_transport;

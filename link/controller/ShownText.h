@@ -20,3 +20,12 @@
     }
     return shown;
 }
+
+// An answer quoted in a message: cut after some characters, so that a controller that sends a
+// whole screen does not flood the line, and escaped.
+[[nodiscard]] inline QString ShownAnswer(QStringView text)
+{
+    constexpr qsizetype kShownLength = 80;
+    const QString shown = EscapedText(text.left(kShownLength));
+    return text.size() <= kShownLength ? shown : shown + QStringLiteral("…");
+}

@@ -5,6 +5,9 @@
 #include "qt/ByteView.h"
 #include "qt/ClockText.h"
 
+// Qt
+#include <QElapsedTimer>
+
 StateMonitor::StateMonitor(CommandLink& link, QObject* parent)
     : QObject(parent),
       m_link(link)
@@ -20,25 +23,45 @@ bool StateMonitor::Start()
         return false;
     m_running = true;
     m_unansweredPolls = 0;
+    if (m_slow) {
+        m_slow = false;
+        emit linkSlowChanged(false);
+    }
     m_clockKnown = false;
     m_readClock = true;
     ++m_epoch;
     // A poll that runs now starts the timer when it ends.
     if (!m_inPoll)
         m_timer.start();
+    emit runningChanged(true);
     return true;
 }
 
 void StateMonitor::Stop()
 {
+    const bool wasRunning = m_running;
     m_running = false;
     ++m_epoch;
     m_timer.stop();
+    if (wasRunning)
+        emit runningChanged(false);
+}
+
+bool StateMonitor::Send(const QByteArray& command)
+{
+    QElapsedTimer took;
+    took.start();
+    if (!m_link.SendCommandRetry(command, kPollAttempts))
+        return false;
+    const int waitMs = m_link.attemptWaitMs();
+    if (waitMs > 0 && took.elapsed() > waitMs)
+        m_answerLate = true;
+    return true;
 }
 
 bool StateMonitor::SendInto(const QByteArray& command)
 {
-    if (!m_link.SendCommandRetry(command, 1))
+    if (!Send(command))
         return false;
     const QByteArray answer = m_link.answerText();
     ParseAnswerMap(AsStringView(answer), m_answerMap);
@@ -48,7 +71,7 @@ bool StateMonitor::SendInto(const QByteArray& command)
 void StateMonitor::ReadClock()
 {
     m_readClock = false;
-    if (!m_link.SendCommandRetry(kClockCommand, 1))
+    if (!Send(kClockCommand))
         return;
     const auto time = ParseClockText(QString::fromLatin1(m_link.answerText()).trimmed());
     if (!time)
@@ -68,6 +91,7 @@ void StateMonitor::PollState()
         return;
     }
     m_inPoll = true;
+    m_answerLate = false;
     const quint64 epoch = m_epoch;
     m_answerMap.clear();
     if (m_readClock)
@@ -99,6 +123,10 @@ void StateMonitor::CountAnswer(bool answered)
 {
     if (answered) {
         m_unansweredPolls = 0;
+        if (m_answerLate != m_slow) {
+            m_slow = m_answerLate;
+            emit linkSlowChanged(m_slow);
+        }
         if (m_silent) {
             m_silent = false;
             emit controllerAnswered();

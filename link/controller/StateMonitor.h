@@ -4,6 +4,7 @@
 #include "controller/StateView.h"
 
 // Qt
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QObject>
 #include <QTimer>
@@ -21,6 +22,10 @@ public:
     static constexpr int kIntervalMs = 400;
     // Polls in a row without any answer before the controller counts as silent.
     static constexpr int kSilentPolls = 3;
+    // Attempts of each poll command. A slow link (a radio modem, a loaded network) answers after
+    // one attempt's wait, during the next; the other commands of the link get their answers so
+    // too, and the live view must not call such a controller silent.
+    static constexpr int kPollAttempts = 3;
 
     explicit StateMonitor(CommandLink& link, QObject* parent = nullptr);
 
@@ -41,8 +46,15 @@ public:
     void PollState();
 
     static constexpr const char* kClockCommand = "get ds1390_time";
+    // "get state RING" and "get lines": the commands every poll sends.
+    [[nodiscard]] static bool IsPollCommand(QByteArrayView command)
+    {
+        return command.startsWith("get state ") || command == "get lines";
+    }
 
 signals:
+    // Polling started (true) or stopped (false), whoever started or stopped it.
+    void runningChanged(bool running);
     // The controller's clock as read at the start of a poll.
     void clockRead(const QDateTime& controllerTime);
     // Both answers of a poll arrived; the answer map holds them.
@@ -53,6 +65,8 @@ signals:
     void controllerSilent();
     // The first answer after the controller was silent.
     void controllerAnswered();
+    // The answers of a poll came late (after an attempt's wait), or came in time again.
+    void linkSlowChanged(bool slow);
 
 private:
     // True when the poll that started under `epoch` may send its next command.
@@ -60,6 +74,7 @@ private:
     bool SendInto(const QByteArray& command);
     void ReadClock();
     void CountAnswer(bool answered);
+    bool Send(const QByteArray& command);
 
     CommandLink& m_link;
     QTimer m_timer;
@@ -69,6 +84,8 @@ private:
     bool m_inPoll = false;
     int m_unansweredPolls = 0;
     bool m_silent = false;
+    bool m_slow = false;
+    bool m_answerLate = false; // in the poll that runs
     bool m_clockKnown = false; // read since the start and since the last poll without outputs
     bool m_readClock = false; // in the next poll
     // Counts starts and stops, so that a poll learns of a stop (and restart) during its waits.

@@ -44,7 +44,6 @@ public:
             m_status = QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '));
     }
     bool Confirm(const QString&, const QString&) override { return false; }
-    void AddConsoleLine(const QString&) override {}
 
     [[nodiscard]] const QString& status() const { return m_status; }
 

@@ -16,16 +16,14 @@ const QByteArray kEndMarker = QByteArrayLiteral("+++NO events");
 constexpr int kPauseAfterInitMs = 20;
 // The count comes from the controller: rows prepared beyond this are added as records arrive.
 constexpr int kMaxPreparedRows = 100000;
-// An answer quoted in a message is cut here: a controller may send a whole screen of text.
-constexpr qsizetype kQuotedAnswerBytes = 80;
+const QString kErasedText =
+    QStringLiteral("Очистка - ОК! Журнал событий ДК стёрт весь, записей в нём: 0");
 
-// What a controller's text looks like in a message: control characters as \xNN, cut short.
+// What a controller's text looks like in a message: control characters as \xNN, cut short, since
+// a controller may send a whole screen of text.
 QString Quoted(const QByteArray& answer)
 {
-    QString shown = EscapedText(FromCp1251(answer.left(kQuotedAnswerBytes)));
-    if (answer.size() > kQuotedAnswerBytes)
-        shown += QStringLiteral("…");
-    return QStringLiteral("«%1»").arg(shown);
+    return QStringLiteral("«%1»").arg(ShownAnswer(FromCp1251(answer)));
 }
 
 // Why a command got no "SUCCESS:": nothing came, or what came instead.
@@ -340,5 +338,11 @@ bool JournalReader::EraseJournal()
     }
     m_frame.SetStatusLine(QStringLiteral("Очистка - ОК!"));
     ReadJournal();
+    // The reading after the erase finds nothing: it is done, and the line says what went, rather
+    // than an empty line over a bar at 0 %.
+    if (m_outcome == Outcome::Empty) {
+        SetProgress(100);
+        m_frame.SetStatusLine(kErasedText);
+    }
     return true;
 }

@@ -26,11 +26,20 @@ CommandResult ServiceCommands::OpenAndSend(const QByteArray& command, int attemp
 
 CommandOutcome ServiceCommands::SetClock(const QDateTime& time)
 {
+    // A PC whose own clock is far off must not set the controller's to a year its chip lacks.
+    if (!InClockYears(time)) {
+        m_frame.SetStatusLine(
+            QStringLiteral("Время НЕ установлено: часы ДК хранят годы %1..%2, а не %3")
+                .arg(kClockFirstYear)
+                .arg(kClockLastYear)
+                .arg(time.date().year()));
+        return CommandOutcome::Failed;
+    }
     m_frame.StopMonitor();
     if (!m_link->OpenLink())
         return CommandOutcome::LinkFailed;
+    // The console shows it as the transport sends it, as every command.
     const QByteArray command = ClockCommand(time);
-    m_frame.AddConsoleLine(QString::fromLatin1(command));
     const bool set = m_link->SendCommandRetry(command, kClockAttempts);
     m_frame.SetStatusLine(set ? QStringLiteral("Время установлено!!!")
                               : QStringLiteral("Ошибка!!!!. Время НЕ установлено!!!!1"));

@@ -21,7 +21,7 @@ public:
     void setLink(CommandLink& link) { m_link = &link; }
 
     // Sets the controller's clock to the time given (taken by the caller before anything else,
-    // so that the monitor's stop does not make it late); the command is echoed to the console.
+    // so that the monitor's stop does not make it late).
     CommandOutcome SetClock(const QDateTime& time);
     // "get ds1390_time".
     CommandResult ReadClock();

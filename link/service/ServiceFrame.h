@@ -5,7 +5,7 @@
 #include <QString>
 
 // What the service actions need of the window that runs them: the controller window gives them
-// its status line, its live state monitor, its questions and the console; the command-line tool
+// its status line, its live state monitor and its questions; the command-line tool
 // prints instead.
 class ServiceFrame {
 public:
@@ -16,8 +16,6 @@ public:
     virtual void SetStatusLine(const QString& text) = 0;
     // A question with the buttons Yes and No; true for Yes.
     virtual bool Confirm(const QString& caption, const QString& text) = 0;
-    // A line for the console's received text (the clock commands are echoed there).
-    virtual void AddConsoleLine(const QString& line) = 0;
 };
 
 // How a service command went: the link could not be opened (the transport has told the user),

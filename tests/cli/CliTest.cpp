@@ -16,8 +16,10 @@
 
 // Std
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -285,6 +287,21 @@ TEST_F(CliTest, EveryCommandFailsWhenItsOutputCannotBeWritten)
         ASSERT_TRUE(process.waitForFinished(60000)) << what;
         EXPECT_EQ(process.exitCode(), 1) << what;
         EXPECT_TRUE(process.readAllStandardError().contains("No space left on device")) << what;
+
+        // A reader that has gone (| head -c 10) leaves a pipe without a reader: the tool is not
+        // killed by the signal but reports the failed write.
+        const auto readerGone = [] {
+            std::signal(SIGPIPE, SIG_DFL);
+            int ends[2];
+            if (pipe(ends) != 0)
+                _exit(99);
+            close(ends[0]);
+            dup2(ends[1], STDOUT_FILENO);
+            close(ends[1]);
+        };
+        const auto piped = RunCli(args, {}, 60000, readerGone);
+        EXPECT_EQ(piped.exitCode, 1) << what;
+        EXPECT_TRUE(piped.err.contains(QStringLiteral("Broken pipe"))) << what;
     }
 }
 

@@ -149,14 +149,62 @@ TEST_F(ServiceCliTest, ClockSetThenRead)
 TEST_F(ServiceCliTest, MalformedTimesAndASilentClock)
 {
     EmulatorProcess emulator({u"--drop"_s, u"1"_s});
-    for (const char* time :
-         {"1.3.2024-09:05:03", "31.02.2024-10:00:00", "01.03.2024 09:05:03", ""}) {
-        SCOPED_TRACE(time);
-        EXPECT_EQ(
-            RunCli(Run(u"clock"_s, emulator) + QStringList{u"--set"_s, QString::fromLatin1(time)})
-                .exitCode,
-            2);
+    struct Case {
+        const char* time;
+        const char* reason;
+    };
+    for (const Case c : {Case{"1.3.2024-09:05:03", "DD.MM.YYYY-HH:MM:SS"},
+                         {"31.02.2024-10:00:00", "DD.MM.YYYY-HH:MM:SS"},
+                         {"01.03.2024 09:05:03", "DD.MM.YYYY-HH:MM:SS"},
+                         {"", "DD.MM.YYYY-HH:MM:SS"},
+                         {"31.12.9999-23:59:59", "2000..2099"},
+                         {"01.01.0001-00:00:00", "2000..2099"},
+                         {"31.12.1999-23:59:59", "2000..2099"},
+                         {"01.01.2100-00:00:00", "2000..2099"}}) {
+        SCOPED_TRACE(c.time);
+        for (const QString& command : {u"clock"_s, u"fleet"_s}) {
+            const QStringList args = command == u"clock"_s
+                                         ? Run(u"clock"_s, emulator)
+                                         : QStringList{u"fleet"_s, Path("none.csv"), u"clock"_s,
+                                                       u"--local-port"_s, u"0"_s};
+            const auto result = RunCli(args + QStringList{u"--set"_s, QString::fromLatin1(c.time)});
+            EXPECT_EQ(result.exitCode, 2) << command.toStdString();
+            EXPECT_TRUE(result.err.contains(QString::fromLatin1(c.reason)))
+                << result.err.toStdString();
+        }
     }
     EXPECT_EQ(RunCli(Run(u"clock"_s, emulator)).exitCode, 4);
     EXPECT_EQ(RunCli(Run(u"clock"_s, emulator) + QStringList{u"--set"_s, u"now"_s}).exitCode, 4);
+}
+
+// Whatever follows "SUCCESS:" is no time unless it reads as one: the answer is quoted, with its
+// control characters escaped and a long one cut.
+TEST_F(ServiceCliTest, AClockAnswerThatIsNoTimeIsQuoted)
+{
+    struct Case {
+        QByteArray answer;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"SUCCESS:hello", u"\"hello\""_s},
+        {"SUCCESS:31.12.2023-25:00:00", u"\"31.12.2023-25:00:00\""_s},
+        {"SUCCESS:01.03.2024-09:05:03\x1b[2J", u"\"01.03.2024-09:05:03\\x1b[2J\""_s},
+        {"SUCCESS:" + QByteArray(200, 'x'), u"\""_s + QString(80, u'x') + u"…\""_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer.toStdString());
+        FakeUdpController controller;
+        controller.answer = [&c](const QByteArray&) { return c.answer; };
+        const auto result = RunServed({u"clock"_s}, controller);
+        EXPECT_EQ(result.exitCode, 4);
+        EXPECT_TRUE(result.out.isEmpty()) << result.out.toStdString();
+        EXPECT_TRUE(result.err.contains(c.shown)) << result.err.toStdString();
+    }
+    FakeUdpController controller;
+    controller.answer = [](const QByteArray&) {
+        return QByteArray("SUCCESS: 01.03.2024-09:05:03\r\n");
+    };
+    const auto result = RunServed({u"clock"_s}, controller);
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.out, u"01.03.2024-09:05:03\n"_s);
 }

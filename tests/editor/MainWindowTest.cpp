@@ -251,12 +251,11 @@ TEST_F(MainWindowTest, TheTemplateCheckRunsAfterEveryOpenAlsoACancelledOne)
 {
     makeTemplatesConflict();
     dialogs.openPaths = {QString()};
-    dialogs.answers = {QMessageBox::No};
     form()->N16Click();
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("Отмена!!!"));
     EXPECT_EQ(dialogs.shown[0].text, QString::fromUtf8(kTemplatesConflictText));
-    EXPECT_EQ(dialogs.shown[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(dialogs.shown[0].buttons, QMessageBox::Ok);
 }
 
 TEST_F(MainWindowTest, AnUnreadableFileIsReportedAndChangesNothing)

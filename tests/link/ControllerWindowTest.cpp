@@ -1,4 +1,6 @@
 // lib
+#include "controller/SignalHeadsView.h"
+#include "controller/SignalWatchPanel.h"
 #include "controller/StateMonitor.h"
 #include "controller/Unit10.h"
 #include "link/FakeController.h"
@@ -20,6 +22,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
+#include <QThread>
 #include <QToolButton>
 
 using namespace layout;
@@ -157,15 +160,40 @@ TEST_F(ControllerWindowTest, ARefusedLoadLeavesBothButtonsIdle)
     record[direction::kType] = 4; // "трам-лево" without a group on its red output
     record[direction::kRed1 + direction::kGroup] = 0;
     ASSERT_TRUE(TramDirectionsInvalid(*store));
-    dialogs.answers.push_back(QMessageBox::Yes);
     button("Button3")->click();
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("Отменено!"));
     EXPECT_EQ(dialogs.shown[0].text,
               QStringLiteral("Ошибка проекта: некорректное задание ТРАМВАЙНЫХ направлений"));
-    EXPECT_EQ(dialogs.shown[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    // Nothing is loaded whatever the answer: one button.
+    EXPECT_EQ(dialogs.shown[0].buttons, QMessageBox::Ok);
     ExpectIdleButtons();
     EXPECT_TRUE(controller.sent.empty());
+}
+
+// A load refused after a successful one and a clock set: the window tells the refusal, nothing
+// of what came before.
+TEST_F(ControllerWindowTest, ARefusedLoadStartsAFreshLogAndStatusLine)
+{
+    QTest::mouseClick(button("Button3"), Qt::LeftButton);
+    ASSERT_EQ(dialogs.shown.back().text, QStringLiteral("Проект успешно загружен!"));
+    auto* pages = find<QTabWidget>(form(), "PageControl1");
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(4).center());
+    QTest::mouseClick(button("ButtonSyncWithPc"), Qt::LeftButton);
+    const auto* status = find<QLineEdit>(form(), "EditStatus");
+    ASSERT_EQ(status->text(), QStringLiteral("Время установлено!!!"));
+
+    auto record = DirectionRecord(store->current().project, 0);
+    record[direction::kType] = 4; // "трам-лево" without a group on its red output
+    record[direction::kRed1 + direction::kGroup] = 0;
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(1).center());
+    QTest::mouseClick(button("Button3"), Qt::LeftButton);
+    const QString refusal =
+        QStringLiteral("Отменено! Ошибка проекта: некорректное задание ТРАМВАЙНЫХ направлений");
+    EXPECT_EQ(find<QPlainTextEdit>(form(), "MemoStatus")->toPlainText(), refusal);
+    EXPECT_EQ(find<QPlainTextEdit>(form(), "MemoConsole")->toPlainText(), QString());
+    EXPECT_EQ(status->text(), refusal);
+    EXPECT_EQ(find<QProgressBar>(form(), "ProgressBar1")->value(), 0);
 }
 
 // The safety verification before a load: an error refuses with the list, a warning asks and
@@ -183,7 +211,6 @@ TEST_F(ControllerWindowTest, ThePlantedFaultsOfTheSafetyVerificationStopOrAskBef
         return QString();
     };
     const QString error = plant("short intergreen through an extra time");
-    dialogs.answers.push_back(QMessageBox::Yes);
     QTest::mouseClick(button("Button3"), Qt::LeftButton);
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("Отменено!"));
@@ -390,6 +417,29 @@ TEST_F(ControllerWindowTest, AfterTheControllerFallsSilentTheStateIsGreyedUntilI
     silent = false;
     form()->monitor()->PollState();
     EXPECT_EQ(shown(), live);
+}
+
+// Answers that come after an attempt's wait keep the view live: the status line says the link
+// is slow, not that the controller does not answer, and clears when answers come in time.
+TEST_F(ControllerWindowTest, LateAnswersSaySlowLinkNotSilence)
+{
+    controller.attemptWait = 5;
+    bool late = true;
+    controller.onSend = [&](const std::string&) {
+        if (late)
+            QThread::msleep(10);
+    };
+    watch()->click();
+    for (int poll = 0; poll < StateMonitor::kSilentPolls + 1; ++poll)
+        form()->monitor()->PollState();
+    const auto* status = find<QLineEdit>(form(), "EditStatus");
+    EXPECT_EQ(status->text(), QStringLiteral("медленная связь: ДК отвечает с опозданием"));
+    EXPECT_TRUE(find<QLabel>(form(), "PanelState")->isEnabled());
+    EXPECT_FALSE(form()->signalWatch()->headsView()->stale());
+
+    late = false;
+    form()->monitor()->PollState();
+    EXPECT_EQ(status->text(), QString());
 }
 
 // The read-back of a load is forced over UDP, so the box shows it ticked and cannot be cleared;

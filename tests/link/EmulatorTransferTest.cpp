@@ -374,6 +374,28 @@ TEST_F(EmulatorTransferTest, ALoadThatDoesNotReadBackAsSentFails)
     EXPECT_EQ(feedback.lastNotice(), QStringLiteral("Сбой загрузки проекта!"));
 }
 
+// A link that answers after an attempt's wait (300 ms over UDP, where an attempt waits 220 ms):
+// the polls are answered, late, and the monitor says so rather than calling the controller silent.
+TEST_F(EmulatorTransferTest, OnASlowLinkThePollsAreAnsweredLate)
+{
+    FaultInjector::Settings slow;
+    slow.delayMs = 300;
+    StartUdp({}, slow);
+    StateMonitor monitor(*transport);
+    QSignalSpy answered(&monitor, &StateMonitor::stateReceived);
+    QSignalSpy silent(&monitor, &StateMonitor::controllerSilent);
+    QSignalSpy slowChanges(&monitor, &StateMonitor::linkSlowChanged);
+    ASSERT_TRUE(monitor.Start());
+    for (int poll = 0; poll < StateMonitor::kSilentPolls; ++poll)
+        monitor.PollState();
+    monitor.Stop();
+    EXPECT_EQ(answered.count(), StateMonitor::kSilentPolls);
+    EXPECT_EQ(silent.count(), 0);
+    ASSERT_EQ(slowChanges.count(), 1);
+    EXPECT_TRUE(slowChanges[0][0].toBool());
+    EXPECT_EQ(monitor.answerMap().value("RING"), "1");
+}
+
 // One exchange at a time: a command pressed while a poll waits, and a poll due while a command
 // waits, each get their own answer.
 TEST_F(EmulatorTransferTest, ACommandAndAPollNeverTakeEachOthersAnswer)

@@ -35,6 +35,8 @@ public:
     // a refusal or an answer the model never gives ("SUCCESS:" and the text, or a text without
     // the marker). Nothing: the model answers.
     std::function<std::optional<QByteArray>(const std::string& command)> instead;
+    // How long one attempt waits, as the link tells it; 0: not told.
+    int attemptWait = 0;
 
     // Starts over with a controller of other settings and an erased flash.
     void Replace(const ControllerModel::Settings& settings) { model = ControllerModel(settings); }
@@ -45,6 +47,7 @@ public:
         return linkOpens;
     }
     void CloseSerialPort() override { ++closes; }
+    [[nodiscard]] int attemptWaitMs() const override { return attemptWait; }
     bool SendCommandRetry(const QByteArray& text, int attempts) override
     {
         for (int i = 0; i < attempts; ++i) {

@@ -3,6 +3,7 @@
 
 // lib
 #include "controller/SignalHeadsView.h"
+#include "controller/SignalRecordPicture.h"
 #include "controller/SignalRecordView.h"
 #include "controller/SignalWatchPanel.h"
 #include "controller/StateMonitor.h"
@@ -10,6 +11,7 @@
 #include "link/FakeController.h"
 #include "machine/LampOutputs.h"
 #include "machine/ProjectRunner.h"
+#include "model/DirectionTypes.h"
 #include "model/Programs.h"
 #include "support/AppFixture.h"
 
@@ -25,6 +27,9 @@
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
+
+// Std
+#include <set>
 
 using namespace layout;
 
@@ -45,12 +50,21 @@ protected:
         controller.model.clock().Set(QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
         controller.model.clock().SetSpeed(10);
         form()->setCommandLink(controller);
-        form()->signalWatch()->setClock([this] { return controller.model.clock().Now(); });
-        // What the emulator lights when it answers "get lines".
-        controller.tamper = [this](const std::string& command, QByteArray&) {
-            if (command == "get lines")
-                lampsAnswered = LampsOf(*runner.RunningBlock(0),
-                                        runner.ActivityAt(0, controller.model.clock().LocalNow()));
+        // The PC's clock is years ahead of the controller's; the controller's is followed by the
+        // steady ticks, which it runs ten times faster than.
+        form()->signalWatch()->setClock(
+            [this] { return QDateTime(QDate(2026, 12, 15), QTime(12, 0)).addMSecs(ticks * 10); });
+        form()->signalWatch()->setSteadyClock([this] { return ticks * 10; });
+        // What the emulator lights when it answers "get lines", or red and green together on
+        // every output while `allRedAndGreen`.
+        controller.tamper = [this](const std::string& command, QByteArray& answer) {
+            if (command != "get lines")
+                return;
+            lampsAnswered = LampsOf(*runner.RunningBlock(0),
+                                    runner.ActivityAt(0, controller.model.clock().LocalNow()));
+            if (allRedAndGreen)
+                answer = " RED_CHANNEL=1111111111111111 YEL_CHANNEL=0000000000000000"
+                         " GREEN_CHANNEL=1111111111111111 ";
         };
         form()->OpenWindow();
         watch()->click();
@@ -70,6 +84,7 @@ protected:
     }
 
     qint64 ticks = 0;
+    bool allRedAndGreen = false;
     FakeController controller;
     ProjectRunner runner{controller.model.flash()};
     RingLamps lampsAnswered;
@@ -112,6 +127,7 @@ TEST_F(SignalWatchTest, UnderAFrozenClockTheHeadsKeepTheirLampsAndTheirTimeStand
 {
     controller.model.clock().SetSpeed(0);
     controller.model.clock().Set(QDateTime(QDate(2024, 3, 1), QTime(0, 0, 14)));
+    form()->signalWatch()->setSteadyClock([] { return 0; });
     for (int poll = 0; poll < 3; ++poll) {
         Poll();
         EXPECT_EQ(heads()->litLamps(0), heads::kYellowLit);
@@ -181,33 +197,83 @@ TEST_F(SignalWatchTest, TheControllersClockIsReadAtTheStartFollowedAndReadAgainA
     EXPECT_EQ(shown(), QStringLiteral("Часы ДК: 01.03.2024 01:00:07"));
 }
 
-TEST_F(SignalWatchTest, TheSavedRecordHoldsTheEmulatorsStatesAndTheStripBesideIt)
+// The record tells what was seen, by the controller's clock: red and green lit together as such,
+// and the seconds without answers as no data, in the file, in the strip and in the picture.
+TEST_F(SignalWatchTest, TheSavedRecordTellsEachStretchAsSeenByTheControllersClock)
 {
-    std::string expected = "time,ring,direction,state\n";
+    bool lost = false;
+    controller.drop = [&](const std::string&) { return lost; };
     for (int second = 1; second <= 40; ++second) {
+        allRedAndGreen = second >= 20 && second < 23;
+        lost = second >= 25 && second < 31;
         Poll();
-        const std::string time = QDateTime(QDate(2024, 3, 1), QTime(0, 0).addSecs(second))
-                                     .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.000"))
-                                     .toStdString();
-        for (std::size_t d = 0; d < 2; ++d)
-            expected += time + ",1," + std::to_string(d + 1) + ','
-                        + heads::StateName(heads::ShownState(
-                            lampsAnswered.directions[d] & (kRedLamp | kYellowLamp | kGreenLamp)))
-                        + '\n';
     }
     dialogs.savePaths.push_back(tempPath("street.csv"));
     QTest::mouseClick(find<QPushButton>(form(), "ButtonSaveRecord"), Qt::LeftButton);
     QFile csv(tempPath("street.csv"));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
-    EXPECT_EQ(csv.readAll().toStdString(), expected);
-    const QImage strip(tempPath("street.png"));
-    ASSERT_FALSE(strip.isNull());
-    EXPECT_EQ(strip.size(), form()->signalWatch()->recordView()->size());
-    // Second 36, in the rows of direction 1 (green from 32 to 42) and 2 (red).
-    const auto* view = form()->signalWatch()->recordView();
-    const int x = view->XOf(1'709'251'200'000LL + 36'000);
-    EXPECT_EQ(strip.pixelColor(x, view->RowTop(0) + 5), QColor(0, 128, 0));
-    EXPECT_EQ(strip.pixelColor(x, view->RowTop(1) + 5), QColor(255, 0, 0));
+    const QStringList lines = QString::fromUtf8(csv.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(
+        lines[0],
+        QStringLiteral("ring,direction,state,start,seconds,planned_seconds,dangerous,pc_start"));
+    for (const QString& expected :
+         {// Direction 2 turns green as phase 2 begins, planned for 10 s.
+          QStringLiteral("1,2,зелёный,2024-03-01 00:00:16.000,4.0,10,,2026-12-15 12:00:16.000"),
+          QStringLiteral(
+              "1,1,красный+зелёный,2024-03-01 00:00:20.000,3.0,,да,2026-12-15 12:00:20.000"),
+          QStringLiteral(
+              "1,2,красный+зелёный,2024-03-01 00:00:20.000,3.0,,да,2026-12-15 12:00:20.000"),
+          QStringLiteral("1,1,нет данных,2024-03-01 00:00:25.000,6.0,,,"),
+          QStringLiteral("1,2,нет данных,2024-03-01 00:00:25.000,6.0,,,")})
+        EXPECT_TRUE(lines.contains(expected)) << expected.toStdString() << '\n'
+                                              << lines.join(u'\n').toStdString();
+    // One line per change, not one per direction of every poll.
+    EXPECT_LT(lines.size(), 30);
+    for (const QString& line : lines.mid(1))
+        EXPECT_EQ(line.section(u',', 3, 3).left(10), QStringLiteral("2024-03-01"))
+            << line.toStdString();
+
+    // The strip: stripes of red and green where both were lit, grey hatching where nothing was
+    // known, never the colour seen before.
+    auto* pages = find<QTabWidget>(form(), "PageControl1");
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(0).center());
+    auto* view = form()->signalWatch()->recordView();
+    ASSERT_TRUE(view->isVisible());
+    const QImage strip = view->grab().toImage();
+    // The colours of a direction's row from one moment to another.
+    const std::int64_t midnight = 1'709'251'200'000LL;
+    const auto coloursAt = [&](int direction, std::int64_t fromMs, std::int64_t toMs) {
+        std::set<QRgb> colours;
+        for (int x = view->XOf(midnight + fromMs); x < view->XOf(midnight + toMs); ++x)
+            for (int y = view->RowTop(direction);
+                 y < view->RowTop(direction) + SignalRecordView::kBarHeight; ++y)
+                colours.insert(strip.pixel(x, y));
+        return colours;
+    };
+    for (int d = 0; d < 2; ++d) {
+        const auto both = coloursAt(d, 20'000, 23'000);
+        EXPECT_TRUE(both.count(qRgb(255, 0, 0)) && both.count(qRgb(0, 128, 0))) << d;
+        const auto none = coloursAt(d, 26'000, 30'000);
+        EXPECT_TRUE(none.count(qRgb(200, 200, 200))) << d;
+        for (const QRgb seen : {qRgb(255, 255, 0), qRgb(0, 128, 0), qRgb(255, 0, 0)})
+            EXPECT_FALSE(none.count(seen)) << d;
+    }
+
+    // The picture beside the file: wider than the strip, with the same stretches drawn.
+    const QImage picture(tempPath("street.png"));
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_GE(picture.width(), 1200);
+    std::set<QRgb> pictureColours;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            pictureColours.insert(picture.pixel(x, y));
+    for (const QRgb colour :
+         {qRgb(200, 200, 200), qRgb(255, 0, 0), qRgb(0, 128, 0), qRgb(255, 255, 0)})
+        EXPECT_TRUE(pictureColours.count(colour)) << std::hex << colour;
+    EXPECT_EQ(RecordPictureTitle(form()->signalWatch()->recorder(),
+                                 {QStringLiteral("Ленина-Мира"), 1, {}, {}}),
+              QStringLiteral("Ленина-Мира — кольцо 1 — часы ДК 01.03.2024 00:00:01 … 00:00:40"));
 }
 
 TEST_F(SignalWatchTest, TheStripsHintTellsTheTimeAndTheStateThere)
@@ -233,6 +299,62 @@ TEST_F(SignalWatchTest, TheStripsHintTellsTheTimeAndTheStateThere)
         << "before the first poll";
     EXPECT_EQ(hintAt({x, view->RowTop(2) + 4}), QString()) << "below the last direction";
     EXPECT_EQ(hintAt({2, view->RowTop(1) + 4}), QStringLiteral("2 транспорт"));
+}
+
+// Whatever stops the watch, nothing shown passes for live any more; a new watch starts without
+// the deviations an earlier one found.
+TEST_F(SignalWatchTest, AStoppedWatchIsGreyedAndANewWatchClearsTheDeviations)
+{
+    auto* pages = find<QTabWidget>(form(), "PageControl1");
+    const auto openTab = [pages](int index) {
+        QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {},
+                          pages->tabBar()->tabRect(index).center());
+    };
+    const auto clockLabel = [this] { return find<QLabel>(form(), "LabelControllerClock"); };
+    struct Stopper {
+        const char* name;
+        std::function<void()> stop;
+    };
+    const Stopper stoppers[] = {
+        {"Следить released", [&] { QTest::mouseClick(watch(), Qt::LeftButton); }},
+        {"the clock read",
+         [&] {
+             openTab(4);
+             QTest::mouseClick(find<QPushButton>(form(), "ButtonReadTime"), Qt::LeftButton);
+             openTab(0);
+         }},
+    };
+    controller.model.setPhaseFault({.phase = 1, .delaySeconds = 5});
+    for (const Stopper& stopper : stoppers) {
+        SCOPED_TRACE(stopper.name);
+        openTab(0);
+        if (!watch()->isChecked())
+            QTest::mouseClick(watch(), Qt::LeftButton);
+        for (int second = 1; second <= 60; ++second)
+            Poll();
+        ASSERT_FALSE(summary().isEmpty());
+        ASSERT_TRUE(clockLabel()->isEnabled());
+        stopper.stop();
+        EXPECT_FALSE(watch()->isChecked());
+        EXPECT_TRUE(heads()->stale());
+        EXPECT_EQ(phaseTime(), QStringLiteral("наблюдение остановлено"));
+        EXPECT_FALSE(clockLabel()->isEnabled());
+        EXPECT_FALSE(find<QLabel>(form(), "PanelState")->isEnabled());
+        QTest::mouseClick(watch(), Qt::LeftButton);
+        EXPECT_EQ(summary(), QString());
+        EXPECT_TRUE(form()->signalWatch()->recordView()->marks().empty());
+        QTest::mouseClick(watch(), Qt::LeftButton);
+    }
+
+    // Watched again on a controller that keeps to its program: no earlier deviation comes back.
+    controller.model.setPhaseFault({});
+    QTest::mouseClick(watch(), Qt::LeftButton);
+    for (int second = 1; second <= 70; ++second)
+        Poll();
+    EXPECT_FALSE(heads()->stale());
+    EXPECT_TRUE(clockLabel()->isEnabled());
+    EXPECT_TRUE(find<QLabel>(form(), "PanelState")->isEnabled());
+    EXPECT_EQ(summary(), QStringLiteral("соответствует проекту"));
 }
 
 QString SignalWatchTest::summary()
@@ -308,9 +430,32 @@ TEST(SignalRecordViewTest, ABarRunsOnAcrossThePollsOfOtherRingsAndEndsAtAGap)
     recorder.Add({30'000, 1, 1, 1, {kStateGreen}});
     SignalRecordView view(recorder);
     view.ShowRing(1, {QStringLiteral("1 транспорт")});
+    // Two pixels a second: the strip takes whatever width it is given.
+    view.resize(view.labelWidth() + 2 + int(2 * heads::SignalRecorder::kSpanMs / 1000),
+                view.height());
     const QImage strip = view.grab().toImage();
     const int y = view.RowTop(0) + 5;
     for (const std::int64_t ms : {3'500, 10'500, 18'500})
         EXPECT_EQ(strip.pixelColor(view.XOf(ms), y), QColor(0, 128, 0)) << ms;
     EXPECT_NE(strip.pixelColor(view.XOf(25'000), y), QColor(0, 128, 0)) << "the gap";
+}
+
+// Each head is captioned with its number and its type's whole name, and is wide enough for it.
+TEST(SignalHeadsViewTest, EveryTypeIsNamedInFullUnderItsHead)
+{
+    SignalHeadsView view;
+    std::vector<SignalHeadsView::Head> shown;
+    for (int type = 0; type < direction_type::kCount; ++type)
+        shown.push_back({{.type = static_cast<std::uint8_t>(type)}, std::nullopt});
+    view.ShowHeads(shown);
+    QFont captionFont = view.font();
+    captionFont.setPixelSize(11);
+    const QFontMetrics metrics(captionFont);
+    for (int type = 0; type < direction_type::kCount; ++type) {
+        const QString name = QString::fromStdString(DirectionTypeText(std::uint8_t(type)));
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(view.Caption(type), QString::number(type + 1) + u'\n' + name);
+        EXPECT_GT(view.headWidth(), metrics.horizontalAdvance(name));
+    }
+    EXPECT_EQ(view.sizeHint().width(), direction_type::kCount * view.headWidth() + 2);
 }

@@ -170,7 +170,14 @@ TEST_F(StateMonitorTest, TheClockIsReadAtTheStartAndAgainOnceTheControllerAnswer
         clockLost = p.clockLost;
         controller.sent.clear();
         monitor.PollState();
-        EXPECT_EQ(controller.sent, p.sent);
+        // A command without an answer goes out with all its attempts.
+        std::vector<std::string> sent;
+        for (const std::string& command : p.sent) {
+            const bool unanswered =
+                p.lost || (p.clockLost && command == StateMonitor::kClockCommand);
+            sent.insert(sent.end(), unanswered ? StateMonitor::kPollAttempts : 1, command);
+        }
+        EXPECT_EQ(controller.sent, sent);
         EXPECT_EQ(clockRead.count(), p.reads);
     }
     EXPECT_EQ(clockRead.first().first().toDateTime(),

@@ -180,3 +180,25 @@ TEST_F(TimingCheckTest, EachTransitionStepMoreThanASecondOffIsMarkedAndTheFurthe
         EXPECT_EQ(TimingSummary(check), c.summary);
     }
 }
+
+// What the program plans for a stretch that begins in a phase: its green from the phase's start,
+// nothing for a state the direction does not turn to in that phase.
+TEST_F(TimingCheckTest, APlannedStretchRunsFromWhereThePhaseTurnsTheDirectionToIt)
+{
+    const CycleStates cycle(store.current().project, ProgramBytes(store.current().programs, 0));
+    struct Case {
+        int phase;
+        int direction;
+        std::uint8_t state;
+        std::optional<int> seconds;
+    };
+    const Case cases[] = {
+        {1, 0, kStateGreen, 10},           {2, 1, kStateGreen, 10},
+        {2, 0, kStateGreen, std::nullopt}, {1, 0, kStateRedYellow, std::nullopt},
+        {1, 2, kStateGreen, std::nullopt}, {3, 0, kStateGreen, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.phase << ' ' << c.direction << ' ' << int(c.state));
+        EXPECT_EQ(PlannedStretch(cycle, c.phase, c.direction, c.state), c.seconds);
+    }
+}

@@ -298,16 +298,17 @@ TEST_F(SafetyWindowTest, AVpuTextThatIsNotANumberIsReportedAndStopsSave)
 TEST_F(SafetyWindowTest, SaveIsRefusedWhileTheTemplatesConflictWithTheFlags)
 {
     TemplateState(project(), 0, 1) = 1; // template 1: directions 1 and 2 green
-    for (const auto answer : {QMessageBox::Yes, QMessageBox::No}) {
+    // Saved twice: the second refusal holds like the first.
+    for (int attempt = 0; attempt < 2; ++attempt) {
         OpenAndSelectFlags({{1, 2}});
         Type(edit("Edit1"), QStringLiteral("9"));
         dialogs.shown.clear();
-        dialogs.answers = {answer};
         save();
         ASSERT_EQ(dialogs.shown.size(), 1u);
         EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("Отменено!!!"));
         EXPECT_EQ(dialogs.shown[0].text, QString::fromUtf8(kTemplatesConflictText));
-        EXPECT_EQ(dialogs.shown[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        // Nothing is stored whatever the answer: one button.
+        EXPECT_EQ(dialogs.shown[0].buttons, QMessageBox::Ok);
         EXPECT_EQ(ConflictFlag(project(), 1, 0), 0);
         EXPECT_EQ(project()[project::kMinRed], 2);
         EXPECT_FALSE(store->modified());

@@ -18,13 +18,10 @@ TEST(TemplatesAllowLoad, RefusesAConflictingProjectWithItsMessageBox)
     EXPECT_TRUE(dialogs.shown.empty());
 
     ConflictFlag(*block, 4, 0) = 1;
-    for (const auto answer : {QMessageBox::Yes, QMessageBox::No}) {
-        dialogs.shown.clear();
-        dialogs.answers = {answer};
-        EXPECT_FALSE(TemplatesAllowLoad(*block, dialogs, nullptr));
-        ASSERT_EQ(dialogs.shown.size(), 1u);
-        EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("Отменено!"));
-        EXPECT_EQ(dialogs.shown[0].text, QString::fromUtf8(kTemplatesConflictText));
-        EXPECT_EQ(dialogs.shown[0].buttons, QMessageBox::Yes | QMessageBox::No);
-    }
+    EXPECT_FALSE(TemplatesAllowLoad(*block, dialogs, nullptr));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("Отменено!"));
+    EXPECT_EQ(dialogs.shown[0].text, QString::fromUtf8(kTemplatesConflictText));
+    // Nothing is loaded whatever the answer: one button.
+    EXPECT_EQ(dialogs.shown[0].buttons, QMessageBox::Ok);
 }

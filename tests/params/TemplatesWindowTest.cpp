@@ -96,21 +96,20 @@ TEST_F(TemplatesWindowTest, SaveIsRefusedWhenTwoFlaggedDirectionsAreGreenTogethe
 {
     struct Case {
         int from, to;
-        QMessageBox::StandardButton answer;
     };
-    const Case cases[] = {{0, 1, QMessageBox::Yes}, {1, 0, QMessageBox::No}};
+    const Case cases[] = {{0, 1}, {1, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.from);
         ConflictFlag(project(), c.from, c.to) = 1;
         form()->OpenWindow();
         ClickCell(cells(), 1, 2); // template 1: directions 1 and 2 green
         dialogs.shown.clear();
-        dialogs.answers = {c.answer};
         save();
         ASSERT_EQ(dialogs.shown.size(), 1u);
         EXPECT_EQ(dialogs.shown[0].caption, QStringLiteral("Отменено!!!"));
         EXPECT_EQ(dialogs.shown[0].text, QString::fromUtf8(kTemplatesConflictText));
-        EXPECT_EQ(dialogs.shown[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        // Nothing is stored whatever the answer: one button.
+        EXPECT_EQ(dialogs.shown[0].buttons, QMessageBox::Ok);
         EXPECT_EQ(TemplateState(project(), 0, 1), 0);
         EXPECT_FALSE(store->modified());
         EXPECT_TRUE(green(1, 2)) << "the edit stays in the window";

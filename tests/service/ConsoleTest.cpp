@@ -2,16 +2,22 @@
 // loopback UDP or a pseudo-terminal.
 
 // lib
+#include "controller/StateMonitor.h"
+#include "controller/Unit10.h"
 #include "link/FakePeers.h"
 #include "service/Unit12.h"
 #include "support/AppFixture.h"
 
 // Qt
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -87,6 +93,53 @@ TEST_F(ConsoleTest, EachCommandSentIsItsOwnLineMarkedAsSent)
     ProcessEventsFor(50);
     ASSERT_EQ(controller.received, (std::vector<QByteArray>{"get info", "help"}));
     EXPECT_EQ(received(), u">> get info\nSUCCESS:get info ok\n>> help\nSUCCESS:help ok"_s);
+}
+
+// What the configurator sends reads as sent, not as an answer: the clock set of the controller
+// window, and the monitor's polls unless "Показывать опросы" is cleared, answers and all.
+TEST_F(ConsoleTest, EveryCommandTheConfiguratorSendsIsMarkedAndPollsCanBeHidden)
+{
+    FakeUdpController controller;
+    controller.answer = [](const QByteArray& command) {
+        if (command.startsWith("get state"))
+            return QByteArray("SUCCESS: WORK=PROGRAM PROGRAM=1");
+        if (command == "get ds1390_time")
+            return QByteArray("SUCCESS:01.03.2024-08:00:00");
+        return "SUCCESS:" + command + " ok";
+    };
+    UseUdp(controller);
+    auto* form = windows->controller();
+    form->OpenWindow();
+    auto* pages = find<QTabWidget>(form, "PageControl1");
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(4).center());
+    QTest::mouseClick(find<QPushButton>(form, "ButtonSyncWithPc"), Qt::LeftButton);
+    const QStringList clockLines = received().split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(clockLines.size(), 2) << received().toStdString();
+    EXPECT_TRUE(clockLines[0].startsWith(u">> set ds1390_time "_s)) << clockLines[0].toStdString();
+    EXPECT_TRUE(clockLines[1].startsWith(u"SUCCESS:set ds1390_time "_s));
+
+    auto* polls = find<QCheckBox>(console(), "CheckBoxPolls");
+    EXPECT_TRUE(polls->isChecked()) << "polls are shown at first";
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(0).center());
+    QTest::mouseClick(find<QToolButton>(form, "SpeedButtonWatch"), Qt::LeftButton);
+    find<QPlainTextEdit>(console(), "MemoReceived")->clear();
+    form->monitor()->PollState();
+    ProcessEventsFor(20);
+    EXPECT_EQ(received(), u">> get ds1390_time\nSUCCESS:01.03.2024-08:00:00\n>> get state 1\n"
+                          u"SUCCESS: WORK=PROGRAM PROGRAM=1\n>> get lines\nSUCCESS:get lines ok"_s);
+
+    QTest::mouseClick(polls, Qt::LeftButton);
+    EXPECT_FALSE(polls->isChecked());
+    find<QPlainTextEdit>(console(), "MemoReceived")->clear();
+    form->monitor()->PollState();
+    ProcessEventsFor(20);
+    EXPECT_EQ(received(), QString());
+    // A command of one's own still shows with its answer.
+    QTest::keyClicks(commandLine(), u"help"_s);
+    QTest::keyClick(commandLine(), Qt::Key_Return);
+    WaitForCommands(controller.received, controller.received.size() + 1);
+    ProcessEventsFor(50);
+    EXPECT_EQ(received(), u">> help\nSUCCESS:help ok"_s);
 }
 
 TEST_F(ConsoleTest, OverUdpEachCommandIsOneDatagramWithoutLineEnding)

@@ -441,6 +441,10 @@ TEST_F(JournalReaderTest, EraseAsksThenErasesAndReadsAgain)
     EXPECT_EQ(frame.statusLines.mid(0, 2), (QStringList{u"Очистка - ОК!"_s, QString()}));
     EXPECT_EQ(link.count("event init"), 1);
     EXPECT_EQ(reader.outcome(), JournalReader::Outcome::Empty);
+    // The reading after it finds nothing: the line says what was erased, the bar is full.
+    EXPECT_EQ(frame.status(), u"Очистка - ОК! Журнал событий ДК стёрт весь, записей в нём: 0"_s);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), 100);
 }
 
 TEST_F(JournalReaderTest, AStartDuringARunIsIgnored)

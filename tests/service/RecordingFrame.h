@@ -18,7 +18,6 @@ public:
     QStringList statusLines;
     QStringList questions;
     std::deque<bool> answers;
-    QStringList consoleLines;
 
     void StopMonitor() override { ++monitorStops; }
     void SetStatusLine(const QString& text) override { statusLines << text; }
@@ -33,7 +32,6 @@ public:
         answers.pop_front();
         return yes;
     }
-    void AddConsoleLine(const QString& line) override { consoleLines << line; }
 
     [[nodiscard]] QString status() const { return statusLines.value(statusLines.size() - 1); }
 };

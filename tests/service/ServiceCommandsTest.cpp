@@ -36,12 +36,11 @@ protected:
 
 } // namespace
 
-TEST_F(ServiceCommandsTest, SettingTheClockSendsTheLocalTimeAndEchoesIt)
+TEST_F(ServiceCommandsTest, SettingTheClockSendsTheLocalTime)
 {
     const QDateTime time(QDate(2024, 3, 1), QTime(9, 5, 3));
     EXPECT_EQ(commands.SetClock(time), CommandOutcome::Succeeded);
     EXPECT_EQ(link.sent, std::vector<std::string>{"set ds1390_time 01.03.2024-09:05:03"});
-    EXPECT_EQ(frame.consoleLines, QStringList{u"set ds1390_time 01.03.2024-09:05:03"_s});
     EXPECT_EQ(frame.status(), u"Время установлено!!!"_s);
     EXPECT_EQ(frame.monitorStops, 1);
 
@@ -52,11 +51,21 @@ TEST_F(ServiceCommandsTest, SettingTheClockSendsTheLocalTimeAndEchoesIt)
     EXPECT_EQ(link.count(link.sent.back()), ServiceCommands::kClockAttempts);
     EXPECT_EQ(frame.status(), u"Ошибка!!!!. Время НЕ установлено!!!!1"_s);
 
-    // Without a link nothing is sent or echoed.
+    // Without a link nothing is sent.
     link.linkOpens = false;
     EXPECT_EQ(commands.SetClock(time), CommandOutcome::LinkFailed);
     EXPECT_EQ(link.sent.size(), 2u);
-    EXPECT_EQ(frame.consoleLines.size(), 2);
+
+    // A year the clock chip does not keep is not sent: a PC whose own clock is far off must not
+    // set the controller's.
+    link.linkOpens = true;
+    for (const int year : {1999, 2100, 9999}) {
+        SCOPED_TRACE(year);
+        EXPECT_EQ(commands.SetClock(QDateTime(QDate(year, 1, 1), QTime(0, 0))),
+                  CommandOutcome::Failed);
+        EXPECT_EQ(link.sent.size(), 2u);
+        EXPECT_TRUE(frame.status().contains(u"2000..2099"_s)) << frame.status().toStdString();
+    }
 }
 
 TEST_F(ServiceCommandsTest, ReadingTheClockAndTheInformation)

@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -214,6 +215,21 @@ TEST_F(ServiceTabsTest, TheJournalGridShowsDateAndTimeInTheirColumns)
     EXPECT_EQ(exported.readAll(), recordTexts.join("\r\n") + "\r\n");
 }
 
+// "Очистить" asks first, then says what went, with the bar full after the empty reading.
+TEST_F(ServiceTabsTest, ClearingTheJournalAsksAndSaysWhatWasErased)
+{
+    StoreJournal(5);
+    auto* pages = control<QTabWidget>("PageControl1");
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(3).center());
+    dialogs.answers = {QMessageBox::Yes};
+    QTest::mouseClick(control("ButtonErase"), Qt::LeftButton);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].caption, u"Стирание"_s);
+    EXPECT_EQ(link.count("event erase"), 1);
+    EXPECT_EQ(statusLine(), u"Очистка - ОК! Журнал событий ДК стёрт весь, записей в нём: 0"_s);
+    EXPECT_EQ(control<QProgressBar>("ProgressBarJournal")->value(), 100);
+}
+
 TEST_F(ServiceTabsTest, NoToEitherEraseQuestionSendsNothing)
 {
     dialogs.answers = {QMessageBox::No, QMessageBox::No};
@@ -225,6 +241,26 @@ TEST_F(ServiceTabsTest, NoToEitherEraseQuestionSendsNothing)
     EXPECT_EQ(dialogs.shown[1].text, u"Полное стирание микросхемы FLASH памяти!!! Продолжить?\n\n"
                                      u"Проект и журнал событий в ДК будут стерты."_s);
     EXPECT_EQ(dialogs.shown[1].buttons, QMessageBox::Yes | QMessageBox::No);
+}
+
+// Years the clock chip does not keep cannot be typed into the picker, so none is sent.
+TEST_F(ServiceTabsTest, ThePickerKeepsToTheYearsOfTheClockChip)
+{
+    find<QTabWidget>(form(), "PageControl1")->setCurrentIndex(4);
+    auto* picker = control<QDateTimeEdit>("DateTimePicker1");
+    QTest::mouseClick(control("ButtonTimeDate"), Qt::LeftButton);
+    for (const QString& typed : {u"31129999235959"_s, u"01011999000000"_s}) {
+        SCOPED_TRACE(typed.toStdString());
+        link.sent.clear();
+        QTest::mouseClick(control("ButtonTimeDate"), Qt::LeftButton);
+        QTest::mouseClick(control("ButtonTimeDate"), Qt::LeftButton);
+        QTest::keyClicks(picker, typed);
+        QTest::mouseClick(control("ButtonSetPicked"), Qt::LeftButton);
+        ASSERT_EQ(link.sent.size(), 1u);
+        const int year = QString::fromStdString(link.sent[0]).mid(22, 4).toInt();
+        EXPECT_GE(year, 2000) << link.sent[0];
+        EXPECT_LE(year, 2099) << link.sent[0];
+    }
 }
 
 TEST_F(ServiceTabsTest, ThePickerReachesAnyDateAndThePickedValueIsSent)
@@ -246,9 +282,6 @@ TEST_F(ServiceTabsTest, ThePickerReachesAnyDateAndThePickedValueIsSent)
     EXPECT_EQ(link.sent, (std::vector<std::string>{"set ds1390_time 15.06.2031-23:59:59",
                                                    "set ds1390_time 15.06.2031-23:59:59"}));
     EXPECT_EQ(statusLine(), u"Время установлено!!!"_s);
-    // Echoed to the console before it is sent.
-    EXPECT_EQ(find<QPlainTextEdit>(windows->console(), "MemoReceived")->toPlainText(),
-              u"set ds1390_time 15.06.2031-23:59:59\nset ds1390_time 15.06.2031-23:59:59"_s);
 }
 
 TEST_F(ServiceTabsTest, TheTimeFieldSaysNothingWasReadUntilATimeIsRead)

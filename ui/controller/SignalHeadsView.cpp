@@ -12,7 +12,8 @@ using namespace heads;
 
 namespace {
 
-constexpr int kHeadWidth = 34;
+constexpr int kNarrowestHead = 34;
+constexpr int kCaptionPixels = 11;
 constexpr int kLamp = 14;
 constexpr int kLampGap = 2;
 constexpr int kLabelHeight = 26;
@@ -38,15 +39,6 @@ std::vector<Lamp> LampsOfType(std::uint8_t type)
     if (typeSlots.waitingIndicator)
         return {std::begin(kPedestrianLamps), std::end(kPedestrianLamps)};
     return {std::begin(kVehicleLamps), std::end(kVehicleLamps)};
-}
-
-// "трам-лево" reads "трл", "пешеход" "пеш": short enough to stand under a head.
-QString ShortType(std::uint8_t type)
-{
-    const QString text = QString::fromStdString(DirectionTypeText(type));
-    if (IsTramType(type))
-        return text.left(3) + text.mid(5, 1);
-    return text.left(3);
 }
 
 // An arrow on a lit arrow lamp, pointing the way its direction goes.
@@ -83,12 +75,35 @@ SignalHeadsView::SignalHeadsView(QWidget* parent)
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
 }
 
+QFont SignalHeadsView::CaptionFont() const
+{
+    QFont captionFont = font();
+    captionFont.setPixelSize(kCaptionPixels);
+    return captionFont;
+}
+
+QString SignalHeadsView::Caption(int direction) const
+{
+    const HeadReading& reading = m_heads.at(static_cast<std::size_t>(direction)).reading;
+    return QString::number(direction + 1) + QLatin1Char('\n')
+           + QString::fromStdString(DirectionTypeText(reading.type))
+           + (reading.disagrees ? QStringLiteral("!") : QString());
+}
+
 void SignalHeadsView::ShowHeads(std::vector<Head> heads)
 {
-    const bool resized = heads.size() != m_heads.size();
+    const bool counted = heads.size() != m_heads.size();
     m_heads = std::move(heads);
-    if (resized)
+    // Every head as wide as the widest caption, so that each type is read whole.
+    const QFontMetrics metrics(CaptionFont());
+    int headWidth = kNarrowestHead;
+    for (int d = 0; d < static_cast<int>(m_heads.size()); ++d)
+        headWidth = std::max(
+            headWidth, metrics.boundingRect(QRect(), Qt::AlignCenter, Caption(d)).width() + 6);
+    if (headWidth != m_headWidth || counted) {
+        m_headWidth = headWidth;
         updateGeometry();
+    }
     update();
 }
 
@@ -109,7 +124,7 @@ std::uint8_t SignalHeadsView::litLamps(int direction) const
 
 QSize SignalHeadsView::sizeHint() const
 {
-    return {static_cast<int>(m_heads.size()) * kHeadWidth + 2, kHeadHeight + 2};
+    return {static_cast<int>(m_heads.size()) * m_headWidth + 2, kHeadHeight + 2};
 }
 
 void SignalHeadsView::paintEvent(QPaintEvent*)
@@ -117,7 +132,7 @@ void SignalHeadsView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     for (int i = 0; i < static_cast<int>(m_heads.size()); ++i)
-        PaintHead(painter, i, QRect(1 + i * kHeadWidth, 1, kHeadWidth - 2, kHeadHeight));
+        PaintHead(painter, i, QRect(1 + i * m_headWidth, 1, m_headWidth - 2, kHeadHeight));
 }
 
 void SignalHeadsView::PaintHead(QPainter& painter, int index, const QRect& box) const
@@ -125,15 +140,10 @@ void SignalHeadsView::PaintHead(QPainter& painter, int index, const QRect& box) 
     const Head& head = m_heads[static_cast<std::size_t>(index)];
     const QColor text = m_stale ? palette().color(QPalette::Disabled, QPalette::WindowText)
                                 : palette().color(QPalette::Active, QPalette::WindowText);
-    QFont font = painter.font();
-    font.setPixelSize(11);
-    painter.setFont(font);
+    painter.setFont(CaptionFont());
     painter.setPen(text);
-    const QString label = QString::number(index + 1) + QLatin1Char('\n')
-                          + ShortType(head.reading.type)
-                          + (head.reading.disagrees ? QStringLiteral("!") : QString());
     painter.drawText(QRect(box.left(), box.top(), box.width(), kLabelHeight), Qt::AlignCenter,
-                     label);
+                     Caption(index));
 
     const auto lamps = LampsOfType(head.reading.type);
     const int housingHeight = static_cast<int>(lamps.size()) * (kLamp + kLampGap) + kLampGap;

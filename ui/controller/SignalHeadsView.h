@@ -12,9 +12,9 @@
 
 // The ring's directions drawn as the signal heads a person at the crossing sees: a vehicle head
 // with red, yellow and green lamps, a pedestrian head with red and green, an arrow with its one
-// lamp; each labelled with its number and type and the seconds since its lamps last changed.
-// A head whose outputs contradict each other is framed in red with "!". Stale heads are grey and
-// dark: what they last showed may no longer be so.
+// lamp; each labelled with its number and full type name and the seconds since its lamps last
+// changed. A head whose outputs contradict each other is framed in red with "!". Stale heads are
+// grey and dark: what they last showed may no longer be so.
 class SignalHeadsView : public QWidget {
     Q_OBJECT
 public:
@@ -34,6 +34,11 @@ public:
     // The lamps drawn lit on a head: none while stale.
     [[nodiscard]] std::uint8_t litLamps(int direction) const;
 
+    // "1\nтранспорт!": the number, the full type name, and "!" where the outputs disagree.
+    [[nodiscard]] QString Caption(int direction) const;
+    // Wide enough for the widest caption.
+    [[nodiscard]] int headWidth() const { return m_headWidth; }
+
     [[nodiscard]] QSize sizeHint() const override;
 
 protected:
@@ -42,6 +47,9 @@ protected:
 private:
     void PaintHead(QPainter& painter, int index, const QRect& box) const;
 
+    [[nodiscard]] QFont CaptionFont() const;
+
     std::vector<Head> m_heads;
     bool m_stale = false;
+    int m_headWidth = 34; // until heads are shown
 };

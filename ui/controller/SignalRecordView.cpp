@@ -1,7 +1,7 @@
 #include "controller/SignalRecordView.h"
 
 // lib
-#include "diagram/DiagramPainter.h"
+#include "controller/RecordBars.h"
 
 // Qt
 #include <QHelpEvent>
@@ -13,28 +13,34 @@
 
 using namespace heads;
 
-namespace {
-
-constexpr int kStripWidth =
-    static_cast<int>(SignalRecorder::kSpanMs / SignalRecordView::kMsPerPixel);
-
-} // namespace
-
 SignalRecordView::SignalRecordView(const SignalRecorder& recorder, QWidget* parent)
     : QWidget(parent),
       m_recorder(recorder)
 {
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAutoFillBackground(true);
+}
+
+QFont SignalRecordView::LabelFont() const
+{
+    QFont labelFont = font();
+    labelFont.setPixelSize(kBarHeight);
+    return labelFont;
 }
 
 void SignalRecordView::ShowRing(int ring, QStringList labels)
 {
-    const bool resized = labels.size() != m_labels.size();
+    const bool changed = labels != m_labels;
     m_ring = ring;
     m_labels = std::move(labels);
-    if (resized) {
-        setFixedSize(sizeHint());
+    if (changed) {
+        // The labels are shown whole: the strip takes what is left of the width.
+        const QFontMetrics metrics(LabelFont());
+        int widest = 0;
+        for (const QString& label : std::as_const(m_labels))
+            widest = std::max(widest, metrics.horizontalAdvance(label));
+        m_labelWidth = widest + 8;
+        setFixedHeight(sizeHint().height());
         updateGeometry();
     }
     update();
@@ -42,65 +48,57 @@ void SignalRecordView::ShowRing(int ring, QStringList labels)
 
 QSize SignalRecordView::sizeHint() const
 {
-    return {kLabelWidth + kStripWidth + 4, RowTop(static_cast<int>(m_labels.size())) + 2};
+    return {m_labelWidth + 2 * kMinimumStripWidth, RowTop(static_cast<int>(m_labels.size())) + 2};
+}
+
+QSize SignalRecordView::minimumSizeHint() const
+{
+    return {m_labelWidth + kMinimumStripWidth, sizeHint().height()};
+}
+
+int SignalRecordView::StripWidth() const
+{
+    return std::max(width() - m_labelWidth - 2, 1);
 }
 
 int SignalRecordView::XOf(std::int64_t ms) const
 {
     const auto& polls = m_recorder.polls();
     const std::int64_t newest = polls.empty() ? ms : polls.back().ms;
-    return kLabelWidth + kStripWidth
-           - static_cast<int>((newest - ms + kMsPerPixel / 2) / kMsPerPixel);
+    return m_labelWidth + StripWidth()
+           - static_cast<int>((newest - ms) * StripWidth() / SignalRecorder::kSpanMs);
+}
+
+std::int64_t SignalRecordView::MsAt(int x) const
+{
+    const auto& polls = m_recorder.polls();
+    const std::int64_t newest = polls.empty() ? 0 : polls.back().ms;
+    return newest
+           - std::int64_t(m_labelWidth + StripWidth() - x) * SignalRecorder::kSpanMs / StripWidth();
 }
 
 void SignalRecordView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    painter.setFont(LabelFont());
     painter.setPen(palette().color(QPalette::WindowText));
-    QFont font = painter.font();
-    font.setPixelSize(kBarHeight);
-    painter.setFont(font);
-    // The strip fits the window beside the labels: a long label is cut, its hint tells it whole.
-    const QFontMetrics metrics(font);
     for (int d = 0; d < m_labels.size(); ++d)
-        painter.drawText(QRect(0, RowTop(d), kLabelWidth - 4, kBarHeight),
-                         Qt::AlignRight | Qt::AlignVCenter,
-                         metrics.elidedText(m_labels[d], Qt::ElideRight, kLabelWidth - 4));
+        painter.drawText(QRect(0, RowTop(d), m_labelWidth - 4, kBarHeight),
+                         Qt::AlignRight | Qt::AlignVCenter, m_labels[d]);
 
-    // Each direction's bar runs from a poll of the ring to its next poll, or to a gap; polls
-    // that show the same state make one bar.
-    const auto& polls = m_recorder.polls();
-    std::vector<StateBar> bars;
-    const auto rows = static_cast<std::size_t>(m_labels.size());
-    std::vector<std::optional<std::pair<int, std::uint8_t>>> open(rows); // start x, state
-    const auto close = [&](std::size_t d, int x) {
-        if (open[d] && x > open[d]->first)
-            bars.push_back(
-                {QRect(open[d]->first, RowTop(static_cast<int>(d)), x - open[d]->first, kBarHeight),
-                 open[d]->second});
-        open[d].reset();
-    };
-    for (const RecordedPoll& poll : polls) {
-        if (poll.answered() && poll.ring != m_ring)
-            continue;
-        const int x = XOf(poll.ms);
-        for (std::size_t d = 0; d < rows; ++d) {
-            const bool shown = d < poll.states.size();
-            if (shown && open[d] && open[d]->second == poll.states[d])
-                continue;
-            close(d, x);
-            if (shown)
-                open[d] = std::pair{x, poll.states[d]};
-        }
-    }
-    for (std::size_t d = 0; d < rows; ++d)
-        close(d, kLabelWidth + kStripWidth);
-    PaintStateBars(painter, bars);
+    const int left = m_labelWidth;
+    PaintRecordBars(painter, m_recorder.Runs(m_ring), [&](const StateRun& run) {
+        if (run.direction >= m_labels.size())
+            return QRect();
+        const int x = std::max(XOf(run.startMs), left);
+        return QRect(x, RowTop(run.direction), XOf(run.endMs) - x, kBarHeight);
+    });
 
-    painter.setPen(QPen(Qt::magenta, 2));
+    painter.setPen(QPen(DeviationMarkColour(), 2));
     const int bottom = RowTop(static_cast<int>(m_labels.size()));
     for (const std::int64_t mark : m_marks)
-        painter.drawLine(XOf(mark), 0, XOf(mark), bottom);
+        if (XOf(mark) >= left)
+            painter.drawLine(XOf(mark), 0, XOf(mark), bottom);
 }
 
 void SignalRecordView::setMarks(std::vector<std::int64_t> marks)
@@ -113,32 +111,22 @@ void SignalRecordView::setMarks(std::vector<std::int64_t> marks)
 
 QString SignalRecordView::TextAt(const QPoint& point) const
 {
-    const auto& polls = m_recorder.polls();
     const int row = (point.y() - RowTop(0)) / kRowPitch;
     if (point.y() < RowTop(0) || row >= m_labels.size())
         return {};
-    if (point.x() < kLabelWidth)
+    if (point.x() < m_labelWidth)
         return m_labels[row];
-    if (polls.empty())
+    const std::int64_t ms = MsAt(point.x());
+    // The stretch the moment falls in; at a change, the one that begins there.
+    const std::vector<StateRun> runs = m_recorder.Runs(m_ring);
+    const StateRun* found = nullptr;
+    for (const StateRun& run : runs)
+        if (run.direction == row && run.startMs <= ms && ms <= run.endMs)
+            found = &run;
+    if (!found)
         return {};
-    const std::int64_t ms =
-        polls.back().ms - std::int64_t(kLabelWidth + kStripWidth - point.x()) * kMsPerPixel;
-    // The latest poll of the ring at or before the moment pointed at.
-    const auto after =
-        std::upper_bound(polls.begin(), polls.end(), ms,
-                         [](std::int64_t t, const RecordedPoll& p) { return t < p.ms; });
-    for (auto it = std::make_reverse_iterator(after); it != polls.rend(); ++it) {
-        if (!it->answered())
-            return {};
-        if (it->ring != m_ring)
-            continue;
-        if (static_cast<std::size_t>(row) >= it->states.size())
-            return {};
-        return QString::fromStdString(RecordTime(ms).substr(11, 8)) + QStringLiteral("  ")
-               + m_labels[row] + QStringLiteral(": ")
-               + QString::fromUtf8(StateName(it->states[static_cast<std::size_t>(row)]));
-    }
-    return {};
+    return QString::fromStdString(RecordTime(ms).substr(11, 8)) + QStringLiteral("  ")
+           + m_labels[row] + QStringLiteral(": ") + QString::fromStdString(StateName(found->state));
 }
 
 bool SignalRecordView::event(QEvent* event)
@@ -151,7 +139,7 @@ bool SignalRecordView::event(QEvent* event)
         QToolTip::hideText();
         event->ignore();
     } else {
-        // The hint goes as soon as the pointer leaves the second it tells of.
+        // The hint goes as soon as the pointer leaves the moment it tells of.
         QToolTip::showText(help->globalPos(), hint, this, QRect(help->pos().x(), 0, 1, height()));
     }
     return true;

@@ -5,7 +5,9 @@
 #include "common/Widgets.h"
 #include "controller/SignalHeads.h"
 #include "controller/SignalHeadsView.h"
+#include "controller/SignalRecordPicture.h"
 #include "controller/SignalRecordView.h"
+#include "model/Programs.h"
 #include "model/ProjectStore.h"
 #include "model/SafeFileWriter.h"
 #include "params/DirectionLabel.h"
@@ -23,11 +25,13 @@
 
 // Std
 #include <charconv>
+#include <map>
 #include <memory>
 
 namespace {
 
 const QString kStaleText = QStringLiteral("устарело");
+const QString kStoppedText = QStringLiteral("наблюдение остановлено");
 const QString kClockFormat = QStringLiteral("dd.MM.yyyy HH:mm:ss");
 
 int WholeValue(const AnswerMap& answer, const char* key)
@@ -70,9 +74,12 @@ SignalWatchPanel::SignalWatchPanel(const ProjectStore& store, Dialogs& dialogs, 
     m_steadyClock = [steady] { return steady->elapsed(); };
 
     m_recordView = Named(new SignalRecordView(m_recorder), "SignalRecord");
+    // The strip takes the panel's whole width; many directions scroll it up and down.
     auto* recordScroll = new QScrollArea;
     recordScroll->setWidget(m_recordView);
-    recordScroll->setFixedHeight(6 * SignalRecordView::kRowPitch + 22);
+    recordScroll->setWidgetResizable(true);
+    recordScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    recordScroll->setFixedHeight(6 * SignalRecordView::kRowPitch + 8);
     auto* save = Named(new QPushButton(QStringLiteral("Сохранить запись…")), "ButtonSaveRecord");
     connect(save, &QPushButton::clicked, this, [this] { SaveRecord(); });
 
@@ -103,27 +110,41 @@ QStringList SignalWatchPanel::DirectionLabels(int ring, int directions) const
     return labels;
 }
 
-std::int64_t SignalWatchPanel::NowMs() const
+std::int64_t SignalWatchPanel::PcMs() const
 {
     // The clock's date and time of day, whatever its zone: the controller has no zone either.
     const QDateTime now = m_clock();
     return QDateTime(now.date(), now.time(), Qt::UTC).toMSecsSinceEpoch();
 }
 
+std::int64_t SignalWatchPanel::ControllerMs() const
+{
+    // Until the controller's clock is read (its first reading failed) the PC's stands in.
+    if (!m_controllerClock)
+        return PcMs();
+    return m_controllerClock->toMSecsSinceEpoch() + m_steadyClock() - m_controllerClockReadAt;
+}
+
 void SignalWatchPanel::ShowPoll(int ring, const AnswerMap& answer)
 {
-    const std::int64_t now = NowMs();
+    const std::int64_t now = ControllerMs();
     const auto readings = heads::ReadHeads(m_store.projectBlockOfRing(ring - 1), answer);
     heads::RecordedPoll poll;
     poll.ms = now;
+    poll.pcMs = PcMs();
     poll.ring = ring;
     if (answer.value("WORK") == "PROGRAM") {
         poll.program = WholeValue(answer, "PROGRAM");
         poll.phase = WholeValue(answer, "PROG_FAZA");
     }
+    if (m_watchStartPending) {
+        m_watchStartPending = false;
+        m_watchStartMs = now;
+    }
     poll.states.reserve(readings.size());
+    // As seen: lamps that no signal state has are kept as they were lit.
     for (const auto& reading : readings)
-        poll.states.push_back(heads::ShownState(reading.lamps));
+        poll.states.push_back(heads::SeenState(reading.lamps));
     m_recorder.Add(std::move(poll));
 
     std::vector<SignalHeadsView::Head> shown;
@@ -171,9 +192,9 @@ void SignalWatchPanel::CompareWithProgram(int ring, std::int64_t now)
     if (m_recorder.PhaseSince(ring) != now && ring == m_checkedRing)
         return;
     m_checkedRing = ring;
-    const RingImage& image =
-        ring - 1 == m_store.currentRing() ? m_store.current() : m_store.slot(ring - 1);
-    m_timingCheck = heads::CheckTiming(m_recorder.polls(), ring, image.project, image.programs);
+    const RingImage& image = m_store.imageOfRing(ring - 1);
+    m_timingCheck =
+        heads::CheckTiming(m_recorder.polls(), ring, image.project, image.programs, m_watchStartMs);
     std::vector<std::int64_t> marks;
     for (const auto& deviation : m_timingCheck.deviations)
         marks.push_back(deviation.ms);
@@ -183,10 +204,52 @@ void SignalWatchPanel::CompareWithProgram(int ring, std::int64_t now)
 
 void SignalWatchPanel::ShowUnanswered()
 {
-    m_recorder.AddGap(NowMs());
+    m_recorder.AddGap(ControllerMs());
     m_heads->setStale(true);
     m_phaseTime->setText(kStaleText);
     m_recordView->update();
+}
+
+void SignalWatchPanel::ShowWatchStarted()
+{
+    // The watch begins with its first poll, stamped by the clock the watch reads.
+    m_watchStartPending = true;
+    m_checkedRing = 0;
+    m_timingCheck = {};
+    m_recordView->setMarks({});
+    m_timingSummary->clear();
+    m_controllerClockText->setEnabled(true);
+}
+
+void SignalWatchPanel::ShowWatchStopped()
+{
+    if (!m_recorder.polls().empty())
+        m_recorder.AddGap(ControllerMs());
+    m_heads->setStale(true);
+    m_phaseTime->setText(kStoppedText);
+    // The clock shown was the controller's when last polled, not now.
+    m_controllerClockText->setEnabled(false);
+    m_recordView->update();
+}
+
+heads::PlannedSeconds SignalWatchPanel::PlannedOfProject() const
+{
+    // Each program's cycle is laid out once, the first time a stretch of it is asked for.
+    auto cycles = std::make_shared<std::map<std::pair<int, int>, CycleStates>>();
+    return [this, cycles](int ring, int program, int phase, int direction,
+                          std::uint8_t state) -> std::optional<int> {
+        if (ring < 1 || ring > layout::kMaxRings || program < 1 || program > layout::kMaxPrograms)
+            return std::nullopt;
+        const RingImage& image = m_store.imageOfRing(ring - 1);
+        auto found = cycles->find({ring, program});
+        if (found == cycles->end())
+            found =
+                cycles
+                    ->emplace(std::pair{ring, program},
+                              CycleStates(image.project, ProgramBytes(image.programs, program - 1)))
+                    .first;
+        return heads::PlannedStretch(found->second, phase, direction, state);
+    };
 }
 
 void SignalWatchPanel::SaveRecord()
@@ -201,8 +264,13 @@ void SignalWatchPanel::SaveRecord()
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    m_recordView->grab().save(&buffer, "PNG");
-    const std::string csv = m_recorder.Csv();
+    const QString project =
+        QFileInfo(QString::fromStdString(m_store.fileName())).completeBaseName();
+    RenderRecordPicture(m_recorder,
+                        {project.isEmpty() ? QStringLiteral("Проект без имени") : project,
+                         m_recordView->ring(), m_recordView->labels(), m_recordView->marks()})
+        .save(&buffer, "PNG");
+    const std::string csv = m_recorder.Csv(PlannedOfProject());
     QString reason;
     for (const auto& [path, content] :
          {std::pair{csvPath, QByteArrayView(csv.data(), static_cast<qsizetype>(csv.size()))},

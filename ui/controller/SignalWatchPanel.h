@@ -12,6 +12,7 @@
 // Std
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 
 class Dialogs;
@@ -21,17 +22,18 @@ class SignalHeadsView;
 class SignalRecordView;
 
 // What the street sees of the polled ring, beside the outputs list: its directions as signal
-// heads, how long the phase has run, the controller's clock, and "устарело" from the first poll
-// without an answer until the next answer. Every answered poll goes into the signal recorder, drawn
-// as a strip chart under the heads and saved as CSV and PNG on "Сохранить запись…", and compared
-// with the programs of the project: the steps that deviate are marked on the strip and summed up
-// below it.
+// heads, how long the phase has run, the controller's clock, "устарело" from the first poll
+// without an answer until the next answer, and "наблюдение остановлено" once watching stops. Every
+// poll goes into the signal recorder by the controller's clock, drawn as a strip chart under the
+// heads and saved as CSV and PNG on "Сохранить запись…", and compared with the programs of the
+// project: the steps that deviate are marked on the strip and summed up below it.
 class SignalWatchPanel : public QWidget {
     Q_OBJECT
 public:
     SignalWatchPanel(const ProjectStore& store, Dialogs& dialogs, QWidget* parent = nullptr);
 
-    // The time the polls are recorded at: the PC's clock unless a test hands in the controller's.
+    // The PC's clock, beside the controller's in the record: the PC's unless a test hands in its
+    // own.
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
     // Milliseconds of a steady clock, by which the controller's clock is followed between its
     // readings: the PC's unless a test hands in its own.
@@ -44,6 +46,10 @@ public:
     void ShowPoll(int ring, const AnswerMap& answer);
     // A poll without an answer.
     void ShowUnanswered();
+    // Watching starts: what an earlier watch found deviating is no longer shown.
+    void ShowWatchStarted();
+    // Watching stopped: nothing shown is live any more, and the record has a gap from here.
+    void ShowWatchStopped();
 
     [[nodiscard]] SignalHeadsView* headsView() const { return m_heads; }
     [[nodiscard]] SignalRecordView* recordView() const { return m_recordView; }
@@ -55,7 +61,11 @@ public:
     void SaveRecord();
 
 private:
-    [[nodiscard]] std::int64_t NowMs() const;
+    // The controller's time as followed since its last reading, or the PC's before any reading;
+    // milliseconds since 1970 of its plain date and time.
+    [[nodiscard]] std::int64_t ControllerMs() const;
+    [[nodiscard]] std::int64_t PcMs() const;
+    [[nodiscard]] heads::PlannedSeconds PlannedOfProject() const;
     void ShowFollowedClock();
     void CompareWithProgram(int ring, std::int64_t now);
 
@@ -71,6 +81,9 @@ private:
     heads::SignalRecorder m_recorder;
     heads::TimingCheck m_timingCheck;
     int m_checkedRing = 0; // the ring m_timingCheck is of
+    // When the present watch began: the program is compared with what it saw only.
+    std::int64_t m_watchStartMs = std::numeric_limits<std::int64_t>::min();
+    bool m_watchStartPending = false;
     SignalHeadsView* m_heads = nullptr;
     QLabel* m_phaseTime = nullptr;
     QLabel* m_controllerClockText = nullptr;

@@ -48,6 +48,7 @@ const QString kDownloadCaption = QStringLiteral("Выгрузить проект
 const QString kCompareCaption = QStringLiteral("Сравнить с ДК");
 const QString kCancelCaption = QStringLiteral("ОТМЕНА!!!");
 const QString kNoAnswerText = QStringLiteral("ДК не отвечает");
+const QString kSlowLinkText = QStringLiteral("медленная связь: ДК отвечает с опозданием");
 
 QLabel* Panel(const char* name)
 {
@@ -136,12 +137,29 @@ void TForm10::setCommandLink(CommandLink& link)
             &SignalWatchPanel::ShowUnanswered);
     connect(m_monitor.get(), &StateMonitor::clockRead, m_signalWatch,
             &SignalWatchPanel::ShowControllerClock);
+    connect(m_monitor.get(), &StateMonitor::runningChanged, this, [this](bool running) {
+        if (running) {
+            m_signalWatch->ShowWatchStarted();
+            return;
+        }
+        // Whatever stopped it (the button, a service action, hiding the window), what is shown
+        // is the last state seen, not the controller's now.
+        m_signalWatch->ShowWatchStopped();
+        ShowStateStale(true);
+    });
     connect(m_monitor.get(), &StateMonitor::controllerSilent, this, [this] {
         SetStatusLine(kNoAnswerText);
         ShowStateStale(true);
     });
     connect(m_monitor.get(), &StateMonitor::controllerAnswered, this, [this] {
         if (m_statusLine->text() == kNoAnswerText)
+            SetStatusLine({});
+    });
+    // Late answers are still answers: the view stays live and says why it updates slowly.
+    connect(m_monitor.get(), &StateMonitor::linkSlowChanged, this, [this](bool slow) {
+        if (slow)
+            SetStatusLine(kSlowLinkText);
+        else if (m_statusLine->text() == kSlowLinkText)
             SetStatusLine({});
     });
     m_service->setLink(link);
@@ -472,8 +490,21 @@ void TForm10::ShowVerifyChoice()
                                                  "остаться незамеченной"));
 }
 
+void TForm10::StartFreshRun()
+{
+    // What an earlier run or service action left must not pass for this run's result.
+    m_statusLog->clear();
+    m_packetLog->clear();
+    m_transferStatus->clear();
+    m_progress->setValue(0);
+    SetStatusLine({});
+}
+
 void TForm10::Button3Click()
 {
+    // A press while the load runs cancels it: its log stays.
+    if (!m_transfer->uploadRunning())
+        StartFreshRun();
     ShowVerifyChoice();
     m_transfer->setVerifyLoad(m_context.transport.activeLinkIsUdp() || m_verifyBox->isChecked());
     m_transfer->UploadProject();
@@ -484,6 +515,8 @@ void TForm10::Button2Click()
     // A press while the read-back runs cancels it; only a new read-back replaces the project.
     if (!m_transfer->downloadRunning() && !m_context.document.MayReplaceProject())
         return;
+    if (!m_transfer->downloadRunning())
+        StartFreshRun();
     std::optional<int> ringsRead;
     m_context.document.RecordEdit(QStringLiteral("Выгрузка из ДК"),
                                   [&] { ringsRead = m_transfer->DownloadProject(); });
@@ -559,8 +592,11 @@ void TForm10::Notify(TransferNotice notice, const QString& caption, const QStrin
         m_context.dialogs.message(this, QMessageBox::Critical, caption, text, QMessageBox::Ok);
         break;
     case TransferNotice::Refused:
-        m_context.dialogs.message(this, QMessageBox::Warning, caption, text,
-                                  QMessageBox::Yes | QMessageBox::No);
+        // The window tells the refusal too, so that it does not look like an earlier success.
+        AddStatusLine(caption + QLatin1Char(' ') + text);
+        SetStatusLine(caption + QLatin1Char(' ') + text.section(QLatin1Char('\n'), 0, 0));
+        // Nothing was sent whatever the answer: one button, so that no answer seems to choose.
+        m_context.dialogs.message(this, QMessageBox::Warning, caption, text, QMessageBox::Ok);
         break;
     }
 }
@@ -570,11 +606,6 @@ bool TForm10::Confirm(const QString& caption, const QString& text)
     return m_context.dialogs.message(this, QMessageBox::Question, caption, text,
                                      QMessageBox::Yes | QMessageBox::No)
            == QMessageBox::Yes;
-}
-
-void TForm10::AddConsoleLine(const QString& line)
-{
-    emit consoleLineAdded(line);
 }
 
 bool TForm10::AskLoadOneRing(const QString& caption, const QString& text)

@@ -47,10 +47,6 @@ public:
     [[nodiscard]] ControllerService& service() const { return *m_service; }
     [[nodiscard]] SignalWatchPanel* signalWatch() const { return m_signalWatch; }
 
-signals:
-    // A line for the console's received text.
-    void consoleLineAdded(const QString& line);
-
 public: // handlers
     void Button3Click();
     void Button2Click();
@@ -76,6 +72,8 @@ private:
     // The read-back check box follows the link: always ticked over UDP, the user's choice over
     // the serial port.
     void ShowVerifyChoice();
+    // Empties the logs, the progress and the status line before a load or a read-back.
+    void StartFreshRun();
 
 private: // transfer feedback
     void AddStatusLine(const QString& line) override;
@@ -90,7 +88,6 @@ private: // transfer feedback
 
 private: // service frame
     bool Confirm(const QString& caption, const QString& text) override;
-    void AddConsoleLine(const QString& line) override;
 
 private:
     void BuildWindow();

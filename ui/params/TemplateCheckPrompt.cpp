@@ -9,8 +9,9 @@ bool TemplatesAgreeWithConflicts(const ProjectBlock& block, Dialogs& dialogs, QW
 {
     if (!TemplatesConflict(block))
         return true;
+    // Nothing is stored whatever the answer: one button, so that no answer seems to choose.
     dialogs.message(parent, QMessageBox::Warning, caption,
-                    QString::fromUtf8(kTemplatesConflictText), QMessageBox::Yes | QMessageBox::No);
+                    QString::fromUtf8(kTemplatesConflictText), QMessageBox::Ok);
     return false;
 }
 

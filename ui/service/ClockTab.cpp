@@ -2,6 +2,7 @@
 
 // lib
 #include "common/Widgets.h"
+#include "qt/ClockText.h"
 #include "qt/Cp1251.h"
 #include "service/ServiceCommands.h"
 
@@ -16,9 +17,6 @@ namespace {
 // Date and time are both shown all the time: a time-only format would pin the picker's date
 // range to the day it holds, so that no other date could be picked.
 const QString kPickerFormat = QStringLiteral("dd.MM.yyyy HH:mm:ss");
-// The clock chip counts years 2000..2099.
-const QDateTime kEarliestClock(QDate(2000, 1, 1), QTime(0, 0));
-const QDateTime kLatestClock(QDate(2099, 12, 31), QTime(23, 59, 59));
 
 } // namespace
 
@@ -37,7 +35,7 @@ ClockTab::ClockTab(ServiceCommands& commands, QWidget* parent)
     // The picker edits the time of day at first; "Время<-->Дата" moves it to the date and back.
     m_picker = Named(new QDateTimeEdit, "DateTimePicker1");
     m_picker->setDisplayFormat(kPickerFormat);
-    m_picker->setDateTimeRange(kEarliestClock, kLatestClock);
+    m_picker->setDateTimeRange(kClockEarliest, kClockLatest);
     // Whole seconds: the picker shows no fraction, so none may hide in its value.
     m_picker->setDateTime(QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch()));
     m_picker->setSelectedSection(QDateTimeEdit::HourSection);

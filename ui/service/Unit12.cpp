@@ -4,9 +4,11 @@
 #include "common/HideEvents.h"
 #include "common/Widgets.h"
 #include "controller/CommandTransport.h"
+#include "controller/StateMonitor.h"
 #include "qt/Cp1251.h"
 
 // Qt
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -22,7 +24,8 @@ const char* const kCommandList[] = {
     "help",     "ifconfig",    "get state",   "get gps_time", "get ds1390_time",
     "get info", "get lineADC", "get linePWM", "get sensors",  "send485 6 010203040506"};
 
-// Marks a line of the received text as a command this console sent, not as controller output.
+// Marks a line of the received text as a command the configurator sent, not as controller
+// output.
 const QString kSentMark = QStringLiteral(">> ");
 
 } // namespace
@@ -48,6 +51,9 @@ TForm12::TForm12(AppContext& context, QWidget* parent)
     m_received->setReadOnly(true);
     m_received->setMaximumBlockCount(kReceivedLines);
     m_received->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The monitor polls twice a second; its lines can drown what a person looks for.
+    m_showPolls = Named(new QCheckBox(QStringLiteral("Показывать опросы")), "CheckBoxPolls");
+    m_showPolls->setChecked(true);
 
     // Enter anywhere in the window sends, as "Послать" does.
     for (const auto key : {Qt::Key_Return, Qt::Key_Enter})
@@ -63,11 +69,23 @@ TForm12::TForm12(AppContext& context, QWidget* parent)
     top->setColumnStretch(1, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
+    layout->addWidget(m_showPolls);
     layout->addWidget(m_received, 1);
     setFixedSize(640, 480);
 
     connect(&m_context.transport, &CommandTransport::received, this,
-            [this](const QByteArray& piece) { AddLine(FromCp1251(piece)); });
+            [this](const QByteArray& piece) {
+                if (!m_hidingPollAnswer)
+                    AddLine(FromCp1251(piece));
+            });
+    connect(&m_context.transport, &CommandTransport::commandSent, this, &TForm12::AddSentLine);
+}
+
+void TForm12::AddSentLine(const QByteArray& command)
+{
+    m_hidingPollAnswer = !m_showPolls->isChecked() && StateMonitor::IsPollCommand(command);
+    if (!m_hidingPollAnswer)
+        m_received->appendPlainText(kSentMark + FromCp1251(command));
 }
 
 void TForm12::AddLine(const QString& line)
@@ -92,6 +110,7 @@ void TForm12::ButtonSendClick()
     CommandTransport& transport = m_context.transport;
     if (!transport.OpenLink())
         return;
+    m_hidingPollAnswer = false;
     m_received->appendPlainText(kSentMark + m_command->text());
     // No wait for an answer: it arrives through the received text like all controller output.
     transport.SendWithoutWaiting(command);

@@ -4,6 +4,7 @@
 #include "common/AppContext.h"
 #include "common/EditorWindow.h"
 
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -17,9 +18,11 @@ public:
 
     explicit TForm12(AppContext& context, QWidget* parent = nullptr);
 
-    // Appends one line to the received text (the transport's received-text listener; the clock
-    // commands are echoed here too).
+    // Appends one line to the received text (the transport's received-text listener).
     void AddLine(const QString& line);
+    // Appends a command the configurator sent, marked as sent: unless it is a poll of the live
+    // state monitor and "Показывать опросы" is cleared, which hides its answer too.
+    void AddSentLine(const QByteArray& command);
 
 public: // handlers
     void ButtonSendClick();
@@ -33,4 +36,7 @@ private:
     QLineEdit* m_command = nullptr;
     QComboBox* m_commands = nullptr;
     QPlainTextEdit* m_received = nullptr;
+    QCheckBox* m_showPolls = nullptr;
+    // The last command sent was a poll that is not shown: what arrives now is its answer.
+    bool m_hidingPollAnswer = false;
 };

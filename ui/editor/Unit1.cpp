@@ -191,8 +191,9 @@ void TForm1::BuildMenus()
 
     auto* params = menuBar()->addMenu(QStringLiteral("Параметры"));
     // The other windows are created after this one; the handlers look them up when triggered.
+    // A window already open with unsaved edits is only brought to the front, edits and all.
     const auto opens = [this](WindowList::Window which) {
-        return [this, which] { m_windows.window(which)->OpenWindow(); };
+        return [this, which] { m_windows.window(which)->OpenKeepingEdits(); };
     };
     using Window = WindowList::Window;
     addAction(params, "N3", QStringLiteral("Настройки"), opens(Window::Settings));
@@ -552,33 +553,61 @@ void TForm1::DiagramDirectionClick()
     m_panelNapr->OpenPanel(m_phaseDiagram->layout().labels().at(m_diagram.currentDirection).rect);
 }
 
-bool TForm1::MayDiscardOpenEdits(const QString& command)
+QString TForm1::WindowsHoldingEdits() const
 {
     QStringList holding;
     for (const auto* editor : m_windows.editors())
         if (editor->HoldsUnsavedEdits())
             holding << QStringLiteral("«%1»").arg(editor->windowTitle());
+    return holding.join(QStringLiteral(", "));
+}
+
+bool TForm1::MayDiscardOpenEdits(const QString& command)
+{
+    const QString holding = WindowsHoldingEdits();
     if (holding.isEmpty())
         return true;
     const auto answer = m_context.dialogs.message(
         this, QMessageBox::Question, QStringLiteral("Несохраненные изменения"),
         QStringLiteral("Несохраненные изменения в окнах %1 будут отброшены: после %2 окна "
                        "покажут проект заново. Продолжить?")
-            .arg(holding.join(QStringLiteral(", ")), command),
+            .arg(holding, command),
+        QMessageBox::Yes | QMessageBox::No);
+    return answer == QMessageBox::Yes;
+}
+
+bool TForm1::MayExitDiscardingOpenEdits()
+{
+    // The project can be saved while a window still holds edits its own "Сохранить" never took
+    // over: the question about the project alone would let them go unseen.
+    const QString holding = WindowsHoldingEdits();
+    if (holding.isEmpty())
+        return true;
+    const auto answer = m_context.dialogs.message(
+        this, QMessageBox::Question, QStringLiteral("Несохраненные изменения"),
+        QStringLiteral("Окна с изменениями, не сохраненными кнопкой «Сохранить»: %1. При выходе "
+                       "эти изменения будут потеряны. Выйти?")
+            .arg(holding),
         QMessageBox::Yes | QMessageBox::No);
     return answer == QMessageBox::Yes;
 }
 
 void TForm1::OpenEditorExclusively(EditorWindow* window)
 {
+    // A window that holds unsaved edits stays open: hiding it would drop them, since the next
+    // opening starts again from the project.
     for (auto* editor : m_windows.editors())
-        if (editor != window)
+        if (editor != window && !editor->HoldsUnsavedEdits())
             editor->hide();
-    window->OpenWindow();
+    window->OpenKeepingEdits();
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    if (!MayExitDiscardingOpenEdits()) {
+        event->ignore();
+        return;
+    }
     // A save that was asked for and did not happen (cancelled or failed) keeps the window open:
     // closing would lose the project the user meant to keep.
     if (!SaveChangesFirst()) {

@@ -414,6 +414,10 @@ void TForm2::Button1Click()
     m_context.document.announceCurrentRingReplaced();
     m_context.document.announceEdited();
     m_notice->clear();
+    // The shift is stored as typed: it is legal, only most likely not what was meant.
+    if (const auto warning = SyncShiftWarning(store, entries))
+        m_context.dialogs.message(this, QMessageBox::Warning, QStringLiteral("Предупреждение"),
+                                  QString::fromStdString(*warning), QMessageBox::Ok);
 }
 
 void TForm2::Button2Click()

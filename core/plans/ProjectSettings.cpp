@@ -3,13 +3,12 @@
 // lib
 #include "editor/Takts.h"
 #include "params/WholeNumber.h"
-#include "plans/TimeSlots.h"
+#include "safety/Verifier.h"
 
 // Std
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <set>
 
 namespace {
 
@@ -28,25 +27,6 @@ std::optional<std::int32_t> Int32Of(std::string_view text)
 // The largest value of a 16-bit field.
 constexpr long long kMaxU16 = std::numeric_limits<std::uint16_t>::max();
 constexpr long long kMinControllerPort = 1;
-
-// The programs (0-based, ascending) that the slots of a ring's day plans run.
-std::set<int> ProgramsRunByDayPlans(const ProjectBlock& block)
-{
-    std::set<int> programs;
-    for (int d = 0; d < project::kDayPlanCount; ++d)
-        for (const TimeSlot& slot : SlotsInUse(block, d))
-            if (slot.kind() == SlotMode::Program && slot.program < kMaxPrograms)
-                programs.insert(slot.program);
-    return programs;
-}
-
-void WriteSync(ProjectBlock& block, const RingSyncEntry& entry)
-{
-    block[project::kSyncFlag] = entry.on ? 1 : 0;
-    const auto shift = ParseWholeNumber(entry.shift);
-    if (shift && *shift >= 0 && *shift <= kMaxU16)
-        WriteU16(block, project::kSyncShift, static_cast<std::uint16_t>(*shift));
-}
 
 } // namespace
 

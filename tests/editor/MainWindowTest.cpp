@@ -208,6 +208,39 @@ TEST_F(MainWindowTest, AFileSavedWithoutASuffixIsOneTheOpenDialogLists)
     EXPECT_TRUE(filters[1].endsWith(QStringLiteral("(*)"))) << "older files with other names";
 }
 
+// Every save dialog speaks Russian and proposes a name made from the project's file.
+TEST_F(MainWindowTest, SaveDialogsProposeANameFromTheProjectInRussian)
+{
+    struct Case {
+        const char* action;
+        QString filter;
+        QString ending;
+    };
+    const Case cases[] = {
+        {"NExportText", QStringLiteral("Проект в JSON (*.json)"), QStringLiteral(".json")},
+        {"ExportReportPdf", QStringLiteral("Документ PDF (*.pdf)"), QStringLiteral(".pdf")},
+    };
+    const auto proposals = [&] {
+        QStringList names;
+        for (const auto& c : cases) {
+            dialogs.savePaths = {QString()}; // cancelled
+            find<QAction>(form(), c.action)->trigger();
+            EXPECT_EQ(dialogs.saveFilter, c.filter);
+            names << dialogs.saveProposed;
+        }
+        return names;
+    };
+    EXPECT_EQ(proposals(),
+              QStringList({QStringLiteral("Проект.json"), QStringLiteral("Проект.pdf")}))
+        << "a project without a file";
+
+    dialogs.savePaths = {tempDir.filePath(QStringLiteral("Ленина-Мира.virm"))};
+    ASSERT_EQ(form()->N17Click(), TForm1::SaveOutcome::Saved);
+    EXPECT_EQ(dialogs.saveFilter, QStringLiteral("Проекты VIRM (*.virm *.VIRM)"));
+    EXPECT_EQ(proposals(),
+              QStringList({QStringLiteral("Ленина-Мира.json"), QStringLiteral("Ленина-Мира.pdf")}));
+}
+
 // The title names the project's file and marks unsaved changes; "Сохранить" (Ctrl+S) writes
 // into that file, and asks for one only while the project has none.
 TEST_F(MainWindowTest, TheTitleFollowsTheFileAndTheChangesAndSaveWritesIntoTheFile)

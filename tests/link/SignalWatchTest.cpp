@@ -197,6 +197,8 @@ TEST_F(SignalWatchTest, TheSavedRecordHoldsTheEmulatorsStatesAndTheStripBesideIt
     }
     dialogs.savePaths.push_back(tempPath("street.csv"));
     QTest::mouseClick(find<QPushButton>(form(), "ButtonSaveRecord"), Qt::LeftButton);
+    EXPECT_EQ(dialogs.saveProposed, QStringLiteral("Проект-запись.csv"))
+        << "a project without a file";
     QFile csv(tempPath("street.csv"));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     EXPECT_EQ(csv.readAll().toStdString(), expected);

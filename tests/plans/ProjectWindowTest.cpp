@@ -437,6 +437,27 @@ TEST_F(ProjectWindowTest, AShiftBeyondSixteenBitsIsRefusedNamingFieldRingAndRang
     EXPECT_FALSE(QFile::exists(configPath()));
 }
 
+// Changing the number of rings moves nothing: "Сохранить" stays under the pointer.
+TEST_F(ProjectWindowTest, TheWindowKeepsItsLayoutWhileTheNumberOfRingsChanges)
+{
+    form()->OpenWindow();
+    auto* save = control<QPushButton>("Button1");
+    const auto settle = [] { QCoreApplication::processEvents(); };
+    settle();
+    const QSize size = form()->size();
+    const QPoint savePlace = save->mapTo(form(), QPoint());
+    auto* rings = slider("TrackBarRings");
+    for (const auto key :
+         {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Left}) {
+        QTest::keyClick(rings, key);
+        settle();
+        SCOPED_TRACE(rings->value());
+        EXPECT_EQ(form()->size(), size);
+        EXPECT_EQ(save->mapTo(form(), QPoint()), savePlace);
+    }
+    EXPECT_EQ(rings->value(), 2);
+}
+
 // A shift that goes round the cycle of a program the ring runs is stored, with a warning.
 TEST_F(ProjectWindowTest, AShiftNotBelowTheCycleIsSavedWithAWarning)
 {

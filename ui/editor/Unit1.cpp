@@ -30,7 +30,7 @@
 
 namespace {
 
-const QString kFileFilter = QStringLiteral("VIRM Binary files (*.virm *.VIRM)");
+const QString kFileFilter = QStringLiteral("Проекты VIRM (*.virm *.VIRM)");
 // Older projects may carry other extensions: they must still be found.
 const QString kOpenFileFilter = kFileFilter + QStringLiteral(";;Все файлы (*)");
 // The suffix the open dialog lists, so that a file saved without one can be found again.
@@ -509,7 +509,8 @@ void TForm1::BitBtn1Click()
 {
     const int phase = m_diagram.currentPhase;
     m_context.document.RecordEdit(
-        QStringLiteral("Добавление фазы после фазы %1").arg(phase + 1),
+        m_context.document.ProgramStepName(
+            QStringLiteral("Добавление фазы после фазы %1").arg(phase + 1)),
         [&] { InsertPhase(m_context.document.store().selectedProgramBytes(), phase); });
     RefreshMainWindow();
 }
@@ -517,9 +518,10 @@ void TForm1::BitBtn1Click()
 void TForm1::BitBtn2Click()
 {
     const int phase = m_diagram.currentPhase;
-    m_context.document.RecordEdit(QStringLiteral("Удаление фазы %1").arg(phase + 1), [&] {
-        RemovePhase(m_context.document.store().selectedProgramBytes(), phase);
-    });
+    auto& document = m_context.document;
+    document.RecordEdit(
+        document.ProgramStepName(QStringLiteral("Удаление фазы %1").arg(phase + 1)),
+        [&] { RemovePhase(m_context.document.store().selectedProgramBytes(), phase); });
     RefreshMainWindow();
 }
 

@@ -28,6 +28,14 @@ std::optional<std::int32_t> Int32Of(std::string_view text)
 constexpr long long kMaxU16 = std::numeric_limits<std::uint16_t>::max();
 constexpr long long kMinControllerPort = 1;
 
+void WriteSync(ProjectBlock& block, const RingSyncEntry& entry)
+{
+    block[project::kSyncFlag] = entry.on ? 1 : 0;
+    const auto shift = ParseWholeNumber(entry.shift);
+    if (shift && *shift >= 0 && *shift <= kMaxU16)
+        WriteU16(block, project::kSyncShift, static_cast<std::uint16_t>(*shift));
+}
+
 } // namespace
 
 LinkEntries LinkEntriesOf(const Communic& record)

@@ -566,31 +566,29 @@ QString TForm1::WindowsHoldingEdits() const
 
 bool TForm1::MayDiscardOpenEdits(const QString& command)
 {
-    const QString holding = WindowsHoldingEdits();
-    if (holding.isEmpty())
-        return true;
-    const auto answer = m_context.dialogs.message(
-        this, QMessageBox::Question, QStringLiteral("Несохраненные изменения"),
+    return MayDropOpenEdits(
         QStringLiteral("Несохраненные изменения в окнах %1 будут отброшены: после %2 окна "
                        "покажут проект заново. Продолжить?")
-            .arg(holding, command),
-        QMessageBox::Yes | QMessageBox::No);
-    return answer == QMessageBox::Yes;
+            .arg(QStringLiteral("%1"), command));
 }
 
 bool TForm1::MayExitDiscardingOpenEdits()
 {
     // The project can be saved while a window still holds edits its own "Сохранить" never took
     // over: the question about the project alone would let them go unseen.
+    return MayDropOpenEdits(
+        QStringLiteral("Окна с изменениями, не сохраненными кнопкой «Сохранить»: %1. При выходе "
+                       "эти изменения будут потеряны. Выйти?"));
+}
+
+bool TForm1::MayDropOpenEdits(const QString& question)
+{
     const QString holding = WindowsHoldingEdits();
     if (holding.isEmpty())
         return true;
     const auto answer = m_context.dialogs.message(
         this, QMessageBox::Question, QStringLiteral("Несохраненные изменения"),
-        QStringLiteral("Окна с изменениями, не сохраненными кнопкой «Сохранить»: %1. При выходе "
-                       "эти изменения будут потеряны. Выйти?")
-            .arg(holding),
-        QMessageBox::Yes | QMessageBox::No);
+        question.arg(holding), QMessageBox::Yes | QMessageBox::No);
     return answer == QMessageBox::Yes;
 }
 

@@ -92,6 +92,9 @@ private:
     // Asks before exiting while windows hold unsaved edits; true when there are none or the
     // user agrees to lose them.
     bool MayExitDiscardingOpenEdits();
+    // Asks `question`, whose %1 names the windows holding unsaved edits, when there are any;
+    // true when there are none or the user answers Yes.
+    bool MayDropOpenEdits(const QString& question);
     // The titles of the windows that hold unsaved edits, quoted and joined; empty when none.
     [[nodiscard]] QString WindowsHoldingEdits() const;
     // Opens an editor from its tool-bar button: every other editor window is hidden, unless it

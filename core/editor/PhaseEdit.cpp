@@ -4,9 +4,6 @@
 #include "editor/Takts.h"
 #include "params/WholeNumber.h"
 
-// Std
-#include <numeric>
-
 using namespace layout;
 
 namespace {
@@ -78,23 +75,14 @@ std::optional<std::string> TransitionStepRefusal(const ProjectBlock& block, Cons
     ForEachTransition(block, program, [&](int from, int to, const Transition& transition) {
         if (refusal || (from != phase && to != phase))
             return;
-        // The steps of each direction add up to the transition; stored seconds that do not
-        // are those of a step that wrapped.
-        for (int d = 0; d < kMaxDirections; ++d) {
-            const auto& steps = transition.steps[d];
-            const int stored =
-                std::accumulate(steps.begin(), steps.end(), 0,
-                                [](int sum, const TaktStep& step) { return sum + step.seconds; });
-            if (steps[0].state != kStateNone && stored != transition.duration) {
-                refusal = "Переход от фазы " + std::to_string(from + 1) + " к фазе "
-                          + std::to_string(to + 1) + " длится "
-                          + std::to_string(transition.duration) + " с, и шаг направления "
-                          + std::to_string(d + 1)
-                          + " в нем длиннее, чем может храниться: шаг пром. такта не больше "
-                          + std::to_string(kMaxStepSeconds) + " с";
-                return;
-            }
-        }
+        const auto steps = LongSteps(transition);
+        if (steps.empty())
+            return;
+        refusal = "Переход от фазы " + std::to_string(from + 1) + " к фазе "
+                  + std::to_string(to + 1) + " длится " + std::to_string(transition.duration)
+                  + " с, и шаг направления " + std::to_string(steps.front().direction + 1)
+                  + " в нем длиннее, чем может храниться: шаг пром. такта не больше "
+                  + std::to_string(kMaxStepSeconds) + " с";
     });
     return refusal;
 }

@@ -33,13 +33,9 @@ struct PhaseEditFields {
 [[nodiscard]] std::optional<std::string> StorePhaseEdit(layout::Bytes record, int direction,
                                                         const PhaseEditFields& fields);
 
-// The longest step of an intermediate takt that a step can store, in seconds.
-inline constexpr int kMaxStepSeconds = 255;
-
 // Why the program cannot take an edit of phase `phase`: a transition into or out of that phase
-// would hold a step longer than kMaxStepSeconds (the step would wrap and every view of the
-// transition would tell other seconds), naming the transition and the limit (UTF-8). Empty when
-// every step fits.
+// would hold a step longer than kMaxStepSeconds, which the controller cannot store, naming the
+// transition and the limit (UTF-8). Empty when every step fits.
 [[nodiscard]] std::optional<std::string>
 TransitionStepRefusal(const ProjectBlock& block, layout::ConstBytes program, int phase);
 

@@ -49,6 +49,9 @@ std::string FindingDescription(const Finding& f)
         return "кольца " + Number(f.ring) + " и " + Number(f.otherRing)
                + " управляют одним выходом: группа " + std::to_string(f.group) + ", "
                + OutputColourName(static_cast<std::uint8_t>(f.colour)) + " (" + f.owners + ")";
+    case FindingKind::LongTransitionStep:
+        return "шаг пром. такта направления " + Number(f.firstDirection) + " длится "
+               + Seconds(f.actual) + ", а ДК хранит шаг не больше " + Seconds(f.required);
     case FindingKind::BasicUnderMinimum:
         return "основное время " + Seconds(f.actual) + " меньше минимального "
                + Seconds(f.required);
@@ -85,6 +88,7 @@ Severity SeverityOf(FindingKind kind)
     case FindingKind::ConflictingGreens:
     case FindingKind::ShortIntergreen:
     case FindingKind::SharedOutput:
+    case FindingKind::LongTransitionStep:
         return Severity::Error;
     default:
         return Severity::Warning;
@@ -100,6 +104,8 @@ const char* FindingKindName(FindingKind kind)
         return "short_intergreen";
     case FindingKind::SharedOutput:
         return "shared_output";
+    case FindingKind::LongTransitionStep:
+        return "long_transition_step";
     case FindingKind::BasicUnderMinimum:
         return "basic_under_minimum";
     case FindingKind::ShortGreen:

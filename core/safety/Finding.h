@@ -11,6 +11,7 @@ enum class FindingKind {
     ConflictingGreens, // two conflicting directions have right of way in the same second
     ShortIntergreen, // a direction turns green before the conflict time after another's green
     SharedOutput, // one lamp output driven by two rings
+    LongTransitionStep, // a step of an intermediate takt longer than the controller stores
     BasicUnderMinimum, // a phase's basic time under its minimum time
     ShortGreen, // a green shorter than the ring's minimal green
     ShortRed, // a red shorter than the ring's minimal red

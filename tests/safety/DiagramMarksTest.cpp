@@ -81,7 +81,7 @@ TEST_F(DiagramMarksTest, MarksExactlyTheSecondsAndDirectionsOfEachPlantedFault)
         {"template byte 2 hiding a conflict", {{0, 56, 3}, {1, 56, 3}}},
         {"basic time under its minimum", {}},
         {"shared output", {}},
-        {"transition over 255 s", {{0, 60, 246}, {1, 60, 246}}},
+        {"transition over 255 s", {{0, 53, 261}, {2, 53, 264}}},
         {"time without its flag", {}},
         {"direction open in no phase", {}},
         {"green under the minimal green", {{2, 26, 7}}},

@@ -42,15 +42,15 @@ TEST(VerifierTest, EachPlantedFaultGivesExactlyItsFindings)
     }
 }
 
-TEST(VerifierTest, ErrorsAreConflictsIntergreensAndSharedOutputs)
+TEST(VerifierTest, ErrorsAreConflictsIntergreensSharedOutputsAndLongSteps)
 {
     for (const auto& fault : PlantedFaults()) {
         SCOPED_TRACE(fault.name);
         bool error = false;
         for (const auto& f : fault.findings)
             error = error || f.kind == FindingKind::ConflictingGreens
-                    || f.kind == FindingKind::ShortIntergreen
-                    || f.kind == FindingKind::SharedOutput;
+                    || f.kind == FindingKind::ShortIntergreen || f.kind == FindingKind::SharedOutput
+                    || f.kind == FindingKind::LongTransitionStep;
         ProjectStore store;
         MakeSoundCrossing(store);
         fault.plant(store);

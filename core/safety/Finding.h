@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-// What the safety verification can find. Errors put conflicting traffic on the street; warnings
-// name what a project should not hold but the street survives.
+// What the safety verification can find. Errors put conflicting traffic on the street or times
+// the controller cannot store; warnings name what a project should not hold but the street
+// survives.
 enum class FindingKind {
     ConflictingGreens, // two conflicting directions have right of way in the same second
     ShortIntergreen, // a direction turns green before the conflict time after another's green

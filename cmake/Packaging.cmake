@@ -2,7 +2,7 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME configvirm)
 set(CPACK_PACKAGE_VENDOR "ConfigVIRM developers")
-set(CPACK_PACKAGE_CONTACT "${CONFIGVIRM_PACKAGE_MAINTAINER}") # data/CMakeLists.txt
+set(CPACK_PACKAGE_CONTACT "${CONFIGVIRM_PACKAGE_CONTACT}") # data/CMakeLists.txt
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "configurator of the road traffic-light controller")
 set(CPACK_PACKAGE_DESCRIPTION
   "ConfigVIRM builds the project of one intersection for the road traffic-light\n\

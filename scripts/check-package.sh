@@ -14,16 +14,8 @@ dpkg-deb -x "$deb" "$unpacked"
 desktop-file-validate "$unpacked"/usr/share/applications/*.desktop
 # With the network: every address the metadata names must exist; warnings fail too.
 appstreamcli validate --strict "$unpacked"/usr/share/metainfo/*.metainfo.xml
-# Errors fail the check; warnings are shown. A build nobody has published names its maintainer
-# without an address (CONFIGVIRM_PACKAGE_MAINTAINER is the publisher's to fill), which lintian
-# reports in the Maintainer field and the changelog's trailer; that alone is let pass.
-unpublished=()
-if [[ $(dpkg-deb -f "$deb" Maintainer) != *"<"*"@"*">"* ]]; then
-  echo "the maintainer has no address (CONFIGVIRM_PACKAGE_MAINTAINER): an unpublished build"
-  unpublished=(--suppress-tags malformed-contact,syntax-error-in-debian-changelog)
-fi
-lintian --fail-on error --suppress-tags-from-file "$root/data/lintian-overrides" \
-  "${unpublished[@]}" "$deb"
+# Errors and warnings both fail the check.
+lintian --fail-on error,warning --suppress-tags-from-file "$root/data/lintian-overrides" "$deb"
 
 for program in configvirm configvirm-cli dk-emulator; do
   version=$(QT_QPA_PLATFORM=offscreen "$unpacked/usr/bin/$program" --version)

@@ -77,7 +77,8 @@ void DiagramLayout::FillSegments(const ProjectBlock& block, ConstBytes program)
             segments[0] = {transition.basicState[d],
                            static_cast<std::uint16_t>(transition.basicDuration)};
             for (int s = 0; s < kStepsPerTransition; ++s)
-                segments[s + 1] = {transition.steps[d][s].state, transition.steps[d][s].seconds};
+                segments[s + 1] = {transition.steps[d][s].state,
+                                   static_cast<std::uint16_t>(transition.steps[d][s].seconds)};
         }
     });
 }

@@ -133,7 +133,7 @@ private:
     std::vector<DiagramColumn> m_columns;
     std::vector<DiagramBar> m_bars;
     // The cycle's seconds of each phase: the basic takt and the whole transition as they run,
-    // which the columns (direction 1's row) show unless a step ends early.
+    // which the columns (direction 1's row) show.
     std::vector<int> m_phaseSeconds;
     std::vector<DiagramMark> m_marks;
     std::vector<DiagramRect> m_markBands;

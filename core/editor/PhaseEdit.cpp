@@ -1,6 +1,7 @@
 #include "editor/PhaseEdit.h"
 
 // lib
+#include "editor/Takts.h"
 #include "params/WholeNumber.h"
 
 using namespace layout;
@@ -65,6 +66,25 @@ std::optional<std::string> StorePhaseEdit(Bytes record, int direction,
     StoreListIndex(record, phase::kRequest1, fields.request1);
     StoreListIndex(record, phase::kRequest2, fields.request2);
     return std::nullopt;
+}
+
+std::optional<std::string> TransitionStepRefusal(const ProjectBlock& block, ConstBytes program,
+                                                 int phase)
+{
+    std::optional<std::string> refusal;
+    ForEachTransition(block, program, [&](int from, int to, const Transition& transition) {
+        if (refusal || (from != phase && to != phase))
+            return;
+        const auto steps = LongSteps(transition);
+        if (steps.empty())
+            return;
+        refusal = "Переход от фазы " + std::to_string(from + 1) + " к фазе "
+                  + std::to_string(to + 1) + " длится " + std::to_string(transition.duration)
+                  + " с, и шаг направления " + std::to_string(steps.front().direction + 1)
+                  + " в нем длиннее, чем может храниться: шаг пром. такта не больше "
+                  + std::to_string(kMaxStepSeconds) + " с";
+    });
+    return refusal;
 }
 
 std::string DescribePhaseEdit(ConstBytes before, ConstBytes after, int direction)

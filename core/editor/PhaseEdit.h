@@ -33,6 +33,12 @@ struct PhaseEditFields {
 [[nodiscard]] std::optional<std::string> StorePhaseEdit(layout::Bytes record, int direction,
                                                         const PhaseEditFields& fields);
 
+// Why the program cannot take an edit of phase `phase`: a transition into or out of that phase
+// would hold a step longer than kMaxStepSeconds, which the controller cannot store, naming the
+// transition and the limit (UTF-8). Empty when every step fits.
+[[nodiscard]] std::optional<std::string>
+TransitionStepRefusal(const ProjectBlock& block, layout::ConstBytes program, int phase);
+
 // The fields of a phase record that differ between before and after, as "Тосн 20 → 25, Тмин
 // 3 → 5" (UTF-8; direction-dependent times of `direction`); empty when none differs.
 [[nodiscard]] std::string DescribePhaseEdit(layout::ConstBytes before, layout::ConstBytes after,

@@ -103,7 +103,7 @@ void PackSteps(DirectionSteps& steps, std::initializer_list<std::pair<std::uint8
     int slot = 0;
     for (const auto& [state, seconds] : sequence)
         if (seconds != 0 && slot < kStepsPerTransition)
-            steps[slot++] = {state, static_cast<std::uint8_t>(seconds)};
+            steps[slot++] = {state, seconds};
 }
 
 void ClosingSteps(const TransitionInputs& in, int d, int h, DirectionSteps& steps)
@@ -170,7 +170,21 @@ Transition ComputeTransition(const ProjectBlock& block, ConstBytes program, int 
         else if (openTo && !openFrom)
             OpeningSteps(in, d, h, steps);
         else // unchanged: one step of the whole duration, kept even when it is 0
-            steps[0] = {openFrom ? kStateGreen : kStateRed, static_cast<std::uint8_t>(h)};
+            steps[0] = {openFrom ? kStateGreen : kStateRed, h};
+    }
+    return result;
+}
+
+std::vector<LongStep> LongSteps(const Transition& transition)
+{
+    std::vector<LongStep> result;
+    for (int d = 0; d < kMaxDirections; ++d) {
+        int start = 0;
+        for (const TaktStep& step : transition.steps[d]) {
+            if (step.seconds > kMaxStepSeconds)
+                result.push_back({d, start, step.seconds});
+            start += step.seconds;
+        }
     }
     return result;
 }

@@ -7,6 +7,7 @@
 // Std
 #include <array>
 #include <cstdint>
+#include <vector>
 
 // Signal states of the takt computation and the phase diagram.
 enum SignalState : std::uint8_t {
@@ -18,9 +19,12 @@ enum SignalState : std::uint8_t {
     kStateYellow = 5,
 };
 
+// The seconds are kept whole, also above what the controller stores for a step, so that every
+// view of a transition tells the same seconds as the cycle length; the safety verification
+// refuses a project with such a step (LongSteps).
 struct TaktStep {
     std::uint8_t state = kStateNone;
-    std::uint8_t seconds = 0; // modulo 256
+    int seconds = 0;
     bool operator==(const TaktStep&) const = default;
 };
 
@@ -51,5 +55,17 @@ void ForEachTransition(const ProjectBlock& block, layout::ConstBytes program, Vi
     }
 }
 
-// Sum over the phases of Тосн and the full (not 8-bit) transition duration to the next phase.
+// The longest step of an intermediate takt that the controller stores, in seconds.
+inline constexpr int kMaxStepSeconds = 255;
+
+// A step of a transition longer than kMaxStepSeconds.
+struct LongStep {
+    int direction = 0;
+    int start = 0; // seconds into the transition
+    int seconds = 0;
+};
+// The steps of `transition` the controller cannot store, by direction, in time order.
+[[nodiscard]] std::vector<LongStep> LongSteps(const Transition& transition);
+
+// Sum over the phases of Тосн and the transition duration to the next phase.
 [[nodiscard]] int CycleLength(const ProjectBlock& block, layout::ConstBytes program);

@@ -3,9 +3,6 @@
 // lib
 #include "params/WholeNumber.h"
 
-// Std
-#include <algorithm>
-
 void ToggleConflictFlag(ProjectBlock& block, int from, int to)
 {
     if (from == to)
@@ -26,15 +23,26 @@ std::string ConflictTimeText(const ProjectBlock& block, int from, int to)
     return std::to_string(ConflictTime(block, from, to));
 }
 
-void TakeOverConflictTime(ProjectBlock& block, int from, int to, std::string_view text)
+std::optional<std::string> ConflictTimeRefusal(const ProjectBlock& block, int from, int to,
+                                               std::string_view text)
 {
     if (!ConflictTimeEditable(block, from, to))
-        return;
+        return std::nullopt;
     const auto time = ParseWholeNumber(text);
-    if (!time || *time < 0)
+    if (!time || (*time >= 0 && *time <= kMaxConflictTime))
+        return std::nullopt;
+    return OutOfRangeText("Время конфликта " + std::to_string(from + 1) + " → "
+                              + std::to_string(to + 1) + ", с",
+                          0, kMaxConflictTime);
+}
+
+void TakeOverConflictTime(ProjectBlock& block, int from, int to, std::string_view text)
+{
+    const auto time = ParseWholeNumber(text);
+    if (!time || !ConflictTimeEditable(block, from, to)
+        || ConflictTimeRefusal(block, from, to, text))
         return;
-    ConflictTime(block, from, to) =
-        static_cast<std::uint8_t>(std::min<long long>(*time, kMaxConflictTime));
+    ConflictTime(block, from, to) = static_cast<std::uint8_t>(*time);
 }
 
 void CopySafetyRegion(const ProjectBlock& from, ProjectBlock& to)

@@ -4,10 +4,11 @@
 #include "model/Structures.h"
 
 // Std
+#include <optional>
 #include <string>
 #include <string_view>
 
-// The longest conflict time a byte holds; larger typed times are stored as this.
+// The longest conflict time a byte holds.
 inline constexpr int kMaxConflictTime = 255;
 
 // The flag from direction `from` to direction `to` is set if it was clear and cleared if it was
@@ -22,8 +23,13 @@ void ToggleConflictFlag(ProjectBlock& block, int from, int to);
 // Clearing a flag hides its time but keeps the byte, so setting the flag again shows it again.
 [[nodiscard]] std::string ConflictTimeText(const ProjectBlock& block, int from, int to);
 
-// Stores a typed time of an editable pair; above 255 becomes 255. A text that is not a whole
-// number (an emptied cell) or a negative one keeps the time, and so does a pair that is not
+// Why a time typed for an editable pair cannot be stored: a whole number outside 0..255, named
+// by its pair. Empty otherwise (a text that is no whole number is no refusal: it keeps the time).
+[[nodiscard]] std::optional<std::string> ConflictTimeRefusal(const ProjectBlock& block, int from,
+                                                             int to, std::string_view text);
+
+// Stores a typed time of an editable pair. A text that is not a whole number (an emptied cell)
+// or one that ConflictTimeRefusal refuses keeps the time, and so does a pair that is not
 // editable.
 void TakeOverConflictTime(ProjectBlock& block, int from, int to, std::string_view text);
 

@@ -37,6 +37,7 @@ inline constexpr int kIntermediateFillItems = 2;
 // The minimal phase time for ВПУ: 0 when not set, else 5..255.
 inline constexpr int kMinVpuTime = 5;
 inline constexpr int kMaxVpuTime = 255;
+inline constexpr const char* kVpuTimeLabel = "Минимальное время фазы для ВПУ, c";
 
 // What the two tabs show: the texts of the numeric fields and the state of the other controls.
 struct SafetyFieldEntries {
@@ -50,16 +51,21 @@ struct SafetyFieldEntries {
 // The entries that show the stored values of a block.
 [[nodiscard]] SafetyFieldEntries SafetyFieldsOf(const ProjectBlock& block);
 
-// Takes the entries over into the block, field by field in the order of Save. A numeric field
-// takes a whole number of 0 or more, a number above the field's range as its largest value;
-// any other text keeps the stored value. The filling keeps its value when no item is chosen.
-// Returns false when the ВПУ time is enabled and its text is not a whole number: the take-over
-// stops there, after the other fields.
+// Why the entries cannot be taken over, naming the field: the first whole number outside its
+// field's range (0 up to what the stored field holds; an enabled ВПУ time 5..255), or an enabled
+// ВПУ time that is not a whole number. Empty when they can. A numeric field whose text is no
+// whole number (an emptied field) is no refusal: it keeps the stored value.
+[[nodiscard]] std::optional<std::string> SafetyFieldsRefusal(const SafetyFieldEntries& entries);
+
+// Takes the entries over into the block, all or nothing: returns false and stores nothing when
+// SafetyFieldsRefusal refuses them. A numeric field whose text is no whole number keeps the
+// stored value; the filling keeps its value when no item is chosen.
 [[nodiscard]] bool TakeOverSafetyFields(ProjectBlock& block, const SafetyFieldEntries& entries);
 
 // The switch "Отключить зеленый пром. такт трамвайного светофора", which takes effect at once.
 void SetTramGreenTaktOff(ProjectBlock& block, bool off);
 
-// The ВПУ field's rule: an empty text reads 5, a whole number is brought into 5..255 and shown
-// in decimal. Empty when the text is not a whole number; it then stays as typed.
+// The ВПУ field's rule: an empty text reads 5 and a whole number is shown in decimal, whether it
+// fits or not (a time outside 5..255 is refused when saved, never brought into the range
+// unseen). Empty when the text is not a whole number; it then stays as typed.
 [[nodiscard]] std::optional<std::string> VpuTimeText(std::string_view typed);

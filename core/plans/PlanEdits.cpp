@@ -1,6 +1,7 @@
 #include "plans/PlanEdits.h"
 
 // lib
+#include "params/WholeNumber.h"
 #include "plans/TimeSlots.h"
 
 // Std
@@ -113,6 +114,14 @@ std::optional<std::uint8_t> WeekPlanOfCellText(std::string_view text)
     if (error != std::errc() || stop != end || value < 1 || value > project::kWeekPlanCount)
         return std::nullopt;
     return static_cast<std::uint8_t>(value - 1);
+}
+
+std::optional<std::string> WeekPlanCellRefusal(int week, std::string_view text)
+{
+    const auto number = ParseWholeNumber(text);
+    if (!number || (*number >= 1 && *number <= project::kWeekPlanCount))
+        return std::nullopt;
+    return OutOfRangeText("Нед. план, неделя " + std::to_string(week), 1, project::kWeekPlanCount);
 }
 
 void CopyDayPlansRegion(const ProjectBlock& from, ProjectBlock& to)

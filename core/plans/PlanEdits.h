@@ -10,6 +10,7 @@
 // Std
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -56,6 +57,10 @@ void SetYearPlanRange(ProjectBlock& block, int from, int to, std::uint8_t plan);
 
 // The stored week plan index of a year plan cell's text: a decimal 1..16, else nothing.
 [[nodiscard]] std::optional<std::uint8_t> WeekPlanOfCellText(std::string_view text);
+
+// Why the cell of week `week` (1..54) cannot take its text: a whole number outside 1..16, named
+// with its week. Empty otherwise (a text that is no whole number keeps the stored plan).
+[[nodiscard]] std::optional<std::string> WeekPlanCellRefusal(int week, std::string_view text);
 
 // --- Saving --------------------------------------------------------------------------------
 // Each copies one window's region from its working copy and nothing else.

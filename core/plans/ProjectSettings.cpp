@@ -1,7 +1,9 @@
 #include "plans/ProjectSettings.h"
 
 // lib
+#include "editor/Takts.h"
 #include "params/WholeNumber.h"
+#include "safety/Verifier.h"
 
 // Std
 #include <algorithm>
@@ -24,6 +26,7 @@ std::optional<std::int32_t> Int32Of(std::string_view text)
 
 // The largest value of a 16-bit field.
 constexpr long long kMaxU16 = std::numeric_limits<std::uint16_t>::max();
+constexpr long long kMinControllerPort = 1;
 
 void WriteSync(ProjectBlock& block, const RingSyncEntry& entry)
 {
@@ -63,7 +66,7 @@ ProjectSettingsEntries ProjectSettingsOf(const ProjectStore& store, const Commun
 std::optional<std::uint16_t> ControllerPortOf(std::string_view text)
 {
     const auto number = ParseWholeNumber(text);
-    if (!number || *number < 0 || *number > std::numeric_limits<std::uint16_t>::max())
+    if (!number || *number < kMinControllerPort || *number > kMaxU16)
         return std::nullopt;
     return static_cast<std::uint16_t>(*number);
 }
@@ -74,7 +77,7 @@ std::optional<std::string> ProjectSettingsRefusal(const ProjectSettingsEntries& 
         return "«IP-адрес»: нужны четыре десятичных числа от 0 до 255 через точку, например "
                "192.168.1.10";
     if (!ControllerPortOf(entries.link.port))
-        return OutOfRangeText("Порт", 0, kMaxU16);
+        return OutOfRangeText("Порт", kMinControllerPort, kMaxU16);
     for (int r = 0; r < kMaxRings; ++r) {
         const auto shift = ParseWholeNumber(entries.sync[r].shift);
         if (shift && (*shift < 0 || *shift > kMaxU16))
@@ -82,6 +85,31 @@ std::optional<std::string> ProjectSettingsRefusal(const ProjectSettingsEntries& 
                    + std::to_string(r + 1) + ')';
     }
     return std::nullopt;
+}
+
+std::optional<std::string> SyncShiftWarning(const ProjectStore& store,
+                                            const ProjectSettingsEntries& entries)
+{
+    std::string warning;
+    for (int r = 0; r < std::clamp(entries.ringCount, 1, kMaxRings); ++r) {
+        const auto shift = ParseWholeNumber(entries.sync[r].shift);
+        if (!entries.sync[r].on || !shift)
+            continue;
+        const RingImage& ring = r == store.currentRing() ? store.current() : store.slot(r);
+        for (const int program : ProgramsRunByDayPlans(ring.project)) {
+            const int cycle = CycleLength(ring.project, ProgramBytes(ring.programs, program));
+            if (cycle == 0 || *shift < cycle)
+                continue; // a program without phases has no cycle to go round
+            if (!warning.empty())
+                warning += '\n';
+            warning += "Кольцо " + std::to_string(r + 1) + ": сдвиг при синхронизации "
+                       + std::to_string(*shift) + " с не меньше цикла программы "
+                       + std::to_string(program + 1) + " (" + std::to_string(cycle) + " с)";
+        }
+    }
+    if (warning.empty())
+        return std::nullopt;
+    return warning;
 }
 
 std::optional<Communic> LinkRecordFrom(const Communic& stored, const LinkEntries& entries)

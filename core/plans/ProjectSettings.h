@@ -68,15 +68,21 @@ struct ProjectSettingsEntries {
 [[nodiscard]] ProjectSettingsEntries ProjectSettingsOf(const ProjectStore& store,
                                                        const Communic& record);
 
-// The controller's UDP port as typed: a decimal number 0..65535, or nothing. A larger number
-// would be cut to 16 bits and send every command to another port.
+// The controller's UDP port as typed: a decimal number 1..65535, or nothing. A larger number
+// would be cut to 16 bits and send every command to another port; port 0 reaches no one.
 [[nodiscard]] std::optional<std::uint16_t> ControllerPortOf(std::string_view text);
 
 // Why saving must store nothing, naming the field and what it takes (UTF-8): with Ethernet an
-// address that is not four decimal groups 0..255, a port beyond 0..65535, a synchronisation
+// address that is not four decimal groups 0..255, a port beyond 1..65535, a synchronisation
 // shift beyond 0..65535 (a shift that is no number is left as stored). Empty when all fit.
 [[nodiscard]] std::optional<std::string>
 ProjectSettingsRefusal(const ProjectSettingsEntries& entries);
+
+// A warning (UTF-8, one line per case) for each synchronised ring in use whose shift, as
+// entered, is not below the cycle of a program that the ring's day plans run: such a shift
+// goes round the cycle once or more and is hardly what was meant. Empty when there is none.
+[[nodiscard]] std::optional<std::string> SyncShiftWarning(const ProjectStore& store,
+                                                          const ProjectSettingsEntries& entries);
 
 // The link record that saving writes: the stored record with the entries taken over (the address
 // in its stored form, or as it was when USB is chosen and the hidden address is none), or

@@ -21,8 +21,7 @@ struct CycleSpan {
 
 // One cycle of a program as its phases run one after another: the basic takt of each phase,
 // then the transition to the next phase with every direction's steps, exactly as the takt
-// computation gives them. A step stores its seconds in 8 bits, so in a transition above 255 s
-// the steps may end early: the last one then holds, as it does on the street.
+// computation gives them.
 class CycleStates {
 public:
     CycleStates(const ProjectBlock& block, layout::ConstBytes program);

@@ -76,6 +76,9 @@ std::string FindingDescription(const Finding& f)
         return "направление " + Number(f.secondDirection)
                + " открывается, пока конфликтное направление " + Number(f.firstDirection)
                + " горит желтым, " + Seconds(f.actual);
+    case FindingKind::LongTransitionStep:
+        return "шаг пром. такта направления " + Number(f.firstDirection) + " длится "
+               + Seconds(f.actual) + ", а ДК хранит шаг не больше " + Seconds(f.required);
     case FindingKind::BasicUnderMinimum:
         return "основное время " + Seconds(f.actual) + " меньше минимального "
                + Seconds(f.required);
@@ -129,6 +132,7 @@ Severity SeverityOf(FindingKind kind)
     case FindingKind::DualIndication:
     case FindingKind::GroupBeyondHardware:
     case FindingKind::GreenDuringYellow:
+    case FindingKind::LongTransitionStep:
         return Severity::Error;
     default:
         return Severity::Warning;
@@ -154,6 +158,8 @@ const char* FindingKindName(FindingKind kind)
         return "group_beyond_hardware";
     case FindingKind::GreenDuringYellow:
         return "green_during_yellow";
+    case FindingKind::LongTransitionStep:
+        return "long_transition_step";
     case FindingKind::BasicUnderMinimum:
         return "basic_under_minimum";
     case FindingKind::ShortGreen:

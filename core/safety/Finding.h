@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-// What the safety verification can find. Errors put conflicting traffic on the street; warnings
-// name what a project should not hold but the street survives.
+// What the safety verification can find. Errors put conflicting traffic on the street or times
+// the controller cannot store; warnings name what a project should not hold but the street
+// survives.
 enum class FindingKind {
     ConflictingGreens, // two conflicting directions have right of way in the same second
     ShortIntergreen, // a direction turns green before the conflict time after another's green
@@ -16,6 +17,7 @@ enum class FindingKind {
     DualIndication, // a direction's red lit with its green, or its green with its yellow
     GroupBeyondHardware, // an output group beyond those the extension blocks provide
     GreenDuringYellow, // a direction turns green while a conflicting one still shows yellow
+    LongTransitionStep, // a step of an intermediate takt longer than the controller stores
     BasicUnderMinimum, // a phase's basic time under its minimum time
     ShortGreen, // a green shorter than the ring's minimal green
     ShortRed, // a red shorter than the ring's minimal red

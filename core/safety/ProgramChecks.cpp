@@ -1,6 +1,7 @@
 #include "safety/ProgramChecks.h"
 
 // lib
+#include "editor/Takts.h"
 #include "model/DirectionTypes.h"
 #include "model/Programs.h"
 #include "safety/CycleStates.h"
@@ -86,6 +87,7 @@ public:
     void Run()
     {
         CheckPhaseTimes();
+        CheckStepLimits();
         CheckDirectionsOpen();
         if (m_cycle.cycle() == 0)
             return;
@@ -134,6 +136,23 @@ private:
             if (maxPhase != 0 && basic > maxPhase)
                 add(FindingKind::PhaseOverMaximum, maxPhase);
         }
+    }
+
+    // A step the controller cannot store would run other seconds on the street than every view
+    // of the project shows.
+    void CheckStepLimits()
+    {
+        ForEachTransition(m_block, m_program, [&](int k, int, const Transition& transition) {
+            const int start = m_cycle.PhaseStart(k) + transition.basicDuration;
+            for (const LongStep& step : LongSteps(transition)) {
+                Finding f = At(FindingKind::LongTransitionStep, start + step.start, step.seconds);
+                f.phase = k;
+                f.firstDirection = step.direction;
+                f.required = kMaxStepSeconds;
+                f.actual = step.seconds;
+                m_findings.push_back(f);
+            }
+        });
     }
 
     void CheckDirectionsOpen()

@@ -7,8 +7,8 @@ using namespace layout;
 
 namespace {
 
-// The step of an intermediate takt that runs `offset` seconds into it. Steps store their
-// seconds in 8 bits, so for a takt above 255 s they may end early: the last one then holds.
+// The step of an intermediate takt that runs `offset` seconds into it; past the last step
+// (a transition the steps do not fill), the last one holds.
 SignalMoment StepAt(const DirectionSteps& steps, int offset)
 {
     SignalMoment moment;

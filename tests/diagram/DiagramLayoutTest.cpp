@@ -206,21 +206,22 @@ TEST_F(DiagramLayoutTest, HitTestFindsBarsColumnsAndLabels)
     }
 }
 
-TEST_F(DiagramLayoutTest, AColumnClipsTheBarsThatOverhangIt)
+TEST_F(DiagramLayoutTest, AColumnHoldsATransitionAbove255Seconds)
 {
     // Direction 1 is open in both phases; direction 2 opens in phase 2 with 254 seconds of
-    // green extra 1. The transition lasts 256 seconds, which direction 1's single 8-bit step
-    // holds as 0: its row, and so the column, is only the basic takt wide.
+    // green extra 1. The transition lasts 256 seconds, all of them in direction 1's single step:
+    // the column is the basic takt and the whole transition wide, and no bar overhangs it.
     TemplateState(block(), 1, 0) = 1;
     ExtraTimes(phase(1), 1)[phase::kGreenExtra1] = 254;
     const DiagramLayout layout = build();
-    EXPECT_EQ(layout.columns()[0].rect.width, 50);
-    const auto overhang = row(layout, 0, 1);
-    ASSERT_EQ(overhang.size(), 3u);
-    EXPECT_EQ(overhang[0].visible, overhang[0].rect);
-    EXPECT_EQ(overhang[2].rect, (DiagramRect{240, 95, 1270, 25}));
-    EXPECT_TRUE(overhang[2].visible.empty());
-    EXPECT_EQ(layout.HitTest(245, 100).phase, 1) << "the next column shows there, not the overhang";
+    EXPECT_EQ(layout.columns()[0].rect.width, (10 + 256) * 5);
+    ExpectRow(row(layout, 0, 0),
+              {{{180, 45, 50, 25}, 0, 1, 10, "Ф1"}, {{230, 45, 1280, 25}, 1, 1, 256, ""}});
+    const auto opening = row(layout, 0, 1);
+    ASSERT_EQ(opening.size(), 3u);
+    EXPECT_EQ(opening[2].rect, (DiagramRect{240, 95, 1270, 25}));
+    EXPECT_EQ(opening[2].visible, opening[2].rect);
+    EXPECT_EQ(layout.HitTest(245, 100).direction, 1) << "the bar shows there";
 }
 
 TEST_F(DiagramLayoutTest, AnyScaleKeepsCoordinatesInRange)
@@ -263,13 +264,13 @@ TEST_F(DiagramLayoutTest, MarksAreBandsOverTheirRowsSplitAtTheColumns)
     }
 }
 
-TEST_F(DiagramLayoutTest, MarksFollowTheCycleWhereAColumnIsCutShort)
+TEST_F(DiagramLayoutTest, MarksFollowTheCycleOverATransitionAbove255Seconds)
 {
-    // As above: phase 1 runs 266 seconds, its column shows only the first 10 of them.
+    // As above: phase 1 runs 266 seconds, all of them in its column.
     TemplateState(block(), 1, 0) = 1;
     ExtraTimes(phase(1), 1)[phase::kGreenExtra1] = 254;
     DiagramLayout layout = build();
     layout.SetMarks({{1, 20, 3}, {1, 266, 2}});
-    EXPECT_EQ(layout.markBands(), (std::vector<DiagramRect>{{230, 90, 10, 35}}))
-        << "second 20 lies in the part the column cuts off; second 266 starts phase 2";
+    EXPECT_EQ(layout.markBands(), (std::vector<DiagramRect>{{280, 90, 15, 35}, {1510, 90, 10, 35}}))
+        << "second 20 lies in phase 1's transition; second 266 starts phase 2";
 }

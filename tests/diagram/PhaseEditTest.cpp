@@ -1,9 +1,11 @@
 // lib
 #include "editor/PhaseEdit.h"
 #include "model/Programs.h"
+#include "model/ProjectStore.h"
 
 // Std
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace layout;
 
@@ -116,4 +118,40 @@ TEST(PhaseEditTest, TheHistoryNameSaysWhatChangedInTheWordsOfThePanel)
     after = before;
     after[phase::kType] = 7; // a code from a foreign file
     EXPECT_EQ(DescribePhaseEdit(before, after, 0), "Тип Фиксированная → 7");
+}
+
+// A transition step longer than a step can store is refused, whether it is a direction's own
+// sequence or the single step of a direction that keeps its state through a long transition.
+TEST(TransitionStepRefusal, RefusesAnEditThatMakesAStepLongerThan255Seconds)
+{
+    const struct {
+        const char* name;
+        int directions; // the third keeps red in both phases
+        int greenExtra2; // of phase 2, direction 2
+        int redExtra; // of phase 2, direction 2
+        std::optional<std::string> refusal;
+    } cases[] = {
+        {"every step fits", 3, 200, 40, std::nullopt},
+        {"a long transition whose steps all fit", 2, 250, 0, std::nullopt},
+        {"the unchanged direction's single step", 3, 250, 0,
+         "Переход от фазы 2 к фазе 1 длится 256 с, и шаг направления 3 в нем длиннее, чем может "
+         "храниться: шаг пром. такта не больше 255 с"},
+        {"the opening direction's red", 2, 0, 255,
+         "Переход от фазы 2 к фазе 1 длится 261 с, и шаг направления 1 в нем длиннее, чем может "
+         "храниться: шаг пром. такта не больше 255 с"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto store = std::make_unique<ProjectStore>();
+        store->NewProject();
+        auto& ring = store->current();
+        ring.project[project::kDirectionCount] = static_cast<std::uint8_t>(c.directions);
+        const auto program = ProgramBytes(ring.programs, 0);
+        const auto extras = ExtraTimes(PhaseRecord(program, 1), 1);
+        extras[phase::kGreenExtra2] = static_cast<std::uint8_t>(c.greenExtra2);
+        extras[phase::kRedExtra] = static_cast<std::uint8_t>(c.redExtra);
+        EXPECT_EQ(TransitionStepRefusal(ring.project, program, 1), c.refusal);
+        EXPECT_EQ(TransitionStepRefusal(ring.project, program, 0), c.refusal)
+            << "the phase the transition leads to";
+    }
 }

@@ -18,6 +18,7 @@
 // Qt
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
 #include <QStatusBar>
@@ -62,13 +63,15 @@ TEST_F(HistoryTest, EveryKindOfEditIsOneStepUndoneAndRedoneExactly)
         std::function<void()> run;
     };
     const Case cases[] = {
-        {"+", QStringLiteral("Добавление фазы после фазы 1"), [&] { click(form(), "BitBtn1"); }},
-        {"-", QStringLiteral("Удаление фазы 1"), [&] { click(form(), "BitBtn2"); }},
-        {"phase panel", QStringLiteral("Фаза 1: Тосн 10 → 25, Тмин 3 → 4"),
+        {"+", QStringLiteral("Программа 1, Кольцо 1, Добавление фазы после фазы 1"),
+         [&] { click(form(), "BitBtn1"); }},
+        {"-", QStringLiteral("Программа 1, Кольцо 1, Удаление фазы 1"),
+         [&] { click(form(), "BitBtn2"); }},
+        {"phase panel", QStringLiteral("Программа 1, Кольцо 1, Фаза 1: Тосн 10 → 25, Тмин 3 → 4"),
          [&] {
              EditPhase1({{"Edit1", "25"}, {"Edit4", "4"}});
          }},
-        {"safety window", QStringLiteral("Сохранение: Безопасность"),
+        {"safety window", QStringLiteral("Кольцо 1, Сохранение: Безопасность"),
          [&] {
              windows->safety()->OpenWindow();
              find<QLineEdit>(windows->safety(), "Edit1")->setText(QStringLiteral("4"));
@@ -94,6 +97,42 @@ TEST_F(HistoryTest, EveryKindOfEditIsOneStepUndoneAndRedoneExactly)
         trigger("ActionRedo");
         EXPECT_TRUE(state() == after);
     }
+}
+
+// A step names where it was made: the program and ring of a phase, the ring of a window's save.
+TEST_F(HistoryTest, AStepNamesTheProgramAndTheRingItEdited)
+{
+    MakeRings(*store, 2, 2);
+    document->StartNewHistory();
+    form()->RefreshMainWindow();
+    form()->ComboBox2Change(1);
+    form()->ComboBoxProgsChange(2);
+    click(form(), "BitBtn1");
+    windows->safety()->OpenWindow();
+    find<QLineEdit>(windows->safety(), "Edit1")->setText(QStringLiteral("4"));
+    click(windows->safety(), "Button1");
+    ASSERT_EQ(history().count(), 2);
+    EXPECT_EQ(history().text(0),
+              QStringLiteral("Программа 3, Кольцо 2, Добавление фазы после фазы 1"));
+    EXPECT_EQ(history().text(1), QStringLiteral("Кольцо 2, Сохранение: Безопасность"));
+}
+
+// The settings window says that edits were dropped only when there were any.
+TEST_F(HistoryTest, AfterAnUndoTheSettingsWindowTellsOnlyWhatWasDropped)
+{
+    auto* settings = windows->settings();
+    auto* notice = find<QLabel>(settings, "LabelRingNotice");
+    settings->OpenWindow();
+    click(form(), "BitBtn1");
+    trigger("ActionUndo");
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(notice->text(), QString()) << "neither ring nor settings changed";
+
+    click(form(), "BitBtn1");
+    find<QSlider>(settings, "TrackBarGps")->setValue(-4);
+    dialogs.answers = {QMessageBox::Yes};
+    trigger("ActionUndo");
+    EXPECT_EQ(notice->text(), WorkingCopyReplacedNotice(0));
 }
 
 TEST_F(HistoryTest, AnEditThatChangesNothingIsNoStep)

@@ -208,6 +208,39 @@ TEST_F(MainWindowTest, AFileSavedWithoutASuffixIsOneTheOpenDialogLists)
     EXPECT_TRUE(filters[1].endsWith(QStringLiteral("(*)"))) << "older files with other names";
 }
 
+// Every save dialog speaks Russian and proposes a name made from the project's file.
+TEST_F(MainWindowTest, SaveDialogsProposeANameFromTheProjectInRussian)
+{
+    struct Case {
+        const char* action;
+        QString filter;
+        QString ending;
+    };
+    const Case cases[] = {
+        {"NExportText", QStringLiteral("Проект в JSON (*.json)"), QStringLiteral(".json")},
+        {"ExportReportPdf", QStringLiteral("Документ PDF (*.pdf)"), QStringLiteral(".pdf")},
+    };
+    const auto proposals = [&] {
+        QStringList names;
+        for (const auto& c : cases) {
+            dialogs.savePaths = {QString()}; // cancelled
+            find<QAction>(form(), c.action)->trigger();
+            EXPECT_EQ(dialogs.saveFilter, c.filter);
+            names << dialogs.saveProposed;
+        }
+        return names;
+    };
+    EXPECT_EQ(proposals(),
+              QStringList({QStringLiteral("Проект.json"), QStringLiteral("Проект.pdf")}))
+        << "a project without a file";
+
+    dialogs.savePaths = {tempDir.filePath(QStringLiteral("Ленина-Мира.virm"))};
+    ASSERT_EQ(form()->N17Click(), TForm1::SaveOutcome::Saved);
+    EXPECT_EQ(dialogs.saveFilter, QStringLiteral("Проекты VIRM (*.virm *.VIRM)"));
+    EXPECT_EQ(proposals(),
+              QStringList({QStringLiteral("Ленина-Мира.json"), QStringLiteral("Ленина-Мира.pdf")}));
+}
+
 // The title names the project's file and marks unsaved changes; "Сохранить" (Ctrl+S) writes
 // into that file, and asks for one only while the project has none.
 TEST_F(MainWindowTest, TheTitleFollowsTheFileAndTheChangesAndSaveWritesIntoTheFile)
@@ -531,6 +564,41 @@ TEST_F(MainWindowTest, ThePhasePanelRefusesATimeBeyondItsFieldAndKeepsTheTyping)
     EXPECT_TRUE(find<QWidget>(form(), "PanelEdit")->isVisible());
     EXPECT_EQ(basic->text(), QStringLiteral("99999"));
     EXPECT_EQ(panel("Panel3"), QStringLiteral("32 c"));
+}
+
+// An extra time that would make a transition step longer than a step stores is refused, naming
+// the transition and the limit; the diagram and the cycle keep what the program holds.
+TEST_F(MainWindowTest, ThePhasePanelRefusesAnExtraTimeThatMakesAStepTooLong)
+{
+    store->current().project[layout::project::kDirectionCount] = 3; // the third stays red
+    form()->RefreshMainWindow();
+    const QString cycle = panel("Panel3");
+    auto& diagram = form()->diagram();
+    diagram.currentPhase = 1;
+    diagram.currentDirection = 1;
+    form()->DiagramBarClick();
+    auto* greenExtra2 = find<QLineEdit>(form(), "Edit3");
+    greenExtra2->setFocus();
+    QTest::keyClick(greenExtra2, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(greenExtra2, QStringLiteral("250"));
+    const auto before = store->current();
+    click(form(), "Button2");
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(
+        dialogs.shown[0].text,
+        QStringLiteral("Значение некорректно!\nПереход от фазы 2 к фазе 1 длится 256 с, и шаг "
+                       "направления 3 в нем длиннее, чем может храниться: шаг пром. такта не "
+                       "больше 255 с"));
+    EXPECT_EQ(store->current(), before);
+    EXPECT_EQ(document->history().count(), 0);
+    EXPECT_EQ(panel("Panel3"), cycle);
+
+    dialogs.shown.clear();
+    QTest::keyClick(greenExtra2, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(greenExtra2, QStringLiteral("240"));
+    click(form(), "Button2");
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(document->history().count(), 1);
 }
 
 // Opened at its bar, a panel near the bottom right corner moves up and left so that all of it,

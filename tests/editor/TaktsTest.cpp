@@ -142,14 +142,14 @@ TEST_F(TaktsTest, TemplateBytesAboveOneOpenButTakePartInNoConflict)
     EXPECT_EQ(StepsOf(t, 0), (Steps{{F, 3}, {Y, 3}}));
 }
 
-TEST_F(TaktsTest, DurationsAbove255KeepFullCycleAnd8BitSteps)
+TEST_F(TaktsTest, DurationsAbove255KeepTheirWholeSecondsInCycleAndSteps)
 {
     setExtra(0, 0, phase::kGreenExtra2, 250);
     setExtra(0, 0, phase::kRedExtra, 10);
     const auto t = transition(0, 1);
     EXPECT_EQ(t.duration, 266);
     EXPECT_EQ(StepsOf(t, 0), (Steps{{G, 250}, {F, 3}, {Y, 3}, {R, 10}}));
-    EXPECT_EQ(StepsOf(t, 1), (Steps{{R, 264 % 256}, {RY, 2}}));
+    EXPECT_EQ(StepsOf(t, 1), (Steps{{R, 264}, {RY, 2}}));
     EXPECT_EQ(CycleLength(block(), program()), 10 + 266 + 10 + 6);
 }
 
@@ -162,7 +162,7 @@ TEST_F(TaktsTest, ForeignTemplateIndexOpensNothing)
 }
 
 // Over generated projects: because H includes every direction's own demand, each direction's
-// steps add up to H whenever H fits in 8 bits.
+// steps add up to H, also above 255 s.
 TEST(TaktsProperty, StepsAddUpToTheTransitionDuration)
 {
     std::mt19937 random(20261214);
@@ -196,12 +196,11 @@ TEST(TaktsProperty, StepsAddUpToTheTransitionDuration)
             auto record = PhaseRecord(program, k);
             record[phase::kTemplate] = static_cast<std::uint8_t>(below(kMaxTemplates));
             for (std::size_t e = phase::kExtras; e < phase::kRequest1; ++e)
-                record[e] = static_cast<std::uint8_t>(below(3) == 0 ? below(15) : 0);
+                record[e] = static_cast<std::uint8_t>(
+                    below(3) == 0 ? (below(20) == 0 ? 250 : below(15)) : 0);
         }
         for (int a = 0; a < phases; ++a) {
             const auto t = ComputeTransition(block, program, a, NextPhase(program, a));
-            if (t.duration >= 256)
-                continue;
             ++checked;
             for (int d = 0; d < n; ++d) {
                 int sum = 0;

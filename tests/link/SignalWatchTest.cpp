@@ -210,6 +210,8 @@ TEST_F(SignalWatchTest, TheSavedRecordTellsEachStretchAsSeenByTheControllersCloc
     }
     dialogs.savePaths.push_back(tempPath("street.csv"));
     QTest::mouseClick(find<QPushButton>(form(), "ButtonSaveRecord"), Qt::LeftButton);
+    EXPECT_EQ(dialogs.saveProposed, QStringLiteral("Проект-запись.csv"))
+        << "a project without a file";
     QFile csv(tempPath("street.csv"));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(csv.readAll()).split(u'\n', Qt::SkipEmptyParts);

@@ -31,7 +31,7 @@ TEST(ConflictTimeText, AClearedFlagHidesItsTimeAndKeepsTheByte)
     EXPECT_EQ(ConflictTime(*block, 3, 1), 12);
 }
 
-TEST(TakeOverConflictTime, StoresWholeNumbersOfFlaggedPairsUpTo255)
+TEST(TakeOverConflictTime, StoresWholeNumbersOfFlaggedPairsUpTo255AndRefusesLarger)
 {
     struct Case {
         const char* name;
@@ -39,15 +39,19 @@ TEST(TakeOverConflictTime, StoresWholeNumbersOfFlaggedPairsUpTo255)
         bool flagged;
         const char* text;
         int expected; // the time before is 7
+        const char* refusal = nullptr;
     };
     const Case cases[] = {
         {"a time", 0, 1, true, "17", 17},
         {"zero", 0, 1, true, "0", 0},
-        {"above 255", 0, 1, true, "300", 255},
-        {"a very long number", 0, 1, true, "99999999999", 255},
+        {"255", 0, 1, true, "255", 255},
+        {"above 255", 0, 1, true, "300", 7, "«Время конфликта 1 → 2, с»: допустимо от 0 до 255"},
+        {"a very long number", 3, 0, true, "99999999999", 7,
+         "«Время конфликта 4 → 1, с»: допустимо от 0 до 255"},
+        {"unflagged pair above 255", 1, 0, false, "300", 7},
         {"emptied cell", 0, 1, true, "", 7},
         {"not a number", 0, 1, true, "1x", 7},
-        {"negative", 0, 1, true, "-4", 7},
+        {"negative", 0, 1, true, "-4", 7, "«Время конфликта 1 → 2, с»: допустимо от 0 до 255"},
         {"unflagged pair", 1, 0, false, "9", 7},
         {"flagged diagonal from a foreign file", 2, 2, true, "9", 7},
     };
@@ -56,6 +60,8 @@ TEST(TakeOverConflictTime, StoresWholeNumbersOfFlaggedPairsUpTo255)
         auto block = std::make_unique<ProjectBlock>();
         ConflictTime(*block, c.from, c.to) = 7;
         ConflictFlag(*block, c.from, c.to) = c.flagged ? 1 : 0;
+        EXPECT_EQ(ConflictTimeRefusal(*block, c.from, c.to, c.text),
+                  c.refusal ? std::optional<std::string>(c.refusal) : std::nullopt);
         TakeOverConflictTime(*block, c.from, c.to, c.text);
         EXPECT_EQ(ConflictTime(*block, c.from, c.to), c.expected);
     }

@@ -60,11 +60,10 @@ TEST(TakeOverSafetyFields, NumericFieldsTakeWholeNumbersWithinTheirWidth)
         unsigned expected;
     };
     const Case cases[] = {
-        {"Edit1", "", 2},        {"Edit1", "-3", 2},        {"Edit1", "x", 2},
-        {"Edit1", "0", 0},       {"Edit1", "300", 255},     {"Edit5", " 9", 9},
-        {"Edit6", "3601", 3601}, {"Edit6", "70000", 65535}, {"Edit6", "-1", 3600},
-        {"Edit7", "4", 4},       {"Edit7", "-1", 1},        {"Edit8", "abc", 5},
-        {"Edit9", "1000", 255},  {"Edit10", "12", 12},
+        {"Edit1", "", 2},          {"Edit1", "x", 2},  {"Edit1", "0", 0},
+        {"Edit1", "255", 255},     {"Edit5", " 9", 9}, {"Edit6", "3601", 3601},
+        {"Edit6", "65535", 65535}, {"Edit7", "4", 4},  {"Edit8", "abc", 5},
+        {"Edit10", "12", 12},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.control) + " \"" + c.text + '"');
@@ -73,6 +72,7 @@ TEST(TakeOverSafetyFields, NumericFieldsTakeWholeNumbersWithinTheirWidth)
         auto entries = SafetyFieldsOf(*block);
         const auto index = FieldIndex(c.control);
         entries.texts[index] = c.text;
+        EXPECT_EQ(SafetyFieldsRefusal(entries), std::nullopt);
         ASSERT_TRUE(TakeOverSafetyFields(*block, entries));
         const auto& field = kSafetyTextFields[index];
         EXPECT_EQ(field.limit > 255 ? ReadU16(*block, field.offset) : (*block)[field.offset],
@@ -83,6 +83,44 @@ TEST(TakeOverSafetyFields, NumericFieldsTakeWholeNumbersWithinTheirWidth)
         if (field.limit > 255)
             other[field.offset + 1] = before[field.offset + 1];
         EXPECT_TRUE(other == before);
+    }
+}
+
+TEST(TakeOverSafetyFields, ANumberOutsideItsFieldIsRefusedByNameAndNothingIsStored)
+{
+    struct Case {
+        const char* control; // nullptr: the ВПУ time, switched on
+        const char* text;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"Edit1", "256", "«Минимальная длительность красного сигнала, с»: допустимо от 0 до 255"},
+        {"Edit2", "300", "«Длительность желтого, с»: допустимо от 0 до 255"},
+        {"Edit2", "-3", "«Длительность желтого, с»: допустимо от 0 до 255"},
+        {"Edit6", "70000", "«Максимальная длительность фазы, с»: допустимо от 0 до 65535"},
+        {"Edit6", "-1", "«Максимальная длительность фазы, с»: допустимо от 0 до 65535"},
+        {"Edit9", "1000", "«Кол-во попыток перезапуска»: допустимо от 0 до 255"},
+        {"Edit10", "99999999999999999999", "«Время очистки аварий, минут»: допустимо от 0 до 255"},
+        {nullptr, "300", "«Минимальное время фазы для ВПУ, c»: допустимо от 5 до 255"},
+        {nullptr, "4", "«Минимальное время фазы для ВПУ, c»: допустимо от 5 до 255"},
+        {nullptr, "5x", "«5x» не является допустимым целым числом"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.control ? c.control : "ВПУ") + " \"" + c.text + '"');
+        auto block = NewProjectBlock();
+        const ProjectBlock before = *block;
+        auto entries = SafetyFieldsOf(*block);
+        entries.texts[FieldIndex("Edit3")] = "4"; // a good value beside the refused one
+        entries.fillItem = 1;
+        if (c.control) {
+            entries.texts[FieldIndex(c.control)] = c.text;
+        } else {
+            entries.vpuEnabled = true;
+            entries.vpuText = c.text;
+        }
+        EXPECT_EQ(SafetyFieldsRefusal(entries), std::optional<std::string>(c.refusal));
+        EXPECT_FALSE(TakeOverSafetyFields(*block, entries));
+        EXPECT_TRUE(*block == before);
     }
 }
 
@@ -102,20 +140,7 @@ TEST(TakeOverSafetyFields, TheVpuTimeIsStoredWhenEnabledAndZeroOtherwise)
     EXPECT_EQ((*block)[project::kMinPhaseVpu], 0);
 }
 
-TEST(TakeOverSafetyFields, AVpuTextThatIsNotANumberStopsAfterTheOtherFields)
-{
-    auto block = NewProjectBlock();
-    (*block)[project::kMinPhaseVpu] = 30;
-    auto entries = SafetyFieldsOf(*block);
-    entries.texts[FieldIndex("Edit10")] = "9";
-    entries.vpuEnabled = true;
-    entries.vpuText = "5x";
-    EXPECT_FALSE(TakeOverSafetyFields(*block, entries));
-    EXPECT_EQ((*block)[project::kMinPhaseVpu], 30);
-    EXPECT_EQ((*block)[project::kFailureClearing], 9);
-}
-
-TEST(VpuTimeText, EmptyReadsFiveAndNumbersAreBroughtInto5To255)
+TEST(VpuTimeText, EmptyReadsFiveAndNumbersAreShownAsTheyAre)
 {
     struct Case {
         const char* typed;
@@ -123,13 +148,13 @@ TEST(VpuTimeText, EmptyReadsFiveAndNumbersAreBroughtInto5To255)
     };
     const Case cases[] = {
         {"", "5"},
-        {"2", "5"},
-        {"0", "5"},
-        {"-7", "5"},
+        {"2", "2"},
+        {"0", "0"},
+        {"-7", "-7"},
         {"5", "5"},
         {"17", "17"},
         {"255", "255"},
-        {"300", "255"},
+        {"300", "300"},
         {"007", "7"},
         {"x", std::nullopt},
         {"1.5", std::nullopt},

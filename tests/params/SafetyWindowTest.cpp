@@ -145,7 +145,7 @@ TEST_F(SafetyWindowTest, OnlyFlaggedTimesCanBeEditedAndAClearedFlagKeepsItsTime)
     EXPECT_EQ(times()->Cell(1, 2)->text(), QStringLiteral("34"));
 }
 
-TEST_F(SafetyWindowTest, SaveTakesOverFlaggedTimesUpTo255)
+TEST_F(SafetyWindowTest, SaveTakesOverFlaggedTimes)
 {
     project()[project::kDirectionCount] = 3;
     for (const auto& [from, to] : {std::pair{0, 1}, {0, 2}, {1, 0}})
@@ -154,7 +154,7 @@ TEST_F(SafetyWindowTest, SaveTakesOverFlaggedTimesUpTo255)
     ConflictTime(project(), 2, 0) = 8;
     ConflictTime(project(), 1, 1) = 9;
     form()->OpenWindow();
-    times()->Cell(2, 1)->setText(QStringLiteral("300"));
+    times()->Cell(2, 1)->setText(QStringLiteral("255"));
     times()->Cell(3, 1)->setText(QString()); // emptied
     times()->Cell(1, 2)->setText(QStringLiteral("15"));
     times()->Cell(1, 3)->setText(QStringLiteral("99")); // unflagged
@@ -165,8 +165,7 @@ TEST_F(SafetyWindowTest, SaveTakesOverFlaggedTimesUpTo255)
     EXPECT_EQ(ConflictTime(project(), 1, 0), 15);
     EXPECT_EQ(ConflictTime(project(), 2, 0), 8);
     EXPECT_EQ(ConflictTime(project(), 1, 1), 9);
-    EXPECT_EQ(times()->Cell(2, 1)->text(), QStringLiteral("255"))
-        << "the window shows what was stored";
+    EXPECT_EQ(times()->Cell(1, 3)->text(), QString()) << "the window shows what was stored";
     EXPECT_EQ(times()->Cell(3, 1)->text(), QStringLiteral("7"));
 }
 
@@ -192,9 +191,9 @@ TEST_F(SafetyWindowTest, SaveTakesOverTheFieldsAndShowsWhatWasStored)
 {
     form()->OpenWindow();
     Type(edit("Edit1"), QString());
-    Type(edit("Edit2"), QStringLiteral("-3"));
+    Type(edit("Edit2"), QStringLiteral("x"));
     Type(edit("Edit3"), QStringLiteral("4"));
-    Type(edit("Edit6"), QStringLiteral("70000"));
+    Type(edit("Edit6"), QStringLiteral("65535"));
     Type(edit("Edit7"), QStringLiteral("6"));
     Type(edit("Edit8"), QStringLiteral("abc"));
     Type(edit("Edit10"), QStringLiteral("30"));
@@ -239,7 +238,7 @@ TEST_F(SafetyWindowTest, AFlagToggleDropsUnsavedFieldsButNotTheTramSwitch)
     EXPECT_EQ(form()->workingCopy()[project::kTramGreenTakt], 0);
 }
 
-TEST_F(SafetyWindowTest, TheVpuFieldKeepsItsLimitsAndIsStoredOnlyWhenChecked)
+TEST_F(SafetyWindowTest, TheVpuFieldIsStoredOnlyWhenCheckedAndAnEmptyTextReadsFive)
 {
     form()->OpenWindow();
     auto* vpu = edit("Edit11");
@@ -252,23 +251,76 @@ TEST_F(SafetyWindowTest, TheVpuFieldKeepsItsLimitsAndIsStoredOnlyWhenChecked)
         const char* typed;
         const char* shown;
     };
-    for (const auto& c : {Case{"300", "255"}, Case{"2", "5"}, Case{"", "5"}, Case{"17", "17"}}) {
+    for (const auto& c : {Case{"300", "300"}, Case{"", "5"}, Case{"17", "17"}}) {
         Type(vpu, QString::fromLatin1(c.typed));
         EXPECT_EQ(vpu->text(), QString::fromLatin1(c.typed)) << "the number is typed whole";
         QTest::keyClick(vpu, Qt::Key_Return);
         EXPECT_EQ(vpu->text(), QString::fromLatin1(c.shown)) << c.typed;
     }
     EXPECT_TRUE(dialogs.shown.empty());
-    Type(vpu, QStringLiteral("400"));
+    Type(vpu, QStringLiteral("200"));
     save(); // while the field is still being edited
-    EXPECT_EQ(project()[project::kMinPhaseVpu], 255);
-    EXPECT_EQ(vpu->text(), QStringLiteral("255"));
+    EXPECT_EQ(project()[project::kMinPhaseVpu], 200);
 
     checkBox("CheckBox2")->click();
     EXPECT_FALSE(vpu->isEnabled());
     save();
     EXPECT_EQ(project()[project::kMinPhaseVpu], 0);
     EXPECT_EQ(vpu->text(), QStringLiteral("5")) << "a stored 0 shows as 5";
+}
+
+TEST_F(SafetyWindowTest, AValueOutsideItsFieldIsRefusedByNameAndNothingIsStored)
+{
+    ConflictFlag(project(), 0, 1) = 1;
+    struct Case {
+        const char* control; // an edit field, or "StringGrid2" for the time of 1 → 2
+        const char* typed;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"Edit1", "256", "«Минимальная длительность красного сигнала, с»: допустимо от 0 до 255"},
+        {"Edit2", "300", "«Длительность желтого, с»: допустимо от 0 до 255"},
+        {"Edit3", "-1", "«Длительность красно-желтого, с»: допустимо от 0 до 255"},
+        {"Edit4", "1000", "«Длительность зеленого-мигающего, с»: допустимо от 0 до 255"},
+        {"Edit5", "256", "«Минимальная длительность зеленого сигнала, с»: допустимо от 0 до 255"},
+        {"Edit6", "70000", "«Максимальная длительность фазы, с»: допустимо от 0 до 65535"},
+        {"Edit7", "300", "«Длительность режима КК (Кругом Красный )»: допустимо от 0 до 255"},
+        {"Edit8", "256", "«Интервал перезапуска ДК, с»: допустимо от 0 до 255"},
+        {"Edit9", "999", "«Кол-во попыток перезапуска»: допустимо от 0 до 255"},
+        {"Edit10", "300", "«Время очистки аварий, минут»: допустимо от 0 до 255"},
+        {"Edit11", "300", "«Минимальное время фазы для ВПУ, c»: допустимо от 5 до 255"},
+        {"Edit11", "2", "«Минимальное время фазы для ВПУ, c»: допустимо от 5 до 255"},
+        {"StringGrid2", "300", "«Время конфликта 1 → 2, с»: допустимо от 0 до 255"},
+    };
+    const ProjectBlock before = project();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.control) + " " + c.typed);
+        form()->OpenWindow();
+        dialogs.shown.clear();
+        Type(edit(std::string_view(c.control) == "Edit3" ? "Edit10" : "Edit3"),
+             QStringLiteral("4")); // a good value beside the refused one
+        if (std::string_view(c.control) == "StringGrid2") {
+            pages()->setCurrentIndex(1);
+            ClickCell(times(), 2, 1);
+            const QString typed = QString::fromLatin1(c.typed);
+            QTest::keyClicks(times(), typed.left(1)); // a key press opens the cell's editor
+            auto* editor = times()->viewport()->findChild<QLineEdit*>();
+            ASSERT_NE(editor, nullptr);
+            QTest::keyClicks(editor, typed.mid(1));
+            QTest::keyClick(editor, Qt::Key_Return);
+            ASSERT_EQ(times()->Cell(2, 1)->text(), QString::fromLatin1(c.typed));
+        } else {
+            if (std::string_view(c.control) == "Edit11")
+                checkBox("CheckBox2")->click();
+            Type(edit(c.control), QString::fromLatin1(c.typed));
+        }
+        save();
+        ASSERT_EQ(dialogs.shown.size(), 1u);
+        EXPECT_EQ(dialogs.shown[0].text, QString::fromUtf8(c.refusal));
+        EXPECT_TRUE(project() == before);
+        EXPECT_FALSE(store->modified());
+        EXPECT_TRUE(form()->HoldsUnsavedEdits()) << "the refused value is still there to correct";
+    }
 }
 
 TEST_F(SafetyWindowTest, AVpuTextThatIsNotANumberIsReportedAndStopsSave)

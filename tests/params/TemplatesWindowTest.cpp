@@ -1,5 +1,6 @@
 // lib
 #include "params/Fazas.h"
+#include "params/Guard.h"
 #include "params/TemplateCheck.h"
 #include "params/TemplateStates.h"
 #include "tests/params/ParamsWindowFixture.h"
@@ -7,6 +8,7 @@
 // Qt
 #include <QLabel>
 #include <QStatusBar>
+#include <QTabWidget>
 
 using namespace layout;
 
@@ -149,6 +151,35 @@ TEST_F(TemplatesWindowTest, GreenCellsOfConflictingDirectionsAreMarkedWhileEditi
     ClickCell(cells(), 4, 3);
     EXPECT_TRUE(marked(4, 3));
     EXPECT_TRUE(cells()->Cell(4, 3)->toolTip().contains(QLatin1String("31")));
+}
+
+// The marks follow the conflict flags as "Безопасность" saves them, while the templates stay as
+// toggled and unsaved.
+TEST_F(TemplatesWindowTest, TheMarksFollowEverySavedChangeOfTheConflictFlags)
+{
+    TemplateState(project(), 0, 0) = 1;
+    TemplateState(project(), 0, 1) = 0;
+    form()->OpenWindow();
+    ClickCell(cells(), 1, 2); // template 1: directions 1 and 2 green, no flag between them
+    const auto marked = [this](int row) {
+        return cells()->Cell(1, row)->data(Qt::UserRole + 1).toBool();
+    };
+    ASSERT_FALSE(marked(1));
+
+    auto* safety = windows->safety();
+    safety->OpenWindow();
+    auto* flags = grid(safety, "StringGrid1");
+    find<QTabWidget>(safety, "PageControl1")->setCurrentIndex(0);
+    for (const bool flagged : {true, false, true}) {
+        SCOPED_TRACE(flagged ? "flag set" : "flag cleared");
+        ClickCell(flags, 2, 1); // the flag 1 -> 2
+        click(safety, "Button1");
+        ASSERT_EQ(ConflictFlag(project(), 0, 1), flagged ? 1 : 0);
+        EXPECT_EQ(marked(1), flagged);
+        EXPECT_EQ(marked(2), flagged);
+        EXPECT_TRUE(green(1, 2)) << "the unsaved toggle stays";
+    }
+    EXPECT_TRUE(form()->HoldsUnsavedEdits());
 }
 
 TEST_F(TemplatesWindowTest, AWorkingCopyIsNeverSavedIntoAnotherRing)

@@ -1,5 +1,6 @@
 // lib
 #include "plans/Dayplans.h"
+#include "plans/Project.h"
 #include "tests/plans/PlansWindowFixture.h"
 
 // Qt
@@ -211,4 +212,37 @@ TEST_F(DayPlansWindowTest, PlansFollowTheRingAndNeverEndUpInAnother)
     SelectRingInMainWindow(0);
     EXPECT_EQ(status(form()), QStringLiteral("Показано кольцо 1"));
     EXPECT_EQ(Row(0)[1], QStringLiteral("1"));
+}
+
+// An edit that "Сохранить" has not taken over survives a switch to another window by the
+// tool-bar, and closing the program asks about it, naming the window.
+TEST_F(DayPlansWindowTest, UnsavedEditsSurviveTheToolBarAndExitAsksAboutThem)
+{
+    auto* main = windows->main();
+    main->show();
+    click(main, "BitBtn8"); // "Сут. планы"
+    ASSERT_TRUE(form()->isVisible());
+    auto* time = find<QTimeEdit>(form(), "DateTimePicker1");
+    for (int hour = 0; hour < 6; ++hour)
+        QTest::keyClick(time, Qt::Key_Up);
+    ASSERT_EQ(Row(0)[2], QStringLiteral("06:00:00"));
+
+    click(main, "BitBtn5"); // "Настройки"
+    EXPECT_TRUE(windows->settings()->isVisible());
+    click(main, "BitBtn8");
+    EXPECT_EQ(Row(0)[2], QStringLiteral("06:00:00")) << "the edit is kept";
+    EXPECT_FALSE(store->modified()) << "the project itself is unchanged";
+
+    dialogs.answers = {QMessageBox::No};
+    EXPECT_FALSE(main->close());
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text,
+              QStringLiteral("Окна с изменениями, не сохраненными кнопкой «Сохранить»: «Дневные "
+                             "планы». При выходе эти изменения будут потеряны. Выйти?"));
+    EXPECT_TRUE(form()->isVisible());
+    EXPECT_EQ(Row(0)[2], QStringLiteral("06:00:00"));
+
+    dialogs.answers = {QMessageBox::Yes};
+    EXPECT_TRUE(main->close());
+    EXPECT_EQ(dialogs.shown.size(), 2u) << "the project is unchanged: no question about it";
 }

@@ -5,6 +5,7 @@
 // Std
 #include <gtest/gtest.h>
 #include <memory>
+#include <tuple>
 
 using namespace layout;
 
@@ -152,6 +153,22 @@ TEST(YearPlanEdits, RangesInEitherOrderAndCellTexts)
                                                                          {"7a", std::nullopt}};
     for (const auto& [text, plan] : texts)
         EXPECT_EQ(WeekPlanOfCellText(text), plan) << text;
+}
+
+TEST(WeekPlanCellRefusal, NamesTheWeekOfANumberThatIsNoWeekPlan)
+{
+    const std::tuple<int, const char*, std::optional<std::string>> cells[] = {
+        {1, "1", std::nullopt},
+        {54, "16", std::nullopt},
+        {7, "99", "«Нед. план, неделя 7»: допустимо от 1 до 16"},
+        {54, "17", "«Нед. план, неделя 54»: допустимо от 1 до 16"},
+        {2, "0", "«Нед. план, неделя 2»: допустимо от 1 до 16"},
+        {3, "-3", "«Нед. план, неделя 3»: допустимо от 1 до 16"},
+        {4, "неделя", std::nullopt}, // no number: the stored plan is shown again
+        {5, "", std::nullopt},
+    };
+    for (const auto& [week, text, refusal] : cells)
+        EXPECT_EQ(WeekPlanCellRefusal(week, text), refusal) << week << ' ' << text;
 }
 
 TEST(PlanRegions, EachCopyTakesItsRegionAndNothingAround)

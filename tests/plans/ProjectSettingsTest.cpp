@@ -1,5 +1,6 @@
 // lib
 #include "plans/ProjectSettings.h"
+#include "editor/Takts.h"
 #include "model/Programs.h"
 
 // Std
@@ -217,7 +218,8 @@ TEST_F(ProjectSettingsTest, TheLinkRecordTakesValidNumbersOnly)
         const char* timeout;
         bool valid;
     } cases[] = {
-        {"11990", "1000", true},  {"0", "0", true},         {"65535", "9999", true},
+        {"11990", "1000", true},  {"1", "0", true},         {"65535", "9999", true},
+        {"0", "1000", false}, // port 0 reaches no controller
         {"65536", "1000", false}, {"70000", "1000", false}, {"99999", "1000", false},
         {"-1", "1000", false},    {"", "1000", false},      {"12a", "1000", false},
         {"11990", "", false},     {"11990", "1x", false},
@@ -255,7 +257,8 @@ TEST_F(ProjectSettingsTest, SavingIsRefusedNamingTheFieldThatDoesNotFit)
              e.link.address = "garbage";
          },
          std::nullopt},
-        {"port", [](auto& e) { e.link.port = "65536"; }, "«Порт»: допустимо от 0 до 65535"},
+        {"port", [](auto& e) { e.link.port = "65536"; }, "«Порт»: допустимо от 1 до 65535"},
+        {"port 0", [](auto& e) { e.link.port = "0"; }, "«Порт»: допустимо от 1 до 65535"},
         {"shift of ring 3", [](auto& e) { e.sync[2].shift = "65536"; },
          "«Сдвиг при синхронизации, c»: допустимо от 0 до 65535 (Кольцо 3)"},
         {"negative shift", [](auto& e) { e.sync[0].shift = "-1"; },
@@ -282,4 +285,45 @@ TEST_F(ProjectSettingsTest, TheStoredAddressIsTheTypedOneInFullWithEveryGroupOfT
     const auto usb = LinkRecordFrom(link, {false, 1, "1.2.3", "11990", "1000"});
     ASSERT_TRUE(usb);
     EXPECT_EQ(usb->addressText(), link.addressText()) << "kept when hidden and not an address";
+}
+
+TEST_F(ProjectSettingsTest, AShiftNotBelowTheCycleOfAProgramTheRingRunsIsWarnedAbout)
+{
+    store->setRingCount(2);
+    const auto cycleOf = [this](int ring) {
+        const RingImage& image = ring == 0 ? store->current() : store->slot(ring);
+        return CycleLength(image.project, ProgramBytes(image.programs, 0));
+    };
+    const int cycle = cycleOf(0);
+    ASSERT_GT(cycle, 1) << "program 1 of a new project runs in every ring";
+    ASSERT_EQ(cycleOf(1), cycle);
+    const std::string atCycle = std::to_string(cycle);
+    const std::string belowCycle = std::to_string(cycle - 1);
+    const std::string warning =
+        "сдвиг при синхронизации " + atCycle + " с не меньше цикла программы 1 (" + atCycle + " с)";
+    const struct {
+        const char* name;
+        int ringCount;
+        RingSyncEntry ring1, ring2;
+        std::optional<std::string> expected;
+    } cases[] = {
+        {"below the cycle", 2, {true, belowCycle}, {true, "0"}, std::nullopt},
+        {"at the cycle", 2, {true, atCycle}, {false, ""}, "Кольцо 1: " + warning},
+        {"not synchronised", 2, {false, atCycle}, {false, atCycle}, std::nullopt},
+        {"no number", 2, {true, "x"}, {true, ""}, std::nullopt},
+        {"both rings",
+         2,
+         {true, atCycle},
+         {true, atCycle},
+         "Кольцо 1: " + warning + "\nКольцо 2: " + warning},
+        {"a ring beyond the ring count", 1, {true, "0"}, {true, atCycle}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto entries = shown();
+        entries.ringCount = c.ringCount;
+        entries.sync[0] = c.ring1;
+        entries.sync[1] = c.ring2;
+        EXPECT_EQ(SyncShiftWarning(*store, entries), c.expected);
+    }
 }

@@ -1,5 +1,6 @@
 // lib
 #include "controller/SerialDevice.h"
+#include "editor/Takts.h"
 #include "link/FakePeers.h"
 #include "plans/Project.h"
 #include "qt/Cp1251.h"
@@ -187,8 +188,8 @@ TEST_F(ProjectWindowTest, AnInvalidPortOrTimeOutStoresNothingAtAll)
     const struct {
         const char* port;
         const char* timeout;
-    } cases[] = {
-        {"70000", "1000"}, {"65536", "1000"}, {"-1", "1000"}, {"12a", "1000"}, {"11990", "x"}};
+    } cases[] = {{"70000", "1000"}, {"65536", "1000"}, {"-1", "1000"},
+                 {"0", "1000"},     {"12a", "1000"},   {"11990", "x"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.port + std::string(" / ") + c.timeout);
         const Communic linkBefore = transport->settings();
@@ -206,7 +207,7 @@ TEST_F(ProjectWindowTest, AnInvalidPortOrTimeOutStoresNothingAtAll)
         // A port beyond its range is named; a time-out that is no number has no field to see.
         EXPECT_EQ(message.text, QStringLiteral("Значение некорректно!")
                                     + (c.timeout == std::string("1000")
-                                           ? QStringLiteral("\n«Порт»: допустимо от 0 до 65535")
+                                           ? QStringLiteral("\n«Порт»: допустимо от 1 до 65535")
                                            : QString()));
         EXPECT_FALSE(QFile::exists(configPath()));
         EXPECT_EQ(transport->settings().bytes, linkBefore.bytes);
@@ -434,6 +435,48 @@ TEST_F(ProjectWindowTest, AShiftBeyondSixteenBitsIsRefusedNamingFieldRingAndRang
     EXPECT_EQ(ReadU16(store->slot(1).project, project::kSyncShift), 0);
     EXPECT_EQ(store->ringCount(), 1);
     EXPECT_FALSE(QFile::exists(configPath()));
+}
+
+// Changing the number of rings moves nothing: "Сохранить" stays under the pointer.
+TEST_F(ProjectWindowTest, TheWindowKeepsItsLayoutWhileTheNumberOfRingsChanges)
+{
+    form()->OpenWindow();
+    auto* save = control<QPushButton>("Button1");
+    const auto settle = [] { QCoreApplication::processEvents(); };
+    settle();
+    const QSize size = form()->size();
+    const QPoint savePlace = save->mapTo(form(), QPoint());
+    auto* rings = slider("TrackBarRings");
+    for (const auto key :
+         {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Left, Qt::Key_Left}) {
+        QTest::keyClick(rings, key);
+        settle();
+        SCOPED_TRACE(rings->value());
+        EXPECT_EQ(form()->size(), size);
+        EXPECT_EQ(save->mapTo(form(), QPoint()), savePlace);
+    }
+    EXPECT_EQ(rings->value(), 2);
+}
+
+// A shift that goes round the cycle of a program the ring runs is stored, with a warning.
+TEST_F(ProjectWindowTest, AShiftNotBelowTheCycleIsSavedWithAWarning)
+{
+    const int cycle = CycleLength(store->current().project, store->selectedProgramBytes());
+    form()->OpenWindow();
+    control<QRadioButton>("RadioButtonUsb")->click();
+    control<QCheckBox>("CheckBoxSync1")->click();
+    typeOver("EditShift1", QString::number(cycle - 1));
+    click(form(), "Button1");
+    EXPECT_TRUE(dialogs.shown.empty());
+
+    typeOver("EditShift1", QString::number(cycle));
+    click(form(), "Button1");
+    const auto message = onlyMessage();
+    EXPECT_EQ(message.icon, QMessageBox::Warning);
+    EXPECT_EQ(message.text, QStringLiteral("Кольцо 1: сдвиг при синхронизации %1 с не меньше "
+                                           "цикла программы 1 (%1 с)")
+                                .arg(cycle));
+    EXPECT_EQ(ReadU16(store->current().project, project::kSyncShift), cycle);
 }
 
 // Only what a saved file would hold differently is a step of the history and an unsaved

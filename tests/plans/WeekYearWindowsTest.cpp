@@ -5,6 +5,7 @@
 
 // Qt
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
 
@@ -141,16 +142,33 @@ TEST_F(YearPlanWindowTest, SetRangeTakesWeeksInEitherOrderAndOverwritesUncommitt
     }
 }
 
-TEST_F(YearPlanWindowTest, TypedTextsOutsideOneToSixteenAreDroppedAndAValidOneIsSaved)
+TEST_F(YearPlanWindowTest, ANumberOutsideOneToSixteenIsRefusedByWeekAndTextIsDropped)
 {
     YearPlanWeek(project(), 30) = 2;
     form()->OpenWindow();
-    const QString rejected[] = {QStringLiteral("17"), QStringLiteral("0"), QStringLiteral("план"),
-                                QString()};
-    for (const auto& text : rejected) {
-        type(30, text, 31);
-        EXPECT_EQ(planCell(30)->text(), QStringLiteral("3")) << text.toStdString();
+    struct Case {
+        QString typed;
+        QString refusal; // empty: dropped without a word, as any text that is no number
+    };
+    const Case cases[] = {
+        {QStringLiteral("17"), QStringLiteral("«Нед. план, неделя 30»: допустимо от 1 до 16")},
+        {QStringLiteral("99"), QStringLiteral("«Нед. план, неделя 30»: допустимо от 1 до 16")},
+        {QStringLiteral("0"), QStringLiteral("«Нед. план, неделя 30»: допустимо от 1 до 16")},
+        {QStringLiteral("план"), QString()},
+        {QString(), QString()},
+    };
+    for (const auto& c : cases) {
+        dialogs.shown.clear();
+        type(30, c.typed, 31);
+        EXPECT_EQ(planCell(30)->text(), QStringLiteral("3")) << c.typed.toStdString();
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(dialogs.shown.empty());
+        } else {
+            ASSERT_EQ(dialogs.shown.size(), 1u);
+            EXPECT_EQ(dialogs.shown[0].text, c.refusal);
+        }
     }
+    EXPECT_FALSE(store->modified());
     type(12, QStringLiteral("7"), 13);
     EXPECT_EQ(planCell(12)->text(), QStringLiteral("7"));
     weeks()->setCurrentCell(40, 1);
@@ -161,6 +179,29 @@ TEST_F(YearPlanWindowTest, TypedTextsOutsideOneToSixteenAreDroppedAndAValidOneIs
     EXPECT_EQ(YearPlanWeek(project(), 30), 2);
     EXPECT_EQ(YearPlanWeek(project(), 41), 0);
     EXPECT_TRUE(store->modified());
+}
+
+TEST_F(YearPlanWindowTest, SaveRefusesAWeekPlanThatDoesNotExistAndStoresNothing)
+{
+    form()->OpenWindow();
+    setRange(1, 2, 4); // an edit that the refused save must not store either
+    weeks()->setCurrentCell(9, 1);
+    QTest::keyClicks(weeks(), QStringLiteral("9"));
+    auto* editor = weeks()->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("9"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the grid takes the editor's text in a queued call
+    EXPECT_EQ(planCell(10)->text(), QStringLiteral("99"));
+    const ProjectBlock before = project();
+    click(form(), "Button1");
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text,
+              QStringLiteral("«Нед. план, неделя 10»: допустимо от 1 до 16"));
+    EXPECT_TRUE(project() == before);
+    EXPECT_FALSE(store->modified());
+    EXPECT_EQ(planCell(10)->text(), QStringLiteral("1"));
+    EXPECT_EQ(planCell(1)->text(), QStringLiteral("4")) << "the other edits stay in the window";
 }
 
 TEST_F(YearPlanWindowTest, AYearPlanNeverEndsUpInAnotherRing)

@@ -81,8 +81,7 @@ TEST_F(DiagramMarksTest, MarksExactlyTheSecondsAndDirectionsOfEachPlantedFault)
         {"template byte 2 hiding a conflict", {{0, 56, 3}, {1, 56, 3}}},
         {"basic time under its minimum", {}},
         {"shared output", {}},
-        // Both greens, then approach 1's green against approach 2's yellow.
-        {"transition over 255 s", {{0, 60, 249}, {1, 60, 249}}},
+        {"transition over 255 s", {{0, 53, 261}, {2, 53, 264}}},
         {"output assigned twice in a spare record", {}},
         {"group beyond the controller's blocks", {}},
         {"time without its flag", {}},

@@ -43,12 +43,13 @@ TEST(VerifierTest, EachPlantedFaultGivesExactlyItsFindings)
     }
 }
 
-TEST(VerifierTest, ErrorsAreConflictsIntergreensAndOutputFaults)
+TEST(VerifierTest, ErrorsAreConflictsIntergreensOutputFaultsAndLongSteps)
 {
     using K = FindingKind;
     const std::set<FindingKind> errors = {
-        K::ConflictingGreens,  K::ShortIntergreen, K::SharedOutput,        K::OutputTwice,
-        K::ConflictingOutputs, K::DualIndication,  K::GroupBeyondHardware, K::GreenDuringYellow};
+        K::ConflictingGreens,   K::ShortIntergreen,    K::SharedOutput,
+        K::OutputTwice,         K::ConflictingOutputs, K::DualIndication,
+        K::GroupBeyondHardware, K::GreenDuringYellow,  K::LongTransitionStep};
     for (const auto& fault : PlantedFaults()) {
         SCOPED_TRACE(fault.name);
         bool error = false;

@@ -171,32 +171,31 @@ inline std::vector<PlantedFault> PlantedFaults()
            .group = 1,
            .colour = 0,
            .owners = "кольцо 1, направление 1, красный; кольцо 2, направление 1, красный"}}},
-        // The opening's red of 261 s keeps only its low 8 bits: approach 1 turns green 7 s
-        // into the transition while approach 2 still has its 250 s green extra, and is still
-        // green when approach 2's yellow follows.
+        // The transition from phase 3 lasts 264 s: approach 1's red of 261 s before its green
+        // and the crossing's red of 264 s are steps the controller cannot store.
         {"transition over 255 s",
          [](ProjectStore& s) {
              SetExtra(s, 2, 1, phase::kGreenExtra2, 250);
              SetExtra(s, 0, 0, phase::kGreenExtra1, 1);
          },
-         {{.kind = K::ConflictingGreens,
+         {{.kind = K::LongTransitionStep,
            .ring = 0,
            .program = 0,
            .phase = 2,
-           .second = 60,
-           .seconds = 246,
+           .second = 53,
+           .seconds = 261,
            .firstDirection = 0,
-           .secondDirection = 1,
-           .actual = 246},
-          {.kind = K::GreenDuringYellow,
+           .required = 255,
+           .actual = 261},
+          {.kind = K::LongTransitionStep,
            .ring = 0,
            .program = 0,
            .phase = 2,
-           .second = 306,
-           .seconds = 3,
-           .firstDirection = 1,
-           .secondDirection = 0,
-           .actual = 3}}},
+           .second = 53,
+           .seconds = 264,
+           .firstDirection = 2,
+           .required = 255,
+           .actual = 264}}},
         // A spare record of ring 2 keeps ring 1's green: adding a direction there brings it back.
         {"output assigned twice in a spare record",
          [](ProjectStore& s) {

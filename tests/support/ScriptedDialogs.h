@@ -28,6 +28,7 @@ public:
     QString openFilter; // of the last open dialog
     QString saveFilter; // of the last save dialog
     QString saveSuffix; // the default suffix of the last save dialog
+    QString saveProposed; // the name the last save dialog proposed
 
     QMessageBox::StandardButton message(QWidget*, QMessageBox::Icon icon, const QString& caption,
                                         const QString& text,
@@ -53,11 +54,13 @@ public:
         return Next(openPaths);
     }
 
-    QString saveFileName(QWidget*, const QString& filter, const QString& suffix) override
+    QString saveFileName(QWidget*, const QString& filter, const QString& suffix,
+                         const QString& proposedName) override
     {
         ++saveDialogs;
         saveFilter = filter;
         saveSuffix = suffix;
+        saveProposed = proposedName;
         return Next(savePaths);
     }
 

@@ -17,12 +17,14 @@ QString QtDialogs::openFileName(QWidget* parent, const QString& filter)
 }
 
 QString QtDialogs::saveFileName(QWidget* parent, const QString& filter,
-                                const QString& defaultSuffix)
+                                const QString& defaultSuffix, const QString& proposedName)
 {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(filter);
     dialog.setDefaultSuffix(defaultSuffix);
+    if (!proposedName.isEmpty())
+        dialog.selectFile(proposedName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();

@@ -18,8 +18,10 @@ public:
                                                 QMessageBox::StandardButtons buttons) = 0;
     // Returns the chosen path, or an empty text when the user cancelled.
     virtual QString openFileName(QWidget* parent, const QString& filter) = 0;
+    // The save dialog proposes `proposedName` (none when empty).
     virtual QString saveFileName(QWidget* parent, const QString& filter,
-                                 const QString& defaultSuffix) = 0;
+                                 const QString& defaultSuffix,
+                                 const QString& proposedName = {}) = 0;
 };
 
 // The real dialogs of the platform.
@@ -29,6 +31,6 @@ public:
                                         const QString& caption, const QString& text,
                                         QMessageBox::StandardButtons buttons) override;
     QString openFileName(QWidget* parent, const QString& filter) override;
-    QString saveFileName(QWidget* parent, const QString& filter,
-                         const QString& defaultSuffix) override;
+    QString saveFileName(QWidget* parent, const QString& filter, const QString& defaultSuffix,
+                         const QString& proposedName = {}) override;
 };

@@ -2,6 +2,7 @@
 
 // lib
 #include "common/Dialogs.h"
+#include "common/ProposedFileName.h"
 #include "controller/CommandTransport.h"
 #include "model/ProjectDocument.h"
 #include "report/ReportContent.h"
@@ -65,8 +66,9 @@ void ReportActions::Print()
 
 void ReportActions::ExportPdf()
 {
-    const QString path = m_context.dialogs.saveFileName(m_window, QStringLiteral("PDF (*.pdf)"),
-                                                        QStringLiteral("pdf"));
+    const QString path = m_context.dialogs.saveFileName(
+        m_window, QStringLiteral("Документ PDF (*.pdf)"), QStringLiteral("pdf"),
+        ProposedFileName(m_context.document.store(), QStringLiteral(".pdf")));
     if (path.isEmpty())
         return;
     const ReportDocument document = CurrentReport();

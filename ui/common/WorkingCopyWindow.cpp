@@ -40,7 +40,7 @@ bool WorkingCopyWindow::CopyStillCurrent()
 void WorkingCopyWindow::StoreRegion()
 {
     auto& store = m_context.document.store();
-    m_context.document.RecordEdit(m_saveStep,
+    m_context.document.RecordEdit(m_context.document.RingStepName(m_saveStep),
                                   [&] { m_copyRegion(m_copy.block(), store.current().project); });
     RegionStored();
     m_context.document.announceEdited();

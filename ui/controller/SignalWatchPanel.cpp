@@ -2,6 +2,7 @@
 
 // lib
 #include "common/Dialogs.h"
+#include "common/ProposedFileName.h"
 #include "common/Widgets.h"
 #include "controller/SignalHeads.h"
 #include "controller/SignalHeadsView.h"
@@ -254,8 +255,9 @@ heads::PlannedSeconds SignalWatchPanel::PlannedOfProject() const
 
 void SignalWatchPanel::SaveRecord()
 {
-    const QString csvPath = m_dialogs.saveFileName(this, QStringLiteral("Запись сигналов (*.csv)"),
-                                                   QStringLiteral("csv"));
+    const QString csvPath = m_dialogs.saveFileName(
+        this, QStringLiteral("Запись сигналов (*.csv)"), QStringLiteral("csv"),
+        ProposedFileName(m_store, QStringLiteral("-запись.csv")));
     if (csvPath.isEmpty())
         return;
     const QFileInfo csvFile(csvPath);

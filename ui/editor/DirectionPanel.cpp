@@ -57,7 +57,9 @@ void DirectionPanel::Button4Click()
     // A type beyond the list (read from a file) shows no item and stays as it is.
     if (const int type = m_typeList->currentIndex(); type >= 0)
         m_document.RecordEdit(
-            QStringLiteral("Направление %1: тип").arg(m_state.currentDirection + 1), [&] {
+            m_document.RingStepName(
+                QStringLiteral("Направление %1: тип").arg(m_state.currentDirection + 1)),
+            [&] {
                 DirectionRecord(m_store.current().project,
                                 m_state.currentDirection)[direction::kType] =
                     static_cast<std::uint8_t>(type);

@@ -15,6 +15,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+// Std
+#include <vector>
+
 using namespace layout;
 
 namespace {
@@ -197,17 +200,28 @@ void PhaseEditPanel::Button2Click()
     const auto record = PhaseRecord(m_store.selectedProgramBytes(), m_state.currentPhase);
     std::array<std::uint8_t, phase::kRecordSize> edited{};
     std::copy(record.begin(), record.end(), edited.begin());
-    if (const auto refusal = StorePhaseEdit(edited, m_state.currentDirection, fields)) {
+    auto refusal = StorePhaseEdit(edited, m_state.currentDirection, fields);
+    if (!refusal) {
+        // The edit is judged by the transitions it would make, on a copy of the whole program.
+        const auto program = m_store.selectedProgramBytes();
+        std::vector<std::uint8_t> editedProgram(program.begin(), program.end());
+        std::copy(edited.begin(), edited.end(),
+                  PhaseRecord(layout::Bytes(editedProgram), m_state.currentPhase).begin());
+        refusal =
+            TransitionStepRefusal(m_store.current().project, editedProgram, m_state.currentPhase);
+    }
+    if (refusal) {
         m_dialogs.message(this, QMessageBox::Critical, QStringLiteral("Ошибка данных!"),
                           QStringLiteral("Значение некорректно!\n")
                               + QString::fromStdString(*refusal),
                           QMessageBox::Ok);
         return;
     }
-    const auto name = QStringLiteral("Фаза %1: %2")
-                          .arg(m_state.currentPhase + 1)
-                          .arg(QString::fromStdString(
-                              DescribePhaseEdit(record, edited, m_state.currentDirection)));
+    const auto name =
+        m_document.ProgramStepName(QStringLiteral("Фаза %1: %2")
+                                       .arg(m_state.currentPhase + 1)
+                                       .arg(QString::fromStdString(DescribePhaseEdit(
+                                           record, edited, m_state.currentDirection))));
     m_document.RecordEdit(name, [&] { std::copy(edited.begin(), edited.end(), record.begin()); });
     hide();
     emit stored();

@@ -30,7 +30,7 @@
 
 namespace {
 
-const QString kFileFilter = QStringLiteral("VIRM Binary files (*.virm *.VIRM)");
+const QString kFileFilter = QStringLiteral("Проекты VIRM (*.virm *.VIRM)");
 // Older projects may carry other extensions: they must still be found.
 const QString kOpenFileFilter = kFileFilter + QStringLiteral(";;Все файлы (*)");
 // The suffix the open dialog lists, so that a file saved without one can be found again.
@@ -191,8 +191,9 @@ void TForm1::BuildMenus()
 
     auto* params = menuBar()->addMenu(QStringLiteral("Параметры"));
     // The other windows are created after this one; the handlers look them up when triggered.
+    // A window already open with unsaved edits is only brought to the front, edits and all.
     const auto opens = [this](WindowList::Window which) {
-        return [this, which] { m_windows.window(which)->OpenWindow(); };
+        return [this, which] { m_windows.window(which)->OpenKeepingEdits(); };
     };
     using Window = WindowList::Window;
     addAction(params, "N3", QStringLiteral("Настройки"), opens(Window::Settings));
@@ -508,7 +509,8 @@ void TForm1::BitBtn1Click()
 {
     const int phase = m_diagram.currentPhase;
     m_context.document.RecordEdit(
-        QStringLiteral("Добавление фазы после фазы %1").arg(phase + 1),
+        m_context.document.ProgramStepName(
+            QStringLiteral("Добавление фазы после фазы %1").arg(phase + 1)),
         [&] { InsertPhase(m_context.document.store().selectedProgramBytes(), phase); });
     RefreshMainWindow();
 }
@@ -516,9 +518,10 @@ void TForm1::BitBtn1Click()
 void TForm1::BitBtn2Click()
 {
     const int phase = m_diagram.currentPhase;
-    m_context.document.RecordEdit(QStringLiteral("Удаление фазы %1").arg(phase + 1), [&] {
-        RemovePhase(m_context.document.store().selectedProgramBytes(), phase);
-    });
+    auto& document = m_context.document;
+    document.RecordEdit(
+        document.ProgramStepName(QStringLiteral("Удаление фазы %1").arg(phase + 1)),
+        [&] { RemovePhase(m_context.document.store().selectedProgramBytes(), phase); });
     RefreshMainWindow();
 }
 
@@ -552,33 +555,59 @@ void TForm1::DiagramDirectionClick()
     m_panelNapr->OpenPanel(m_phaseDiagram->layout().labels().at(m_diagram.currentDirection).rect);
 }
 
-bool TForm1::MayDiscardOpenEdits(const QString& command)
+QString TForm1::WindowsHoldingEdits() const
 {
     QStringList holding;
     for (const auto* editor : m_windows.editors())
         if (editor->HoldsUnsavedEdits())
             holding << QStringLiteral("«%1»").arg(editor->windowTitle());
+    return holding.join(QStringLiteral(", "));
+}
+
+bool TForm1::MayDiscardOpenEdits(const QString& command)
+{
+    return MayDropOpenEdits(
+        QStringLiteral("Несохраненные изменения в окнах %1 будут отброшены: после %2 окна "
+                       "покажут проект заново. Продолжить?")
+            .arg(QStringLiteral("%1"), command));
+}
+
+bool TForm1::MayExitDiscardingOpenEdits()
+{
+    // The project can be saved while a window still holds edits its own "Сохранить" never took
+    // over: the question about the project alone would let them go unseen.
+    return MayDropOpenEdits(
+        QStringLiteral("Окна с изменениями, не сохраненными кнопкой «Сохранить»: %1. При выходе "
+                       "эти изменения будут потеряны. Выйти?"));
+}
+
+bool TForm1::MayDropOpenEdits(const QString& question)
+{
+    const QString holding = WindowsHoldingEdits();
     if (holding.isEmpty())
         return true;
     const auto answer = m_context.dialogs.message(
         this, QMessageBox::Question, QStringLiteral("Несохраненные изменения"),
-        QStringLiteral("Несохраненные изменения в окнах %1 будут отброшены: после %2 окна "
-                       "покажут проект заново. Продолжить?")
-            .arg(holding.join(QStringLiteral(", ")), command),
-        QMessageBox::Yes | QMessageBox::No);
+        question.arg(holding), QMessageBox::Yes | QMessageBox::No);
     return answer == QMessageBox::Yes;
 }
 
 void TForm1::OpenEditorExclusively(EditorWindow* window)
 {
+    // A window that holds unsaved edits stays open: hiding it would drop them, since the next
+    // opening starts again from the project.
     for (auto* editor : m_windows.editors())
-        if (editor != window)
+        if (editor != window && !editor->HoldsUnsavedEdits())
             editor->hide();
-    window->OpenWindow();
+    window->OpenKeepingEdits();
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    if (!MayExitDiscardingOpenEdits()) {
+        event->ignore();
+        return;
+    }
     // A save that was asked for and did not happen (cancelled or failed) keeps the window open:
     // closing would lose the project the user meant to keep.
     if (!SaveChangesFirst()) {

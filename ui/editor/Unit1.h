@@ -89,7 +89,16 @@ private:
     // Before undo or redo replaces the ring image under open editor windows: when one of them
     // holds unsaved edits, asks whether they may go. True when the step may be taken.
     bool MayDiscardOpenEdits(const QString& command);
-    // Opens an editor from its tool-bar button: every other editor window is hidden.
+    // Asks before exiting while windows hold unsaved edits; true when there are none or the
+    // user agrees to lose them.
+    bool MayExitDiscardingOpenEdits();
+    // Asks `question`, whose %1 names the windows holding unsaved edits, when there are any;
+    // true when there are none or the user answers Yes.
+    bool MayDropOpenEdits(const QString& question);
+    // The titles of the windows that hold unsaved edits, quoted and joined; empty when none.
+    [[nodiscard]] QString WindowsHoldingEdits() const;
+    // Opens an editor from its tool-bar button: every other editor window is hidden, unless it
+    // holds unsaved edits.
     void OpenEditorExclusively(EditorWindow* window);
 
     AppContext& m_context;

@@ -2,6 +2,7 @@
 
 // lib
 #include "common/Dialogs.h"
+#include "common/ProposedFileName.h"
 #include "editor/Unit1.h"
 #include "model/ProjectDocument.h"
 #include "model/ProjectFile.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-const QString kTextFilter = QStringLiteral("JSON (*.json)");
+const QString kTextFilter = QStringLiteral("Проект в JSON (*.json)");
 
 } // namespace
 
@@ -17,7 +18,9 @@ void TForm1::ExportTextClick()
 {
     // The text of what "Сохранить проект" would write; the project itself is not touched.
     const auto bytes = ProjectBytesAsSaved(m_context.document.store());
-    const QString path = m_context.dialogs.saveFileName(this, kTextFilter, QStringLiteral("json"));
+    const QString path = m_context.dialogs.saveFileName(
+        this, kTextFilter, QStringLiteral("json"),
+        ProposedFileName(m_context.document.store(), QStringLiteral(".json")));
     if (path.isEmpty())
         return;
     QString error;

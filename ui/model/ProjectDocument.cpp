@@ -68,6 +68,16 @@ void ProjectDocument::announceEdited()
     emit refreshRequested();
 }
 
+QString ProjectDocument::ProgramStepName(const QString& what) const
+{
+    return QStringLiteral("Программа %1, ").arg(m_store.selectedProgram() + 1) + RingStepName(what);
+}
+
+QString ProjectDocument::RingStepName(const QString& what) const
+{
+    return QStringLiteral("Кольцо %1, %2").arg(m_store.currentRing() + 1).arg(what);
+}
+
 void ProjectDocument::RecordEdit(const QString& name, const std::function<void()>& edit)
 {
     const ProjectState before = CaptureProjectState(m_store);

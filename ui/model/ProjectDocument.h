@@ -37,6 +37,10 @@ public:
 public: // undo history
     [[nodiscard]] QUndoStack& history() { return m_history; }
 
+    // The name of a step that edits the selected program: "Программа 1, Кольцо 2, <what>".
+    [[nodiscard]] QString ProgramStepName(const QString& what) const;
+    // The name of a step that edits the current ring outside its programs: "Кольцо 2, <what>".
+    [[nodiscard]] QString RingStepName(const QString& what) const;
     // Runs edit, which changes the store, and keeps what it changed as one step of the history
     // named name. An edit that changes no byte the project file would hold is no step. The modified
     // flag is set while the project differs from the last saved or opened one.

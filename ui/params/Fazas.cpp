@@ -1,6 +1,7 @@
 #include "params/Fazas.h"
 
 // lib
+#include "model/ProjectDocument.h"
 #include "params/DirectionGrid.h"
 #include "params/ParameterGrid.h"
 #include "params/TemplateCheckPrompt.h"
@@ -74,6 +75,8 @@ TForm8::TForm8(AppContext& context, QWidget* parent)
     m_grid->SetFixedText(0, 0, QStringLiteral(" Напр / Фазы"));
     m_grid->SetEveryClickSelects(true);
     connect(m_grid, &ParameterGrid::CellSelected, this, &TForm8::StringGrid1SelectCell);
+    connect(&context.document, &ProjectDocument::refreshRequested, this,
+            &TForm8::FollowSavedProject);
 
     auto* save = new QPushButton(QStringLiteral("Сохранить"), this);
     save->setObjectName(QStringLiteral("Button2"));
@@ -136,6 +139,18 @@ void TForm8::ShowNotice(const QString& text)
     m_status->showMessage(text);
 }
 
+void TForm8::FollowSavedProject()
+{
+    // The marks judge the templates by the conflict flags the ring holds now, whichever window
+    // saved them, not by those of the time this window opened; the unsaved toggles stay.
+    if (!isVisible() || !CopyBelongsToCurrentRing())
+        return;
+    ProjectBlock saved = context().document.store().current().project;
+    OverlayWorkingCopy(saved);
+    copy() = saved;
+    Reload();
+}
+
 void TForm8::Reload()
 {
     const int rows = DirectionGridLines(copy());
@@ -171,7 +186,7 @@ void TForm8::Button2Click()
 {
     if (!CopyStillCurrent())
         return;
-    // The check sees the conflict flags of the working copy, as they were when the window opened.
+    // The check sees the templates of the working copy against the conflict flags last saved.
     if (!TemplatesAgreeWithConflicts(copy(), context().dialogs, this,
                                      QStringLiteral("Отменено!!!")))
         return;

@@ -30,6 +30,8 @@ private:
     void WorkingCopyTaken() override;
     void RegionStored() override;
     void ShowNotice(const QString& text) override;
+    // A saved edit of the project: the copy takes what the ring holds outside the templates.
+    void FollowSavedProject();
     void Reload();
     void StringGrid1DrawCell(int column, int row);
 

@@ -205,7 +205,7 @@ QWidget* TForm7::BuildIntergreenTab()
     m_vpuTime->setEnabled(false);
     connect(m_vpuTime, &QLineEdit::textChanged, this, &TForm7::Edit11Change);
     connect(m_vpuTime, &QLineEdit::editingFinished, this, &TForm7::Edit11Exit);
-    grid->addWidget(new QLabel(QStringLiteral("Минимальное время фазы для ВПУ, c"), page), 5, 3);
+    grid->addWidget(new QLabel(QString::fromUtf8(kVpuTimeLabel), page), 5, 3);
     auto* vpuRow = new QHBoxLayout;
     vpuRow->addWidget(m_vpuEnabled);
     vpuRow->addWidget(m_vpuTime);
@@ -304,7 +304,6 @@ void TForm7::Fill(const SafetyFieldEntries& entries)
     m_tramGreenOff->setChecked(entries.tramGreenTaktOff);
     m_vpuEnabled->setChecked(entries.vpuEnabled);
     m_vpuTime->setText(QString::fromStdString(entries.vpuText));
-    Edit11Exit(); // a stored 0 shows as 5
     m_vpuTime->setEnabled(entries.vpuEnabled);
 }
 
@@ -347,27 +346,46 @@ void TForm7::Edit11Change()
 
 void TForm7::Edit11Exit()
 {
-    // The limits apply to the finished number: applied after every keystroke they would turn
-    // the first digit of 17 into 5 and make most times impossible to type.
+    // The limits are checked when saving: checked after every keystroke they would refuse the
+    // first digit of 17 and make most times impossible to type.
     if (const auto text = VpuTimeText(m_vpuTime->text().toStdString()))
         m_vpuTime->setText(QString::fromStdString(*text));
 }
 
 void TForm7::ShowNotAWholeNumber(const QString& text)
 {
-    context().dialogs.message(this, QMessageBox::Critical, QStringLiteral("Ошибка"),
-                              QStringLiteral("«%1» не является допустимым целым числом").arg(text),
+    ShowRefusal(QStringLiteral("«%1» не является допустимым целым числом").arg(text));
+}
+
+void TForm7::ShowRefusal(const QString& text)
+{
+    context().dialogs.message(this, QMessageBox::Critical, QStringLiteral("Ошибка"), text,
                               QMessageBox::Ok);
+}
+
+std::optional<std::string> TForm7::Refusal() const
+{
+    if (auto refusal = SafetyFieldsRefusal(Entries()))
+        return refusal;
+    const int lines = m_times->rowCount();
+    for (int r = 1; r < lines; ++r)
+        for (int n = 1; n < lines; ++n)
+            if (auto refusal = ConflictTimeRefusal(copy(), r - 1, n - 1,
+                                                   m_times->Cell(n, r)->text().toStdString()))
+                return refusal;
+    return std::nullopt;
 }
 
 bool TForm7::HoldsUnsavedEdits() const
 {
     if (!isVisible())
         return false;
+    if (Refusal())
+        return true; // a value that cannot be stored is still an edit the user made
     // What "Сохранить" would store, compared with what the ring holds.
     ProjectBlock staged = copy();
     if (!TakeOverSafetyFields(staged, Entries()))
-        return true; // a ВПУ time that is no number was typed
+        return true;
     TakeOverTimes(staged);
     return RegionDiffersFromCurrentRing(staged);
 }
@@ -389,10 +407,13 @@ void TForm7::Button1Click()
     if (!TemplatesAgreeWithConflicts(copy(), context().dialogs, this,
                                      QStringLiteral("Отменено!!!")))
         return;
-    if (!TakeOverSafetyFields(copy(), Entries())) {
-        ShowNotAWholeNumber(m_vpuTime->text());
+    // Every value is checked before anything is taken over: all of them are stored, or none.
+    if (const auto refusal = Refusal()) {
+        ShowRefusal(QString::fromStdString(*refusal));
         return;
     }
+    if (!TakeOverSafetyFields(copy(), Entries()))
+        return;
     TakeOverTimes(copy());
     StoreRegion();
 }

@@ -6,6 +6,8 @@
 
 // Std
 #include <array>
+#include <optional>
+#include <string>
 
 class ParameterGrid;
 class QCheckBox;
@@ -36,7 +38,7 @@ public: // handlers
     void CheckBox1Click(bool checked);
     void CheckBox2Click(bool checked);
     void Edit11Change(); // reports a text that is not a whole number as it is typed
-    void Edit11Exit(); // brings the finished text into 5..255; an empty text becomes 5
+    void Edit11Exit(); // an empty text becomes 5
     void Button1Click(); // "Сохранить"
     void Button2Click(); // "Закрыть"
 
@@ -54,6 +56,9 @@ private:
     [[nodiscard]] SafetyFieldEntries Entries() const;
     void TakeOverTimes(ProjectBlock& block) const;
     void ShowNotAWholeNumber(const QString& text);
+    void ShowRefusal(const QString& text);
+    // Why "Сохранить" cannot store what the window shows, naming the field; empty when it can.
+    [[nodiscard]] std::optional<std::string> Refusal() const;
 
     QTabWidget* m_pages = nullptr;
     ParameterGrid* m_flags = nullptr;

@@ -103,11 +103,21 @@ TForm2::TForm2(AppContext& context, QWidget* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // Fields shown from one ring must not be saved into another: take the new ring's values.
+    // Only what was really dropped is reported: an undo that leaves the ring in place and finds
+    // nothing typed here says nothing.
     connect(&m_context.document, &ProjectDocument::currentRingReplaced, this, [this] {
         if (!isVisible())
             return;
+        const bool dropped = Entries() != m_filled;
+        const int shownRing = m_filledRing;
         Fill();
-        m_notice->setText(WorkingCopyReplacedNotice(m_context.document.store().currentRing()));
+        const int ring = m_context.document.store().currentRing();
+        if (dropped)
+            m_notice->setText(WorkingCopyReplacedNotice(ring));
+        else if (ring != shownRing)
+            m_notice->setText(RingShownNotice(ring));
+        else
+            m_notice->clear();
     });
 }
 
@@ -261,6 +271,11 @@ QWidget* TForm2::BuildSyncTab()
         m_shifts[r]->setObjectName(QStringLiteral("EditShift") + ring);
         m_shifts[r]->setFixedWidth(70);
         fields->addWidget(m_shifts[r], 1, 1);
+        // A hidden ring keeps its place, so that the window keeps its size and "Сохранить"
+        // stays under the pointer while the number of rings changes.
+        QSizePolicy policy = group->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        group->setSizePolicy(policy);
         m_ringGroups[r] = group;
         grid->addWidget(group, r / 2, r % 2);
     }
@@ -306,6 +321,8 @@ void TForm2::Fill()
         m_shifts[r]->setText(QString::fromStdString(entries.sync[r].shift));
     }
     m_extensionBlocks->setValue(entries.extensionBlocks);
+    m_filled = Entries();
+    m_filledRing = m_context.document.store().currentRing();
 }
 
 bool TForm2::HoldsUnsavedEdits() const
@@ -414,6 +431,10 @@ void TForm2::Button1Click()
     m_context.document.announceCurrentRingReplaced();
     m_context.document.announceEdited();
     m_notice->clear();
+    // The shift is stored as typed: it is legal, only most likely not what was meant.
+    if (const auto warning = SyncShiftWarning(store, entries))
+        m_context.dialogs.message(this, QMessageBox::Warning, QStringLiteral("Предупреждение"),
+                                  QString::fromStdString(*warning), QMessageBox::Ok);
 }
 
 void TForm2::Button2Click()

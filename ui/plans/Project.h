@@ -62,6 +62,10 @@ private:
 
     AppContext& m_context;
     int m_shownComPort = 1; // the stored number, kept when it is none of COM1..COM9
+    // What the fields read as Fill left them, and the ring they came from: any difference since
+    // is the user's typing.
+    ProjectSettingsEntries m_filled;
+    int m_filledRing = 0;
     QTabWidget* m_pages = nullptr;
     QLabel* m_notice = nullptr;
     QPushButton* m_save = nullptr;

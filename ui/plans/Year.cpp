@@ -1,6 +1,7 @@
 #include "plans/Year.h"
 
 // lib
+#include "common/Dialogs.h"
 #include "plans/PlanEdits.h"
 
 // Qt
@@ -81,12 +82,23 @@ void TForm5::ShowWorkingCopy()
     RefreshGrid();
 }
 
-void TForm5::ReadGrid()
+std::string TForm5::CellText(int week) const
 {
+    return m_grid->item(week - 1, kPlanColumn)->text().trimmed().toStdString();
+}
+
+bool TForm5::ReadGrid()
+{
+    // A week plan that does not exist is refused, naming the week, and nothing is taken over.
+    for (int week = 1; week <= layout::kYearWeeks; ++week)
+        if (const auto refusal = WeekPlanCellRefusal(week, CellText(week))) {
+            context().dialogs.message(this, QMessageBox::Critical, QStringLiteral("Ошибка"),
+                                      QString::fromStdString(*refusal), QMessageBox::Ok);
+            return false;
+        }
     bool edited = false;
     for (int week = 1; week <= layout::kYearWeeks; ++week) {
-        const auto text = m_grid->item(week - 1, kPlanColumn)->text().trimmed().toStdString();
-        const auto plan = WeekPlanOfCellText(text);
+        const auto plan = WeekPlanOfCellText(CellText(week));
         if (plan && *plan != YearPlanWeek(copy(), week)) {
             YearPlanWeek(copy(), week) = *plan;
             edited = true;
@@ -94,6 +106,7 @@ void TForm5::ReadGrid()
     }
     if (edited)
         MarkEdited();
+    return true;
 }
 
 void TForm5::RefreshGrid()
@@ -111,7 +124,7 @@ void TForm5::RefreshGrid()
 void TForm5::StringGrid1SelectCell()
 {
     ReadGrid();
-    RefreshGrid();
+    RefreshGrid(); // a refused cell shows its stored plan again
 }
 
 void TForm5::Button3Click()
@@ -127,7 +140,8 @@ void TForm5::Button1Click()
 {
     if (!CopyStillCurrent())
         return;
-    ReadGrid();
+    const bool read = ReadGrid();
     RefreshGrid();
-    StoreRegion();
+    if (read)
+        StoreRegion();
 }

@@ -3,6 +3,9 @@
 // lib
 #include "plans/PlanWindow.h"
 
+// Std
+#include <string>
+
 class QComboBox;
 class QTableWidget;
 
@@ -21,7 +24,9 @@ protected:
     void ShowWorkingCopy() override;
 
 private:
-    void ReadGrid();
+    // Takes the grid over into the working copy; false, with a message, when a cell is refused.
+    bool ReadGrid();
+    [[nodiscard]] std::string CellText(int week) const;
     void RefreshGrid();
 
     QComboBox* m_from = nullptr;

@@ -128,7 +128,7 @@ TEST_F(ConsoleTest, EveryCommandTheConfiguratorSendsIsMarkedAndPollsCanBeHidden)
     EXPECT_EQ(received(), u">> get ds1390_time\nSUCCESS:01.03.2024-08:00:00\n>> get state 1\n"
                           u"SUCCESS: WORK=PROGRAM PROGRAM=1\n>> get lines\nSUCCESS:get lines ok"_s);
 
-    QTest::mouseClick(polls, Qt::LeftButton);
+    QTest::mouseClick(polls, Qt::LeftButton, {}, QPoint(5, polls->height() / 2));
     EXPECT_FALSE(polls->isChecked());
     find<QPlainTextEdit>(console(), "MemoReceived")->clear();
     form->monitor()->PollState();

@@ -1,5 +1,8 @@
 #include "safety/SlotChange.h"
 
+// lib
+#include "plans/Schedule.h"
+
 // Std
 #include <algorithm>
 
@@ -19,4 +22,35 @@ int SlotChangeClearance(const ProjectBlock& block, bool intoProgram, bool fromPr
             if (ConflictFlag(block, i, j) != 0)
                 largest = std::max<int>(largest, ConflictTime(block, i, j));
     return largest;
+}
+
+namespace {
+
+bool RunsProgram(const TimeSlot& slot)
+{
+    return slot.kind() == SlotMode::Program && slot.program < kMaxPrograms;
+}
+
+} // namespace
+
+void CheckSlotChanges(const ProjectBlock& block, int ring, std::vector<Finding>& findings)
+{
+    for (int d = 0; d < project::kDayPlanCount; ++d) {
+        const auto slots = StartingSlots(SlotsInUse(block, d));
+        for (std::size_t k = 0; k + 1 < slots.size(); ++k) {
+            const TimeSlot& slot = slots[k];
+            const auto length = static_cast<int>(slots[k + 1].start - slot.start);
+            const bool fromProgram = k == 0 || RunsProgram(slots[k - 1]);
+            const int clearance = SlotChangeClearance(block, RunsProgram(slot), fromProgram);
+            if (length >= clearance)
+                continue;
+            findings.push_back({.kind = FindingKind::ShortSlot,
+                                .ring = ring,
+                                .program = RunsProgram(slot) ? slot.program : -1,
+                                .required = clearance,
+                                .actual = length,
+                                .dayPlan = d,
+                                .slot = slot.index});
+        }
+    }
 }

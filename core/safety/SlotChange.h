@@ -2,6 +2,10 @@
 
 // lib
 #include "model/Structures.h"
+#include "safety/Finding.h"
+
+// Std
+#include <vector>
 
 // What the controller does when a day plan's slot begins. The work of the slot before ends at
 // once (mid-cycle if it ran a program); every direction that had right of way or showed its
@@ -16,3 +20,9 @@
 // The seconds from a slot's start to the start of its own work.
 [[nodiscard]] int SlotChangeClearance(const ProjectBlock& block, bool intoProgram,
                                       bool fromProgram);
+
+// A slot of a day plan that the next slot of the same day follows before the changeover at its
+// own start has ended: the next changeover takes over from a yellow that then ends early. The
+// first slot of a day is taken to follow a program, as the day before may end with one; the
+// last slot's length depends on the next day's plan and is not judged.
+void CheckSlotChanges(const ProjectBlock& block, int ring, std::vector<Finding>& findings);

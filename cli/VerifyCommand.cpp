@@ -57,6 +57,8 @@ Json FindingJson(const Finding& f)
             {"seconds", f.second >= 0 ? Json(f.seconds) : Json(nullptr)},
             {"directions", directions},
             {"template", Place(f.templateIndex)},
+            {"day_plan", Place(f.dayPlan)},
+            {"slot", Place(f.slot)},
             {"required", Seconds(f.required)},
             {"actual", Seconds(f.actual)},
             {"group", f.group > 0 ? Json(f.group) : Json(nullptr)},

@@ -28,8 +28,17 @@ DayPlanChoice DayPlanOf(const ProjectBlock& block, WeekPosition position)
     return choice;
 }
 
-// The slots that start within the day, in time order; of slots with the same start only the
-// last in slot order remains, since the ones before it would last no time at all.
+// The slot that has started last by `second` (0..86399) of a day, if any.
+std::optional<TimeSlot> LatestStarted(const std::vector<TimeSlot>& starting, std::uint32_t second)
+{
+    const auto after = std::ranges::upper_bound(starting, second, {}, &TimeSlot::start);
+    if (after == starting.begin())
+        return std::nullopt;
+    return *std::prev(after);
+}
+
+} // namespace
+
 std::vector<TimeSlot> StartingSlots(std::vector<TimeSlot> slots)
 {
     std::erase_if(slots, [](const TimeSlot& s) { return s.start >= layout::kSecondsPerDay; });
@@ -43,17 +52,6 @@ std::vector<TimeSlot> StartingSlots(std::vector<TimeSlot> slots)
     }
     return starting;
 }
-
-// The slot that has started last by `second` (0..86399) of a day, if any.
-std::optional<TimeSlot> LatestStarted(const std::vector<TimeSlot>& starting, std::uint32_t second)
-{
-    const auto after = std::ranges::upper_bound(starting, second, {}, &TimeSlot::start);
-    if (after == starting.begin())
-        return std::nullopt;
-    return *std::prev(after);
-}
-
-} // namespace
 
 WeekPosition WeekPositionOf(year_month_day date)
 {

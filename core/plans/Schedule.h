@@ -54,6 +54,10 @@ struct DaySchedule {
 [[nodiscard]] DaySchedule ScheduleOfDay(const ProjectBlock& block,
                                         std::chrono::year_month_day date);
 
+// The slots that start within the day, in time order; of slots with the same start only the
+// last in slot order remains, since the ones before it would last no time at all.
+[[nodiscard]] std::vector<TimeSlot> StartingSlots(std::vector<TimeSlot> slots);
+
 // The slot in force at a moment of the controller's wall clock, and when it started.
 struct SlotInForce {
     TimeSlot slot;

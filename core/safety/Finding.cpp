@@ -115,6 +115,10 @@ std::string FindingDescription(const Finding& f)
         return "зеленый направления " + Number(f.firstDirection) + " сменяется без желтого";
     case FindingKind::MinimumOff:
         return "минимальная длительность " + SettingName(f) + " 0 с: ее проверка отключена";
+    case FindingKind::ShortSlot:
+        return "слот " + Number(f.slot) + " суточного плана " + Number(f.dayPlan) + " длится "
+               + Seconds(f.actual) + ", переход в его начале длится " + Seconds(f.required)
+               + ": следующий слот прервет желтый";
     case FindingKind::LatentError:
         return "ошибки в программах, которые не запускает ни один план: " + f.owners;
     }
@@ -186,6 +190,8 @@ const char* FindingKindName(FindingKind kind)
         return "green_without_yellow";
     case FindingKind::MinimumOff:
         return "minimum_off";
+    case FindingKind::ShortSlot:
+        return "short_slot";
     case FindingKind::LatentError:
         return "latent_error";
     }

@@ -31,6 +31,7 @@ enum class FindingKind {
     ShortYellow, // a vehicle yellow under the 3 s that the road-signal standards require
     GreenWithoutYellow, // a vehicle green that ends without a yellow
     MinimumOff, // a minimal green or red of 0, which switches its check off
+    ShortSlot, // a day plan's slot that ends before the changeover at its start has
     LatentError, // programs no plan runs that hold an error (listed in `owners`)
 };
 
@@ -63,6 +64,9 @@ struct Finding {
     // setting (kColourGreen: the minimal green, kColourRed: the minimal red).
     int colour = -1;
     std::string owners = {};
+    // Of a slot: the day plan and the slot (0-based).
+    int dayPlan = -1;
+    int slot = -1;
 
     [[nodiscard]] Severity severity() const { return SeverityOf(kind); }
     bool operator==(const Finding&) const = default;

@@ -7,6 +7,7 @@
 #include "safety/OutputChecks.h"
 #include "safety/ProgramChecks.h"
 #include "safety/RingChecks.h"
+#include "safety/SlotChange.h"
 
 // Std
 #include <algorithm>
@@ -70,6 +71,7 @@ void VerifyRing(const RingToVerify& ring, bool allPrograms, int groups,
     CheckMinimumSettings(block, ring.ring, findings);
     CheckTemplateBytes(block, templates, ring.ring, findings);
     CheckRingOutputs(block, ring.ring, groups, findings);
+    CheckSlotChanges(block, ring.ring, findings);
     for (const int p : checked) {
         const auto program = ProgramBytes(*ring.programs, p);
         if (run.contains(p) && program[program::kPhaseCount] == 0)

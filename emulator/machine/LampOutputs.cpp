@@ -57,6 +57,10 @@ void LightLowerSignal(ConstBytes record, LampOutputs& outputs)
 RingLamps LampsOf(const ProjectBlock& block, const RingActivity& activity)
 {
     RingLamps lamps;
+    if (activity.changeover) {
+        ProgramLamps(block, activity.moment, lamps);
+        return lamps;
+    }
     switch (activity.work) {
     case RingActivity::Work::Program:
         ProgramLamps(block, activity.moment, lamps);

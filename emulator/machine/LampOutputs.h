@@ -24,7 +24,7 @@ struct RingLamps {
 // or green flashing (lit in the first second of the step and every other second after it).
 // Pedestrian signals have no yellow lamp (their yellow output is the waiting indicator) and
 // show red instead. "ЖМ" flashes the yellow lamps of the vehicle directions, "ОС" shows
-// nothing, "КК" red.
+// nothing, "КК" red. A slot's changeover shows the states its moment holds.
 [[nodiscard]] RingLamps LampsOf(const ProjectBlock& block, const RingActivity& activity);
 
 // Switches on the outputs that the directions of one ring drive for their lamps. Outputs are

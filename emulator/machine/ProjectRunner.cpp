@@ -3,6 +3,7 @@
 // lib
 #include "model/Crc32.h"
 #include "model/ProjectStore.h"
+#include "safety/SlotChange.h"
 
 using namespace layout;
 using namespace std::chrono;
@@ -127,6 +128,7 @@ const RingActivity& ProjectRunner::ActivityAt(int index, std::chrono::local_seco
     activity.program = 0;
     activity.moment.phase = 0;
     activity.secondsInMode = 0;
+    activity.changeover = false;
     activity.alarm = ring.alarmSince.has_value();
     if (activity.alarm) {
         activity.work = Work::YellowFlashing;
@@ -158,7 +160,47 @@ const RingActivity& ProjectRunner::ActivityAt(int index, std::chrono::local_seco
         break;
     }
     activity.secondsInMode = sinceStart;
+    CloseSlotBefore(ring, *slot, sinceStart, activity);
     return activity;
+}
+
+void ProjectRunner::CloseSlotBefore(Ring& ring, const SlotInForce& slot, long long sinceStart,
+                                    RingActivity& activity)
+{
+    const ProjectBlock& block = ring.image->project;
+    const bool intoProgram = activity.work == RingActivity::Work::Program;
+    // The longest changeover first: the slot before is looked up only within it.
+    if (sinceStart >= SlotChangeClearance(block, intoProgram, true))
+        return;
+    const auto before = SlotInForceAt(block, slot.start - seconds{1});
+    const bool fromProgram =
+        before && before->slot.kind() == SlotMode::Program && before->slot.program < kMaxPrograms;
+    if (sinceStart >= SlotChangeClearance(block, intoProgram, fromProgram))
+        return;
+    // The same program on from the same point of its cycle (a slot that starts again the next
+    // day, a day whose length the cycle divides) changes nothing on the street.
+    if (fromProgram && intoProgram && before->slot.program == activity.program) {
+        const int cycle = Timeline(ring, activity.program).cycle();
+        if (cycle == 0 || (slot.start - before->start).count() % cycle == 0)
+            return;
+    }
+    // What the slot before showed in its last second decides which directions close.
+    PhaseMoment last;
+    if (fromProgram)
+        Timeline(ring, before->slot.program)
+            .At((slot.start - seconds{1} - before->start).count() - SynchronisationShift(block),
+                last);
+    const bool yellowRuns = sinceStart < block[project::kYellow];
+    activity.changeover = true;
+    activity.moment.phase = 0;
+    const int directions = UsableDirectionCount(block[project::kDirectionCount]);
+    for (int d = 0; d < directions; ++d) {
+        const auto was = last.directions[d].state;
+        const bool closing =
+            was == kStateGreen || was == kStateFlashingGreen || was == kStateYellow;
+        activity.moment.directions[d] = {yellowRuns && closing ? kStateYellow : kStateRed,
+                                         static_cast<int>(sinceStart)};
+    }
 }
 
 RingLamps ProjectRunner::LampsAt(int index, std::chrono::local_seconds when)

@@ -17,7 +17,8 @@
 // CRC-32 values match, and the ring lies within the ring count its block states) the day plan
 // slot in force at a moment of the clock chooses a program or a special mode, and a program runs
 // its phases as fixed phases, its cycle aligned to the start of the slot plus the ring's
-// synchronisation shift when the ring is synchronised. So what a ring does depends only on the
+// synchronisation shift when the ring is synchronised, after the changeover that closes the slot
+// before (SlotChange.h). So what a ring does depends only on the
 // flash and the moment asked about, unless the conflict monitor has switched it to flashing.
 //
 // The rings' images and the cycles of their programs are taken from the flash once and taken
@@ -83,6 +84,8 @@ private:
     const LampOutputs& Lit(Ring& ring, int index, std::chrono::local_seconds when);
     static const std::optional<SlotInForce>& SlotAt(Ring& ring, std::chrono::local_seconds when);
     const ProgramTimeline& Timeline(Ring& ring, int program);
+    void CloseSlotBefore(Ring& ring, const SlotInForce& slot, long long sinceStart,
+                         RingActivity& activity);
 
     const EmulatorFlash& m_flash;
     PhaseFault m_phaseFault;

@@ -19,4 +19,7 @@ struct RingActivity {
     PhaseMoment moment; // for a program
     long long secondsInMode = 0; // since the slot began (or the alarm), for the special modes
     bool alarm = false; // yellow flashing by the conflict monitor, not by the plans
+    // The first seconds of a slot, in which the work of the slot before closes (SlotChange.h):
+    // `moment` then holds what the directions show, whatever `work` the slot runs after them.
+    bool changeover = false;
 };

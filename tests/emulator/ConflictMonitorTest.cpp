@@ -106,12 +106,14 @@ TEST_F(ConflictMonitorTest, TripsAtTheSecondTheTaktsShowTheConflictingGreens)
          // Direction 1 is in a dark second of its flashing green.
          {"01.03.2024 00:00:11 Авария: конфликт зеленых, кольцо 1, направления 1 и 2, выходы: "
           "2З"}},
+        // The day's only slot starts again at midnight: the day before's program closes
+        // through the 3 s yellow first.
         {"both directions green in one template",
          [this] { MakeTemplatesConflict(block()); },
          {kStateFlashingGreen, 3},
          {kStateGreen, 6},
-         0,
-         {"01.03.2024 00:00:00 Авария: конфликт зеленых, кольцо 1, направления 1 и 2, выходы: "
+         3,
+         {"01.03.2024 00:00:03 Авария: конфликт зеленых, кольцо 1, направления 1 и 2, выходы: "
           "1З, 2З"}},
         {"the same, with the journal's source of accidents off",
          [this] {
@@ -120,7 +122,7 @@ TEST_F(ConflictMonitorTest, TripsAtTheSecondTheTaktsShowTheConflictingGreens)
          },
          {kStateFlashingGreen, 3},
          {kStateGreen, 6},
-         0,
+         3,
          {}},
         // Sized by the takts: H = 12 (green extra 5 + flashing green 3 + conflict time 4),
         // direction 2 green from 17, when direction 1 has been red for a second.
@@ -217,6 +219,7 @@ TEST_F(ConflictMonitorTest, TheLatchOutlivesARestartOnTheSameFlashFile)
     QString error;
     ASSERT_EQ(model.flash().Attach(path, &error), EmulatorFlash::AttachResult::Attached);
     MakeTemplatesConflict(block());
+    SetClock(0, 0, 5); // past the changeover at the start of the day's slot
     Load(ring());
     ASSERT_EQ(State().value("LEVEL"), "ALARM");
     model.FollowClock();

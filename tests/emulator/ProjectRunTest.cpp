@@ -107,10 +107,11 @@ TEST_F(ProjectRunTest, DayPlanSlotsSwitchProgramsAndModesAtTheirStarts)
         EXPECT_EQ(state.value("LEVEL"), "PLAN") << at;
     }
 
-    SetClock(20, 0, 0);
+    // "ЖМ" flashes once program 2's changeover yellow of 3 s has ended.
+    SetClock(20, 0, 4);
     EXPECT_EQ(Channel("YEL_CHANNEL"), "11000000") << "ЖМ: the yellow lamps lit";
     EXPECT_EQ(Channel("RED_CHANNEL") + Channel("GREEN_CHANNEL"), std::string(16, '0'));
-    SetClock(20, 0, 1);
+    SetClock(20, 0, 5);
     EXPECT_EQ(Channel("YEL_CHANNEL"), "00000000") << "and dark in the next second";
     SetClock(21, 0, 0);
     const auto off = Answer("get lines");
@@ -119,6 +120,53 @@ TEST_F(ProjectRunTest, DayPlanSlotsSwitchProgramsAndModesAtTheirStarts)
         << "ОС";
     SetClock(23, 0, 0);
     EXPECT_EQ(Channel("RED_CHANNEL"), "11000000") << "КК";
+}
+
+// A slot change closes what runs: program 1 stands in its phase 1 (direction 1 green) when
+// program 2 takes over, whose phase 1 opens the conflicting direction 2 (6 s between them);
+// later "ЖМ" takes over from program 2 closing direction 2. Each lamp set is given for a stretch of
+// seconds after the slot's start.
+TEST_F(ProjectRunTest, SlotChangesCloseGreensThroughYellowAndTheMatrixTime)
+{
+    // With 6 s between the directions each transition lasts 9 s: cycles of 38 s.
+    constexpr int kProgram2 = 662 * 38 + 6; // 06:59:22, program 1's cycle second 6
+    constexpr int kFlashing = kProgram2 + 100 * 38 + 5; // program 2's cycle second 5
+    ConflictFlag(block(), 0, 1) = ConflictFlag(block(), 1, 0) = 1;
+    ConflictTime(block(), 0, 1) = ConflictTime(block(), 1, 0) = 6;
+    const auto program2 = ProgramBytes(ring().programs, 1);
+    PhaseRecord(program2, 0)[phase::kTemplate] = 1;
+    PhaseRecord(program2, 1)[phase::kTemplate] = 0;
+    SetFirstPhase(1, 10);
+    SetSlots({{0, 0, 0, 0}, {1, 1, 0, kProgram2}, {2, 0, 1, kFlashing}});
+    Load(ring());
+    struct Case {
+        int start;
+        int from, to; // seconds after the start
+        const char* red;
+        const char* yellow;
+        const char* green;
+    };
+    const Case cases[] = {
+        {kProgram2, 0, 2, "01000000", "10000000", "00000000"}, // direction 1's yellow
+        {kProgram2, 3, 5, "11000000", "00000000", "00000000"}, // all red to the 6 s
+        {kProgram2, 6, 9, "10000000", "00000000", "01000000"}, // program 2 on from its second 6
+        {kFlashing, 0, 2, "10000000", "01000000", "00000000"}, // direction 2's yellow
+        {kFlashing, 4, 4, "00000000", "11000000", "00000000"}, // then the flashing
+    };
+    for (const Case& c : cases) {
+        for (int second = c.from; second <= c.to; ++second) {
+            SetClock(0, 0, 0);
+            model.clock().Set(model.clock().Now().addSecs(c.start + second));
+            const auto lines = Answer("get lines");
+            const std::string at = std::to_string(c.start) + "+" + std::to_string(second);
+            EXPECT_EQ(lines.value("RED_CHANNEL"), c.red) << at;
+            EXPECT_EQ(lines.value("YEL_CHANNEL"), c.yellow) << at;
+            EXPECT_EQ(lines.value("GREEN_CHANNEL"), c.green) << at;
+        }
+    }
+    SetClock(0, 0, 0);
+    model.clock().Set(model.clock().Now().addSecs(kProgram2));
+    EXPECT_EQ(State().value("PROGRAM"), "2") << "the slot's program is named from its start";
 }
 
 TEST_F(ProjectRunTest, SynchronisedRingShiftsItsCycleBackByTheShift)

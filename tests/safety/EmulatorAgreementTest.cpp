@@ -72,8 +72,12 @@ TEST(EmulatorAgreementTest, UnrolledStatesEqualTheEmulatorsAtEveryClockSecond)
         ProjectRunner runner(flash);
         const CycleStates cycle(ring.project, ProgramBytes(ring.programs, 0));
         const int seconds = std::max(cycle.cycle(), 1) * 2;
+        // From a whole number of cycles after the day's slot began, past the changeover that
+        // closes the day before's run (at most 255 s).
+        const int from = cycle.cycle() * (255 / std::max(cycle.cycle(), 1) + 1);
         for (int s = 0; s < seconds; ++s) {
-            const RingActivity& activity = runner.ActivityAt(0, midnight + std::chrono::seconds(s));
+            const RingActivity& activity =
+                runner.ActivityAt(0, midnight + std::chrono::seconds(from + s));
             ASSERT_EQ(activity.work, RingActivity::Work::Program);
             if (cycle.cycle() == 0)
                 continue; // the emulator holds the start of phase 1; the cycle has no second

@@ -19,7 +19,8 @@ void PrintTo(const Finding& f, std::ostream* os)
         << f.phase << " second " << f.second << "+" << f.seconds << " directions "
         << f.firstDirection << "," << f.secondDirection << " template " << f.templateIndex
         << " required " << f.required << " actual " << f.actual << " output " << f.otherRing << "/"
-        << f.group << "/" << f.colour << " " << f.owners;
+        << f.group << "/" << f.colour << " " << f.owners << " day plan " << f.dayPlan << " slot "
+        << f.slot;
 }
 
 TEST(VerifierTest, NewProjectAndSoundCrossingGiveNothing)
@@ -104,6 +105,73 @@ TEST(VerifierTest, ProgramADayPlanRunsWithoutPhases)
     EXPECT_EQ(findings.front().kind, FindingKind::ProgramWithoutPhases);
     EXPECT_EQ(findings.front().program, 1);
     EXPECT_FALSE(HasErrors(findings));
+}
+
+// The crossing's changeover lasts 10 s into program 1 (its largest conflict time) and 3 s (its
+// yellow) into a special mode after a program; a slot the next one follows sooner is named. Modes
+// 1 "ЖМ", 2 "ОС", 3 "КК".
+TEST(VerifierTest, SlotsShorterThanTheChangeoverAtTheirStart)
+{
+    struct Named {
+        int slot;
+        int program;
+        int required;
+        int actual;
+    };
+    struct Case {
+        const char* name;
+        std::vector<TimeSlot> slots;
+        std::vector<Named> findings;
+    };
+    const std::vector<Case> cases = {
+        {"a program for 5 s", {{.start = 0}, {.start = 43200}, {.start = 43205}}, {{1, 0, 10, 5}}},
+        {"a program for exactly its changeover",
+         {{.start = 0}, {.start = 43200}, {.start = 43210}},
+         {}},
+        {"flashing 2 s after a program",
+         {{.start = 0}, {.mode = 1, .start = 43200}, {.start = 43202}},
+         {{1, -1, 3, 2}}},
+        {"a mode after a mode closes nothing",
+         {{.mode = 1, .start = 0}, {.mode = 2, .start = 43200}, {.start = 43201}},
+         {}},
+        {"the first slot follows the day before's program",
+         {{.mode = 3, .start = 0}, {.start = 2}},
+         {{0, -1, 3, 2}}},
+        {"slots in time order, not in slot order",
+         {{.start = 0}, {.mode = 1, .start = 43202}, {.start = 43200}},
+         {{2, 0, 10, 2}}},
+        {"slots that start together never run",
+         {{.start = 0}, {.start = 43200}, {.mode = 1, .start = 43200}},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProjectStore store;
+        MakeSoundCrossing(store);
+        WriteDayPlanSlots(Block(store), 0, c.slots);
+        std::vector<Finding> found;
+        for (const Finding& f : VerifyProject(store))
+            if (f.kind == FindingKind::ShortSlot)
+                found.push_back(f);
+        std::vector<Finding> expected;
+        for (const Named& n : c.findings)
+            expected.push_back({.kind = FindingKind::ShortSlot,
+                                .ring = 0,
+                                .program = n.program,
+                                .required = n.required,
+                                .actual = n.actual,
+                                .dayPlan = 0,
+                                .slot = n.slot});
+        EXPECT_EQ(found, expected);
+        EXPECT_FALSE(HasErrors(found));
+    }
+    ProjectStore store;
+    MakeSoundCrossing(store);
+    WriteDayPlanSlots(Block(store), 0,
+                      {{.start = 0}, {.mode = 1, .start = 43200}, {.start = 43202}});
+    EXPECT_EQ(FindingText(VerifyProject(store).at(0)),
+              "Предупреждение: кольцо 1: слот 2 суточного плана 1 длится 2 с, переход в его "
+              "начале длится 3 с: следующий слот прервет желтый");
 }
 
 TEST(VerifierTest, FindingTextNamesThePlaceAndBothTimes)

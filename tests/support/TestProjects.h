@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <memory>
 #include <utility>
+#include <vector>
 
 // Directions 1 and 2 conflict, and template 1 opens direction 2 beside direction 1: a load
 // refuses such a project.
@@ -67,7 +68,7 @@ inline RingImage MakeCrossroads()
 }
 
 // Day plan d (0-based) gets exactly these slots, in this order.
-inline void WriteDayPlanSlots(ProjectBlock& block, int d, std::initializer_list<TimeSlot> inUse)
+inline void WriteDayPlanSlots(ProjectBlock& block, int d, const std::vector<TimeSlot>& inUse)
 {
     using namespace layout;
     auto plan = DayPlanRecord(block, d);

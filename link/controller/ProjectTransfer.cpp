@@ -237,6 +237,29 @@ void ProjectTransfer::ReadRing(int ring)
     m_programsPart = true;
 }
 
+bool ProjectTransfer::ReadRingTwiceIfNeeded(int ring, const std::function<bool()>& sound)
+{
+    // A late copy of an answer, taken on the way for a later packet that reads alike, spoils one
+    // pass over a ring the controller holds sound; the next pass reads it without that copy. A
+    // ring that reads unsound twice is judged as read.
+    for (int pass = 0;; ++pass) {
+        ReadRing(ring);
+        if (!m_projectPart || !m_programsPart)
+            return false;
+        if (sound() || pass == 1 || !TransferRunning())
+            return true;
+        m_feedback.AddStatusLine(
+            QStringLiteral("Кольцо %1 прочитано с ошибкой, читаем ещё раз.").arg(ring + 1));
+    }
+}
+
+bool ProjectTransfer::ReceivedHoldsProject() const
+{
+    // A ring a load erased, or a chip never written, carries no length a load stamps.
+    return layout::ReadU16(m_received->project, layout::project::kBlockLength)
+           == layout::project::kBlockLengthValue;
+}
+
 ProjectTransfer::UploadResult ProjectTransfer::UploadProject()
 {
     Q_ASSERT(m_store);
@@ -376,14 +399,17 @@ bool ProjectTransfer::VerifyLoadedRings(int rings)
     m_feedback.SetStatusText(QStringLiteral("Проверка чтением из ДК..."));
     for (int j = 0; j < rings; ++j) {
         m_feedback.AddStatusLine(Numbered("Проверяем кольцо: ", j + 1));
-        ReadRing(j);
-        if (!m_projectPart || !m_programsPart) {
+        const auto sent = SentRing(j);
+        const auto matches = [&] {
+            return std::ranges::equal(m_received->project, sent.first(layout::kProjectBlockSize))
+                   && std::ranges::equal(m_received->programs,
+                                         sent.subspan(layout::kProjectBlockSize));
+        };
+        if (!ReadRingTwiceIfNeeded(j, matches)) {
             m_feedback.AddStatusLine(Numbered("Кольцо не прочитано из ДК: ", j + 1));
             return false;
         }
-        const auto sent = SentRing(j);
-        if (!std::ranges::equal(m_received->project, sent.first(layout::kProjectBlockSize))
-            || !std::ranges::equal(m_received->programs, sent.subspan(layout::kProjectBlockSize))) {
+        if (!matches()) {
             m_feedback.AddStatusLine(
                 QStringLiteral("Кольцо %1 в ДК не совпадает с проектом!").arg(j + 1));
             return false;
@@ -431,9 +457,7 @@ ProjectTransfer::RingSupport ProjectTransfer::AskRingSupport()
 
 void ProjectTransfer::ReportChecksumFailure(const QString& mismatch, int ring)
 {
-    // A ring a load erased, or a chip never written, carries no length a load stamps.
-    if (layout::ReadU16(m_received->project, layout::project::kBlockLength)
-        != layout::project::kBlockLengthValue)
+    if (!ReceivedHoldsProject())
         m_feedback.AddStatusLine(
             QStringLiteral("Кольцо %1 в ДК не содержит проекта.").arg(ring + 1));
     else
@@ -479,7 +503,12 @@ int ProjectTransfer::RunDownload()
     for (int j = 0; j < ringsToRead; ++j) {
         m_feedback.AddStatusLine(Numbered("Выгружаем конфигурацию: ", j + 1)
                                  + QStringLiteral(" кольцо."));
-        ReadRing(j);
+        // A ring that holds no project fails its seals on every pass: one pass tells it.
+        ReadRingTwiceIfNeeded(j, [this] {
+            return !ReceivedHoldsProject()
+                   || (ProjectCrcMatches(m_received->project)
+                       && ProgramsCrcMatches(m_received->programs));
+        });
         if (m_projectPart && m_programsPart) {
             // An erased ring fails here too, which is how the number of rings is found.
             if (!ProjectCrcMatches(m_received->project)) {

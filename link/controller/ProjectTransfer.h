@@ -155,6 +155,11 @@ public: // ring operations; each sets the two part flags
     void WriteRing(int ring);
     void EraseRing(int ring);
     void ReadRing(int ring);
+    // Reads the ring, and once more when it reads whole but not `sound`; false when a pass did
+    // not read it whole.
+    bool ReadRingTwiceIfNeeded(int ring, const std::function<bool()>& sound);
+    // Whether the ring last read carries the length a load stamps on a project.
+    bool ReceivedHoldsProject() const;
 
     [[nodiscard]] bool projectPart() const { return m_projectPart; }
     [[nodiscard]] bool programsPart() const { return m_programsPart; }

@@ -628,6 +628,30 @@ TEST_F(TransferTest, ReadBackStoresRingsInOrderAndMakesRingOneCurrent)
     EXPECT_EQ(feedback.lastNotice(), QStringLiteral("Выгружено колец: 3"));
 }
 
+// One answer spoilt on the way (a late copy of another packet's answer taken for this one) fails
+// ring 1's seals on the first pass: the ring is read again and the read-back stands. A ring that
+// fails twice is not taken.
+TEST_F(TransferTest, ARingThatFailsItsSealsOnceIsReadAgain)
+{
+    RingImage rings[3];
+    PutDistinctRingsIntoController(rings);
+    int spoiltPasses = 1;
+    controller.tamper = [&](const std::string& command, QByteArray& answer) {
+        if (command.rfind("proj_flashrd 0200 ", 0) == 0 && spoiltPasses-- > 0)
+            answer[0] = answer[0] == '0' ? '1' : '0';
+    };
+    ASSERT_EQ(engine->DownloadProject(), 3);
+    EXPECT_TRUE(store->slot(0) == rings[0]);
+    EXPECT_TRUE(store->slot(2) == rings[2]);
+    EXPECT_TRUE(feedback.statusLog.contains(
+        QStringLiteral("Кольцо 1 прочитано с ошибкой, читаем ещё раз.")));
+
+    spoiltPasses = 2;
+    EXPECT_EQ(engine->DownloadProject(), 0) << "ring 1 reads unsound twice";
+    EXPECT_TRUE(
+        feedback.statusLog.contains(QStringLiteral("Контрольная сумма в проекте не совпадает!")));
+}
+
 TEST_F(TransferTest, ARingThatFailsToReadIsSkippedAndTheNextTakesItsSlot)
 {
     RingImage rings[3];

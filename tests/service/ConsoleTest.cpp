@@ -9,6 +9,7 @@
 #include "support/AppFixture.h"
 
 // Qt
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -134,7 +135,11 @@ TEST_F(ConsoleTest, EveryCommandTheConfiguratorSendsIsMarkedAndPollsCanBeHidden)
     form->monitor()->PollState();
     ProcessEventsFor(20);
     EXPECT_EQ(received(), QString());
-    // A command of one's own still shows with its answer.
+    // A command of one's own still shows with its answer: back in the console, as a person
+    // clicks into its command line.
+    // (The offscreen platform activates no window on a click: Enter is the console's shortcut.)
+    QApplication::setActiveWindow(console());
+    QTest::mouseClick(commandLine(), Qt::LeftButton);
     QTest::keyClicks(commandLine(), u"help"_s);
     QTest::keyClick(commandLine(), Qt::Key_Return);
     WaitForCommands(controller.received, controller.received.size() + 1);

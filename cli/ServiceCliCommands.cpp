@@ -42,8 +42,9 @@ const CliCommand kJournal{
                      {kExitNoSuccess,
                       "\"event init\", \"event used\" or \"event erase\" got no \"SUCCESS:\""},
                      {kExitTransferFailed,
-                      "a record request failed or \"event used\" was not a number (the records "
-                      "read so far are still printed and written)"}},
+                      "a record request failed, \"event used\" was not a number, or a record "
+                      "may be missing or doubled (an answer lost or come twice); the records "
+                      "read so far are still printed and written"}},
     .run = &RunJournal};
 const CliCommand kClock{
     .name = "clock",
@@ -160,6 +161,16 @@ int RunJournal(const CommandLine& line, QTextStream& out, QTextStream& err)
     if (line.optionSet("out") && journalRead && !WriteJournalFile(outPath, records, &error)) {
         err << "configvirm-cli: " << outPath << ": " << error << Qt::endl;
         return kExitFileError;
+    }
+    // A journal with a hole or a doubled record is no journal read, though every request got an
+    // answer: the records are printed and written, and the reading fails.
+    const int maybeMissing = reader.recordsMaybeMissing() + reader.recordsMaybeDoubled();
+    if (status == kExitOk && maybeMissing > 0) {
+        err << "configvirm-cli: " << maybeMissing
+            << " record(s) may be missing: an answer was lost, or came twice, after the "
+               "controller had moved on"
+            << Qt::endl;
+        return kExitTransferFailed;
     }
     return status;
 }

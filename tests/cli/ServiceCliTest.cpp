@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+// Std
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -115,6 +118,29 @@ TEST_F(ServiceCliTest, AFailedJournalReadingSaysWhatFailedAndWritesOnlyTheRecord
         EXPECT_EQ(ReadFileBytes(out), "01.03.2024 08:00:00 event\r\n02.03.2024 08:00:00 event\r\n");
         EXPECT_EQ(result.out.split(u'\n', Qt::SkipEmptyParts).size(), c.recordsWritten);
     }
+}
+
+// The answer to the second "event get" comes twice, and the copy is taken for the third: every
+// request was answered, yet a record is doubled and the last one never read.
+TEST_F(ServiceCliTest, ADoubledRecordFailsTheReading)
+{
+    int gets = 0;
+    FakeUdpController controller;
+    controller.answer = [&](const QByteArray& command) -> QByteArray {
+        if (command == "event init")
+            return "SUCCESS:";
+        if (command == "event used")
+            return "SUCCESS:3";
+        if (command == "event get" && ++gets <= 3)
+            return "SUCCESS:0" + QByteArray::number(std::min(gets, 2)) + ".03.2024 08:00:00 event";
+        if (command == "event get")
+            return "SUCCESS:+++NO events";
+        return {};
+    };
+    const auto result = RunServed({u"journal"_s}, controller);
+    EXPECT_EQ(result.exitCode, 5) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(u"may be missing"_s)) << result.err.toStdString();
+    EXPECT_EQ(result.out.split(u'\n', Qt::SkipEmptyParts).size(), 3) << "the records are printed";
 }
 
 TEST_F(ServiceCliTest, ErasingNeedsYes)
